@@ -1,0 +1,20 @@
+// How the files of one test are named: task name + test digit + extension, the jury's behind the
+// test directory prefix. Tests 1..9 take the digits 1..9, tests 10..15 the letters a..f.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace frame {
+
+inline constexpr std::string_view kTestDigits = "123456789abcdef";
+
+/// The test digit of test 1..15; any other test number is a fatal stop with code 201.
+char TestDigit(int test);
+
+/// prefix + task + test digit + extension, for example "tests\" "RUX" 12 ".BE" -> "tests\RUXc.BE".
+std::string TestFileName(std::string_view prefix, std::string_view task, int test,
+                         std::string_view extension);
+
+}  // namespace frame

@@ -1,0 +1,41 @@
+// Ending a run on an unrecoverable error. Standard output is handed over, then the report
+// "Runtime error NNN at XXXX:XXXX." and CR LF are written to it, and the process ends with the
+// code as exit status. The place names the stop site: four hex digits for the source file, four
+// for the line. Text held for other open files is dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "textio/error_codes.h"
+
+namespace textio {
+
+[[noreturn]] void FatalStop(IoCode code, const char* file = __builtin_FILE(),
+                            int line = __builtin_LINE());
+
+/// A fatal stop with code 201 unless low <= value <= high.
+void RangeCheck(std::int64_t value, std::int64_t low, std::int64_t high,
+                const char* file = __builtin_FILE(), int line = __builtin_LINE());
+
+/// The report's exact bytes, CR LF included.
+std::string RunTimeErrorReport(IoCode code, const char* file, int line);
+
+/// What FatalStop throws while a FatalStopObserver lives.
+struct FatalStopped {
+  IoCode code;
+  std::string report;
+};
+
+/// Test seam: while an instance lives, FatalStop hands standard output over and then throws
+/// FatalStopped instead of writing the report and ending the process, so a unit test or a fuzz
+/// target sees the stop's code and report. Programs never create one.
+class FatalStopObserver {
+ public:
+  FatalStopObserver();
+  ~FatalStopObserver();
+  FatalStopObserver(const FatalStopObserver&) = delete;
+  FatalStopObserver& operator=(const FatalStopObserver&) = delete;
+};
+
+}  // namespace textio

@@ -1,0 +1,64 @@
+// The one seam between the kit and the operating system. Names reach it as the kit builds them,
+// with "\" as the separator; the host turns them into its own names, finds a name ignoring
+// letter case when the exact one is missing, and maps every failure onto the kit's codes in one
+// function. Nothing outside this seam calls the operating system for files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "textio/error_codes.h"
+
+namespace textio {
+
+struct HostOpen {
+  int handle = -1;  // valid when code is kNoError
+  IoCode code = kNoError;
+};
+
+struct HostTransfer {
+  std::size_t bytes = 0;  // 0 with kNoError: the end of the file
+  IoCode code = kNoError;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  /// Opens an existing regular file (links followed) for reading; anything else is kAccessDenied.
+  /// Never blocks, whatever the name points to.
+  virtual HostOpen OpenForReading(std::string_view kit_name) = 0;
+  /// Creates the file or empties it. A file whose permission bits grant write access to nobody
+  /// is read-only for every user: kAccessDenied.
+  virtual HostOpen OpenForWriting(std::string_view kit_name) = 0;
+  /// Opens an existing regular file for reading and writing; read-only as for OpenForWriting.
+  virtual HostOpen OpenForUpdate(std::string_view kit_name) = 0;
+  /// Reads up to into.size() bytes.
+  virtual HostTransfer Read(int handle, std::span<std::uint8_t> into) = 0;
+  /// Hands every byte over or fails: a write the host takes only in part is kDiskWriteError.
+  virtual IoCode Write(int handle, std::span<const std::uint8_t> bytes) = 0;
+  virtual IoCode Close(int handle) = 0;
+};
+
+/// The host every file operation uses: the operating system unless a test has set another.
+Host& CurrentHost();
+
+/// Makes `host` the current host; nullptr restores the operating system's. For tests.
+void SetHost(Host* host);
+
+/// The host's handle of standard output.
+inline constexpr int kStandardOutputHandle = 1;
+
+enum class HostAccess { kRead, kWrite };
+
+/// Maps an errno value onto the kit's code. `directory_exists` tells ENOENT apart: a missing
+/// file in an existing directory (2) or a missing directory (3).
+IoCode HostErrorCode(int error_number, HostAccess access, bool directory_exists);
+
+/// The kit's name as the host spells it: every "\" becomes "/".
+std::string HostSpelling(std::string_view kit_name);
+
+}  // namespace textio

@@ -1,0 +1,30 @@
+// Number tokens and line ends. Blanks are 0x00..0x20 except the end mark 0x1A; a token is a run
+// of 1 to 32 bytes above 0x20; a line ends only at CR, and an LF right after it belongs to that
+// line end. The end mark is never passed. While an I/O error is pending, every read yields 0 (or
+// true) and consumes nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textio/text_file.h"
+
+namespace textio {
+
+/// Longest token: a longer run of token bytes is read as several tokens.
+inline constexpr std::size_t kMaxTokenBytes = 32;
+inline constexpr std::uint8_t kEndMark = 0x1A;
+
+/// The next number token's value. 0 without error at the end of the file or in front of the end
+/// mark; 0 with code 106 for a token that spells no number (the token stays consumed).
+std::int32_t ReadNumber(TextFile& file);
+
+/// Consumes up to and including the next CR, and an LF right after it; stops in front of the end
+/// mark or at the end of the file.
+void SkipLine(TextFile& file);
+
+/// Consumes blanks other than CR, then tells whether the line ends here: true in front of CR,
+/// in front of the end mark and at the end of the file; false in front of a token byte.
+bool SeekLineEnd(TextFile& file);
+
+}  // namespace textio

@@ -1,0 +1,82 @@
+// Text files: opened by name for reading or for writing, read and written through a large
+// buffer so that a file of hundreds of megabytes costs one host call per block, not per byte.
+// Bytes pass through unchanged in both directions. A name is cut to its first 79 characters
+// when the file is opened. Opening and closing report failures through the pending I/O error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace textio {
+
+class TextFile {
+ public:
+  enum class State { kClosed, kReading, kWriting };
+
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  State state() const { return state_; }
+  bool IsOpen() const { return state_ != State::kClosed; }
+  const std::string& name() const { return name_; }
+
+  // Reading. The bytes fetched from the host and not yet consumed are [next(), end()).
+  const std::uint8_t* next() const { return next_; }
+  const std::uint8_t* end() const { return end_; }
+  void ConsumeTo(const std::uint8_t* position) { next_ = position; }
+  /// Fetches the next block once everything held is consumed. False at the end of the file and
+  /// after a failed read, which sets the pending I/O error.
+  bool Refill();
+
+  // Writing. Text is held until the buffer is full, the file is closed or, for standard output,
+  // the write step ends.
+  void Put(std::string_view bytes);
+  void Put(char byte);
+  /// Ends one write operation: standard output hands its held text to the host here.
+  void EndWriteStep();
+  /// Hands the held text to the host; a failure sets the pending I/O error.
+  void HandOver();
+
+ private:
+  friend void OpenForReading(TextFile&, std::string_view);
+  friend void OpenForWriting(TextFile&, std::string_view);
+  friend void CloseFile(TextFile&);
+  friend TextFile& StandardOutput();
+
+  void Attach(State state, int handle, std::string_view name);
+  void Detach();
+
+  State state_ = State::kClosed;
+  int handle_ = -1;
+  bool hands_over_each_step_ = false;
+  std::string name_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::size_t held_ = 0;  // bytes of text waiting to be written
+};
+
+/// Longest name that an open uses; the rest of a longer name is cut off.
+inline constexpr std::size_t kMaxFileNameLength = 79;
+/// 64 KiB: a contestant's answer of hundreds of megabytes is read in a few thousand host calls.
+inline constexpr std::size_t kTextBufferBytes = 64 * 1024;
+
+/// Opens an existing file for reading. On failure the file stays closed and the pending error
+/// takes the host's code; on success a pending code stays as it was. An open file is closed
+/// first.
+void OpenForReading(TextFile& file, std::string_view name);
+/// Creates the file, or empties it when it exists. Failure as for OpenForReading.
+void OpenForWriting(TextFile& file, std::string_view name);
+/// Hands held text over and closes the file, whether or not a code is pending. Closing a file
+/// that is not open sets code 103.
+void CloseFile(TextFile& file);
+
+/// Standard output, open for writing for the whole run.
+TextFile& StandardOutput();
+
+}  // namespace textio
