@@ -41,6 +41,10 @@ class Host {
   /// Hands every byte over or fails: a write the host takes only in part is kDiskWriteError.
   virtual IoCode Write(int handle, std::span<const std::uint8_t> bytes) = 0;
   virtual IoCode Close(int handle) = 0;
+  /// Removes a file; a missing one is kFileNotFound.
+  virtual IoCode Remove(std::string_view kit_name) = 0;
+  /// Renames a file, replacing a file of the new name.
+  virtual IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) = 0;
 };
 
 /// The host every file operation uses: the operating system unless a test has set another.
