@@ -50,6 +50,9 @@ class Host {
 /// The host every file operation uses: the operating system unless a test has set another.
 Host& CurrentHost();
 
+/// The operating system's host, whatever host is current.
+Host& OperatingSystemHost();
+
 /// Makes `host` the current host; nullptr restores the operating system's. For tests.
 void SetHost(Host* host);
 

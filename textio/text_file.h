@@ -59,12 +59,16 @@ class TextFile {
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
   std::size_t held_ = 0;  // bytes of text waiting to be written
+  bool at_end_of_file_ = false;
 };
 
 /// Longest name that an open uses; the rest of a longer name is cut off.
 inline constexpr std::size_t kMaxFileNameLength = 79;
 /// 64 KiB: a contestant's answer of hundreds of megabytes is read in a few thousand host calls.
 inline constexpr std::size_t kTextBufferBytes = 64 * 1024;
+
+/// The part of a name that an open uses.
+std::string_view UsedFileName(std::string_view name);
 
 /// Opens an existing file for reading. On failure the file stays closed and the pending error
 /// takes the host's code; on success a pending code stays as it was. An open file is closed

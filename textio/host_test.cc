@@ -1,0 +1,165 @@
+// How the kit's names and failures meet the host: separators, the 79-character cut, the
+// letter-case fallback, regular files only for reading, the read-only rule and the code table.
+#include "textio/host.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "textio/host_fake.h"
+#include "textio/io_error.h"
+#include "textio/number_token.h"
+#include "textio/record_file.h"
+#include "textio/scratch_directory.h"
+#include "textio/text_writer.h"
+
+namespace textio {
+namespace {
+
+TEST(HostErrorCode, MapsEveryHostFailureOntoTheKitsCode) {
+  struct Row {
+    int error_number;
+    HostAccess access;
+    bool directory_exists;
+    IoCode code;
+  };
+  const Row rows[] = {
+      {ENOENT, HostAccess::kRead, true, 2},     {ENOENT, HostAccess::kRead, false, 3},
+      {ENOTDIR, HostAccess::kRead, true, 3},    {ENAMETOOLONG, HostAccess::kRead, true, 3},
+      {ELOOP, HostAccess::kRead, true, 3},      {EMFILE, HostAccess::kRead, true, 4},
+      {ENFILE, HostAccess::kWrite, true, 4},    {EACCES, HostAccess::kWrite, true, 5},
+      {EPERM, HostAccess::kWrite, true, 5},     {EISDIR, HostAccess::kWrite, true, 5},
+      {ENOSPC, HostAccess::kWrite, true, 101},  {EDQUOT, HostAccess::kWrite, true, 101},
+      {EFBIG, HostAccess::kWrite, true, 101},   {EROFS, HostAccess::kWrite, true, 150},
+      {ENXIO, HostAccess::kRead, true, 152},    {ENODEV, HostAccess::kRead, true, 152},
+      {EIO, HostAccess::kWrite, true, 160},     {EIO, HostAccess::kRead, true, 161},
+      {EINVAL, HostAccess::kRead, true, 162},   {EBADF, HostAccess::kWrite, true, 162},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(HostErrorCode(row.error_number, row.access, row.directory_exists), row.code)
+        << "errno " << row.error_number;
+  }
+}
+
+class HostNames : public ::testing::Test {
+ protected:
+  // The code an attempt to open `name` for reading leaves pending (0: it opened).
+  static IoCode OpenCode(const std::string& name) {
+    TextFile file;
+    OpenForReading(file, name);
+    const IoCode code = TakeIoError();
+    if (file.IsOpen()) CloseFile(file);
+    return code;
+  }
+
+  static std::int32_t FirstNumber(const std::string& name) {
+    TextFile file;
+    OpenForReading(file, name);
+    const std::int32_t value = ReadNumber(file);
+    if (file.IsOpen()) CloseFile(file);
+    return value;
+  }
+
+  ScratchDirectory scratch_;
+};
+
+TEST_F(HostNames, BackslashSeparatesDirectories) {
+  std::filesystem::create_directory("tests");
+  WriteBytes("tests/KELPA1.KI", "4");
+  EXPECT_EQ(FirstNumber("tests\\KELPA1.KI"), 4);
+  EXPECT_EQ(FirstNumber("tests/KELPA1.KI"), 4);
+  EXPECT_EQ(OpenCode("tests\\\\KELPA1.KI"), 0) << "a doubled separator names the same file";
+  EXPECT_EQ(OpenCode("tests\\KELPA2.KI"), 2);
+  EXPECT_EQ(OpenCode("nowhere\\KELPA1.KI"), 3);
+  EXPECT_EQ(OpenCode("tests\\KELPA1.KI\\x"), 3) << "a file used as a directory";
+}
+
+TEST_F(HostNames, ANameIsCutToItsFirst79Characters) {
+  const std::string used(79, 'n');
+  WriteBytes(used, "9");
+  EXPECT_EQ(FirstNumber(used + "123456"), 9);
+  EXPECT_EQ(OpenCode(std::string(78, 'n') + "x23456"), 2);
+}
+
+TEST_F(HostNames, LetterCaseIsIgnoredWhenOneEntryMatches) {
+  std::filesystem::create_directory("tests");
+  WriteBytes("tests/kelpa1.ki", "5");
+  EXPECT_EQ(FirstNumber("tests\\KELPA1.KI"), 5);
+  EXPECT_EQ(OpenCode("TESTS\\kelpa1.ki"), 3) << "only the last part of a name is matched";
+
+  TextFile report;
+  OpenForWriting(report, "tests\\KELPA1.KI");
+  WriteText(report, "6", 0);
+  CloseFile(report);
+  ASSERT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(ReadBytes("tests/kelpa1.ki"), "6") << "writing reuses the one matching entry";
+  EXPECT_FALSE(FileExists("tests/KELPA1.KI"));
+
+  WriteBytes("tests/Kelpa1.ki", "7");
+  EXPECT_EQ(OpenCode("tests\\KELPA1.KI"), 2) << "two matches: the exact name is used";
+}
+
+TEST_F(HostNames, OnlyRegularFilesAreRead) {
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero");
+  WriteBytes("real", "1");
+  std::filesystem::create_symlink("real", "link");
+  EXPECT_EQ(OpenCode("folder"), 5);
+  EXPECT_EQ(OpenCode("fifo"), 5) << "and the open did not wait for a writer";
+  EXPECT_EQ(OpenCode("zero"), 5);
+  EXPECT_EQ(OpenCode("link"), 0);
+
+  RecordFile records;
+  OpenRecords(records, "fifo", 4);
+  EXPECT_EQ(TakeIoError(), 5);
+}
+
+TEST_F(HostNames, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
+  WriteBytes("locked", "1");
+  ASSERT_EQ(::chmod("locked", 0444), 0);
+  TextFile file;
+  OpenForWriting(file, "locked");
+  EXPECT_EQ(TakeIoError(), 5);
+  EXPECT_EQ(ReadBytes("locked"), "1") << "nothing was emptied";
+  RecordFile records;
+  OpenRecords(records, "locked", 4);
+  EXPECT_EQ(TakeIoError(), 5);
+  EXPECT_EQ(OpenCode("locked"), 0) << "reading is allowed";
+
+  std::filesystem::create_directory("dir");
+  OpenForWriting(file, "dir");
+  EXPECT_EQ(TakeIoError(), 5);
+  OpenForWriting(file, "nowhere\\new");
+  EXPECT_EQ(TakeIoError(), 3);
+}
+
+TEST_F(HostNames, FailingHostFailsTheCallItIsToldTo) {
+  WriteBytes("in", "1 2");
+  ScopedFailingHost host;
+  host->FailCall(HostCall::kRead, EIO);
+  TextFile file;
+  OpenForReading(file, "in");
+  ASSERT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(ReadNumber(file), 0);
+  EXPECT_EQ(TakeIoError(), 161);
+  EXPECT_EQ(ReadNumber(file), 1) << "the next read passes again";
+  CloseFile(file);
+
+  host->FailCall(HostCall::kOpenForWriting, EMFILE);
+  OpenForWriting(file, "out");
+  EXPECT_EQ(TakeIoError(), 4);
+  host->FailCall(HostCall::kWrite, ENOSPC);
+  OpenForWriting(file, "out");
+  WriteText(file, "x", 0);
+  CloseFile(file);
+  EXPECT_EQ(TakeIoError(), 101);
+}
+
+}  // namespace
+}  // namespace textio

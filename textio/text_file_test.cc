@@ -1,0 +1,68 @@
+// Opening and closing text files: the pending code on failure, re-opening, and closing a file
+// that is not open.
+#include "textio/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "textio/io_error.h"
+#include "textio/number_token.h"
+#include "textio/scratch_directory.h"
+
+namespace textio {
+namespace {
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  ScratchDirectory scratch_;
+};
+
+TEST_F(TextFileTest, AFailedOpenLeavesTheFileClosedAndSetsTheCode) {
+  TextFile file;
+  OpenForReading(file, "missing");
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(TakeIoError(), kFileNotFound);
+  CloseFile(file);
+  EXPECT_EQ(TakeIoError(), kFileNotOpen);
+}
+
+TEST_F(TextFileTest, ClosingAFileThatIsNotOpenReplacesAPendingCode) {
+  TextFile file;
+  SetIoError(kInvalidNumber);
+  CloseFile(file);
+  EXPECT_EQ(TakeIoError(), kFileNotOpen);
+}
+
+TEST_F(TextFileTest, ASuccessfulOpenKeepsAPendingCode) {
+  WriteBytes("in", "1");
+  TextFile file;
+  SetIoError(kInvalidNumber);
+  OpenForReading(file, "in");
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(TakeIoError(), kInvalidNumber);
+  CloseFile(file);
+  EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
+  WriteBytes("a", "1");
+  WriteBytes("b", "2");
+  TextFile file;
+  OpenForReading(file, "a");
+  EXPECT_EQ(ReadNumber(file), 1);
+  OpenForReading(file, "b");
+  EXPECT_EQ(ReadNumber(file), 2);
+  CloseFile(file);
+  EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST_F(TextFileTest, OpeningForWritingEmptiesTheFile) {
+  WriteBytes("out", "old contents");
+  TextFile file;
+  OpenForWriting(file, "out");
+  CloseFile(file);
+  EXPECT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(ReadBytes("out"), "");
+}
+
+}  // namespace
+}  // namespace textio
