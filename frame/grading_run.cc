@@ -1,0 +1,84 @@
+#include "frame/grading_run.h"
+
+#include "frame/stopwatch_record.h"
+#include "frame/test_files.h"
+#include "frame/timing_report.h"
+#include "textio/arguments.h"
+#include "textio/fatal_stop.h"
+#include "textio/io_error.h"
+#include "textio/text_writer.h"
+
+namespace frame {
+namespace {
+
+constexpr std::size_t kMaxPrefixLength = 255;
+// "állomány nem található!" with á and ó as the code page 437 bytes 0xA0 and 0xA2.
+constexpr std::string_view kAnswerMissing = " \xA0llom\xA0ny nem tal\xA0lhat\xA2!";
+
+std::string TestPrefixArgument() {
+  // A trailing "\" in the argument is kept: the prefix then ends in two.
+  std::string prefix = textio::ArgumentText(1) + "\\";
+  if (prefix.size() > kMaxPrefixLength) prefix.resize(kMaxPrefixLength);
+  return prefix;
+}
+
+// Checked before any file is opened: the score table has room for 15 tests and the test digits
+// name no more.
+int TestCountArgument() {
+  const std::int32_t count = textio::ParseNumber(textio::ArgumentText(2));
+  textio::RangeCheck(count, 0, kMaxTests);
+  return count;
+}
+
+void WriteMissingAnswerLine(const std::string& answer_name) {
+  textio::TextFile& console = textio::StandardOutput();
+  textio::WriteText(console, answer_name, 0);
+  textio::WriteText(console, kAnswerMissing, 0);
+  textio::WriteLineEnd(console);
+  textio::CheckIo();
+}
+
+void GradeAnswer(const Task& task, GradingRun& run, int test) {
+  const std::string answer_name = TestFileName("", task.name, test, ".KI");
+  // Whatever stops the answer from opening, the contestant simply left no answer.
+  textio::OpenForReading(run.contestant_answer, answer_name);
+  if (textio::TakeIoError() != textio::kNoError) {
+    WriteMissingAnswerLine(answer_name);
+    return;
+  }
+  textio::OpenForReading(run.jury_answer, run.test_prefix + answer_name);
+  textio::CheckIo();
+  task.check(run, static_cast<std::uint8_t>(test));
+  textio::CloseFile(run.contestant_answer);
+  textio::CheckIo();
+  textio::CloseFile(run.jury_answer);
+  textio::CheckIo();
+}
+
+void GradeTest(const Task& task, GradingRun& run, int test, std::int32_t time_limit_tenths) {
+  const StopwatchRecord record = ReadStopwatchRecord(TestFileName("", task.name, test, ".STP"));
+  textio::TextFile report;
+  textio::OpenForWriting(report, TestFileName("", task.name, test, ".IDO"));
+  textio::CheckIo();
+  const RunOutcome outcome = JudgeRun(record, time_limit_tenths);
+  WriteTimingReport(report, outcome, record.time_tenths);
+  if (outcome == RunOutcome::kWithinLimit) GradeAnswer(task, run, test);
+  textio::CloseFile(report);
+  textio::CheckIo();
+}
+
+}  // namespace
+
+int RunGrading(const Task& task) {
+  GradingRun run;
+  run.test_prefix = TestPrefixArgument();
+  const int test_count = TestCountArgument();
+  const std::int32_t time_limit_tenths = textio::ParseNumber(textio::ArgumentText(3));
+  if (task.start_up != nullptr) task.start_up();
+  for (int test = 1; test <= test_count; ++test) GradeTest(task, run, test, time_limit_tenths);
+  WriteScoreTable(run.scores, test_count, std::string(task.name) + ".ERT");
+  textio::StandardOutput().HandOver();
+  return 0;
+}
+
+}  // namespace frame

@@ -1,0 +1,21 @@
+#include "frame/test_files.h"
+
+#include "textio/fatal_stop.h"
+
+namespace frame {
+
+char TestDigit(int test) {
+  textio::RangeCheck(test, 1, static_cast<std::int64_t>(kTestDigits.size()));
+  return kTestDigits[static_cast<std::size_t>(test - 1)];
+}
+
+std::string TestFileName(std::string_view prefix, std::string_view task, int test,
+                         std::string_view extension) {
+  std::string name(prefix);
+  name += task;
+  name += TestDigit(test);
+  name += extension;
+  return name;
+}
+
+}  // namespace frame
