@@ -1,0 +1,34 @@
+#include "solver/cut_answer.h"
+
+#include <cassert>
+
+#include "solver/checked_arithmetic.h"
+#include "textio/io_error.h"
+#include "textio/text_file.h"
+#include "textio/text_writer.h"
+
+namespace solver {
+
+void WriteCutAnswer(const CutProblem& problem, const CutSolution& solution) {
+  textio::TextFile answer;
+  textio::OpenForWriting(answer, kAnswerName);
+  textio::CheckIo();
+  textio::WriteNumber(answer, solution.least_cost, 0);
+  textio::WriteLineEnd(answer);
+  textio::CheckIo();
+
+  CutOrder order;
+  ListCutOrder(solution, 0, static_cast<std::uint8_t>(CheckedAdd(problem.cut_count, 1)), order);
+  assert(order.length == problem.cut_count && "the order holds every cut once");
+  for (int t = 0; t < order.length; ++t) {
+    textio::WriteNumber(answer, problem.stick_points[order.cuts[t]], 1);
+    textio::WriteChar(answer, ' ', 0);
+    textio::CheckIo();
+  }
+  textio::WriteLineEnd(answer);
+  textio::CheckIo();
+  textio::CloseFile(answer);
+  textio::CheckIo();
+}
+
+}  // namespace solver

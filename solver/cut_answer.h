@@ -1,0 +1,19 @@
+// The solver's answer "rux.ki": the least cost and CR LF, then the position of every cut in the
+// order in which the cuts are made, each followed by one space, and CR LF. The file is opened
+// only once the solving has finished, so a stop before that neither creates nor changes it.
+#pragma once
+
+#include <string_view>
+
+#include "solver/cut_problem.h"
+#include "solver/cut_solver.h"
+
+namespace solver {
+
+inline constexpr std::string_view kAnswerName = "rux.ki";
+
+/// Writes "rux.ki" in the current directory, every step in checked mode: a file that cannot be
+/// created stops the run with the opening's code, a full disk with 101.
+void WriteCutAnswer(const CutProblem& problem, const CutSolution& solution);
+
+}  // namespace solver

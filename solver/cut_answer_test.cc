@@ -1,0 +1,98 @@
+#include "solver/cut_answer.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "solver/cut_problem.h"
+#include "solver/cut_solver.h"
+#include "textio/error_codes.h"
+#include "textio/fatal_stop.h"
+#include "textio/host_fake.h"
+#include "textio/io_error.h"
+#include "textio/scratch_directory.h"
+
+namespace solver {
+namespace {
+
+class WriteCutAnswerTest : public testing::Test {
+ protected:
+  void SetUp() override { static_cast<void>(textio::TakeIoError()); }
+  void TearDown() override { static_cast<void>(textio::TakeIoError()); }
+
+  // Reads "rux.be", solves it and writes "rux.ki", as the program does; the code of a stop, or 0.
+  static textio::IoCode Solve() {
+    textio::FatalStopObserver observer;
+    try {
+      CutProblem problem;
+      ReadCutInput(problem);
+      CutSolution solution;
+      SolveCutCosts(problem, solution);
+      WriteCutAnswer(problem, solution);
+    } catch (const textio::FatalStopped& stop) {
+      return stop.code;
+    }
+    return textio::kNoError;
+  }
+
+  textio::ScratchDirectory scratch_;
+};
+
+struct AnswerCase {
+  const char* input;
+  const char* answer;
+};
+
+TEST_F(WriteCutAnswerTest, WritesTheExactBytes) {
+  const AnswerCase cases[] = {
+      {"5\r\n0\r\n", "0\r\n\r\n"},
+      {"10000\r\n1\r\n1\r\n", "10000\r\n1 \r\n"},
+      {"10\r\n3\r\n2 4 7\r\n", "20\r\n4 2 7 \r\n"},
+      {"3\r\n2\r\n1 2\r\n", "5\r\n1 2 \r\n"},  // a tie: the lower split wins
+      {"4\r\n3\r\n1 2 3\r\n", "8\r\n2 1 3 \r\n"},
+      {"100\r\n3\r\n25 50 75\r\n", "200\r\n50 25 75 \r\n"},
+      // The same sets given unsorted: the answer names positions, so it is the same.
+      {"10\r\n3\r\n7 2 4\r\n", "20\r\n4 2 7 \r\n"},
+      {"3\r\n2\r\n2 1\r\n", "5\r\n1 2 \r\n"},
+      {"4\r\n3\r\n3 1 2\r\n", "8\r\n2 1 3 \r\n"},
+      {"100\r\n3\r\n75 25 50\r\n", "200\r\n50 25 75 \r\n"},
+  };
+  for (const AnswerCase& c : cases) {
+    textio::WriteBytes("rux.be", c.input);
+    ASSERT_EQ(Solve(), textio::kNoError) << c.input;
+    EXPECT_EQ(textio::ReadBytes("rux.ki"), c.answer) << c.input;
+  }
+}
+
+TEST_F(WriteCutAnswerTest, ReplacesAnEarlierAnswer) {
+  textio::WriteBytes("rux.ki", "an earlier answer that is longer than the new one\r\n");
+  textio::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
+  ASSERT_EQ(Solve(), textio::kNoError);
+  EXPECT_EQ(textio::ReadBytes("rux.ki"), "20\r\n4 2 7 \r\n");
+}
+
+struct HostFaultCase {
+  textio::HostCall call;
+  int error_number;
+  textio::IoCode code;
+};
+
+// Faults the real disk cannot be made to show on demand; the others are end-to-end cases.
+TEST_F(WriteCutAnswerTest, HostFaultsStopWithTheirCode) {
+  const HostFaultCase cases[] = {
+      {textio::HostCall::kOpenForWriting, EMFILE, textio::kTooManyOpenFiles},
+      {textio::HostCall::kWrite, ENOSPC, textio::kDiskWriteError},
+      {textio::HostCall::kWrite, EDQUOT, textio::kDiskWriteError},
+  };
+  for (const HostFaultCase& c : cases) {
+    static_cast<void>(textio::TakeIoError());
+    textio::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
+    textio::ScopedFailingHost host;
+    host->FailCall(c.call, c.error_number);
+    EXPECT_EQ(Solve(), c.code) << "errno " << c.error_number;
+  }
+}
+
+}  // namespace
+}  // namespace solver

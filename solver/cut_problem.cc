@@ -1,0 +1,88 @@
+#include "solver/cut_problem.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "solver/checked_arithmetic.h"
+#include "textio/fatal_stop.h"
+#include "textio/io_error.h"
+#include "textio/number_token.h"
+#include "textio/text_file.h"
+
+namespace solver {
+namespace {
+
+static_assert(kMaxLength <= INT16_MAX, "lengths and positions are stored in 16 bits");
+static_assert(kMaxCountRead <= UINT8_MAX, "the count is stored in 8 bits");
+static_assert(kMaxCuts <= kMaxCountRead, "every count a run completes can be stored");
+
+void ReadLength(textio::TextFile& input, CutProblem& problem) {
+  const std::int32_t length = textio::ReadNumber(input);
+  // Before CheckIo: a token that is no number reads as 0 and fails here with 201, not 106.
+  textio::RangeCheck(length, 1, kMaxLength);
+  problem.length = static_cast<std::int16_t>(length);
+  textio::SkipLine(input);
+  textio::CheckIo();
+}
+
+void ReadCount(textio::TextFile& input, CutProblem& problem) {
+  const std::int32_t count = textio::ReadNumber(input);
+  // 0 passes: a count that is no number comes to light as 106 at CheckIo.
+  textio::RangeCheck(count, 0, kMaxCountRead);
+  problem.cut_count = static_cast<std::uint8_t>(count);
+  textio::SkipLine(input);
+  textio::CheckIo();
+}
+
+// A count from 102 to 255 passes its own check and stops here, at the 102nd position: the
+// table has no entry for it.
+void ReadPositions(textio::TextFile& input, CutProblem& problem) {
+  for (int i = 1; i <= problem.cut_count; ++i) {
+    const std::int32_t position = textio::ReadNumber(input);
+    textio::RangeCheck(position, 0, kMaxLength);
+    textio::RangeCheck(i, 0, kMaxPointIndex);
+    problem.stick_points[i] = static_cast<std::int16_t>(position);
+    textio::CheckIo();
+  }
+}
+
+// A count of 101 fills every position entry and stops here, where L has no entry left.
+void AddStickEnds(CutProblem& problem) {
+  problem.stick_points[0] = 0;
+  const std::int32_t right_end = CheckedAdd(problem.cut_count, 1);
+  textio::RangeCheck(right_end, 0, kMaxPointIndex);
+  problem.stick_points[right_end] = problem.length;
+}
+
+}  // namespace
+
+void ReadCutInput(CutProblem& problem) {
+  textio::TextFile input;
+  textio::OpenForReading(input, kInputName);
+  textio::CheckIo();
+  ReadLength(input, problem);
+  ReadCount(input, problem);
+  ReadPositions(input, problem);
+  textio::CloseFile(input);
+  textio::CheckIo();
+  AddStickEnds(problem);
+  SortCutPositions(problem);
+}
+
+void SortCutPositions(CutProblem& problem) {
+  assert(problem.cut_count <= kMaxCuts && "the reader admits at most 100 positions");
+  const int right_end = CheckedAdd(problem.cut_count, 1);
+  assert(problem.stick_points[0] == 0 && problem.stick_points[right_end] == problem.length &&
+         "the stick's ends are in place");
+  auto* const first = problem.stick_points.begin() + 1;
+  std::sort(first, first + problem.cut_count);
+  // With the ends 0 and L around the sorted positions, strictly increasing points say it all:
+  // every position lies strictly inside the stick and no two are equal.
+  for (int i = 1; i <= right_end; ++i) {
+    if (problem.stick_points[CheckedSubtract(i, 1)] >= problem.stick_points[i]) {
+      textio::FatalStop(textio::kRangeCheck);
+    }
+  }
+}
+
+}  // namespace solver

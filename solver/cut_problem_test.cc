@@ -1,0 +1,166 @@
+#include "solver/cut_problem.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "textio/error_codes.h"
+#include "textio/fatal_stop.h"
+#include "textio/host_fake.h"
+#include "textio/io_error.h"
+#include "textio/scratch_directory.h"
+
+namespace solver {
+namespace {
+
+std::vector<std::int16_t> Positions(const CutProblem& problem) {
+  return {problem.stick_points.begin() + 1, problem.stick_points.begin() + 1 + problem.cut_count};
+}
+
+CutProblem AsRead(std::int16_t length, const std::vector<std::int16_t>& positions) {
+  CutProblem problem;
+  problem.length = length;
+  problem.cut_count = static_cast<std::uint8_t>(positions.size());
+  std::copy(positions.begin(), positions.end(), problem.stick_points.begin() + 1);
+  problem.stick_points[positions.size() + 1] = length;
+  return problem;
+}
+
+// The code of the stop that `step` makes, or 0 when it completes.
+template <typename Step>
+textio::IoCode StopCode(Step step) {
+  textio::FatalStopObserver observer;
+  try {
+    step();
+  } catch (const textio::FatalStopped& stop) {
+    return stop.code;
+  }
+  return textio::kNoError;
+}
+
+// The report of the stop that `step` makes, or "" when it completes.
+template <typename Step>
+std::string StopReport(Step step) {
+  textio::FatalStopObserver observer;
+  try {
+    step();
+  } catch (const textio::FatalStopped& stop) {
+    return stop.report;
+  }
+  return "";
+}
+
+struct SortCase {
+  const char* what;
+  std::int16_t length;
+  std::vector<std::int16_t> as_read;
+  std::vector<std::int16_t> sorted;  // empty with a stop
+  textio::IoCode code;
+};
+
+TEST(SortCutPositionsTest, SortsOrStopsWith201) {
+  const SortCase cases[] = {
+      {"increasing already", 10, {2, 4, 7}, {2, 4, 7}, textio::kNoError},
+      {"decreasing", 10, {7, 4, 2}, {2, 4, 7}, textio::kNoError},
+      {"mixed", 100, {50, 75, 25}, {25, 50, 75}, textio::kNoError},
+      {"next to both ends", 3, {2, 1}, {1, 2}, textio::kNoError},
+      {"no positions", 1, {}, {}, textio::kNoError},
+      {"a position at 0", 10, {4, 0, 7}, {}, textio::kRangeCheck},
+      {"a position at L", 10, {4, 10}, {}, textio::kRangeCheck},
+      {"a position beyond L", 10, {11, 4}, {}, textio::kRangeCheck},
+      {"two equal positions", 10, {4, 7, 4}, {}, textio::kRangeCheck},
+      {"equal positions next to each other", 10, {5, 5}, {}, textio::kRangeCheck},
+      {"every position equal", 3, {1, 1, 1}, {}, textio::kRangeCheck},
+  };
+  for (const SortCase& c : cases) {
+    CutProblem problem = AsRead(c.length, c.as_read);
+    EXPECT_EQ(StopCode([&] { SortCutPositions(problem); }), c.code) << c.what;
+    if (c.code != textio::kNoError) continue;
+    EXPECT_EQ(Positions(problem), c.sorted) << c.what;
+    EXPECT_EQ(problem.stick_points[0], 0) << c.what;
+    EXPECT_EQ(problem.stick_points[c.sorted.size() + 1], c.length) << c.what;
+  }
+}
+
+class ReadCutInputTest : public testing::Test {
+ protected:
+  void SetUp() override { static_cast<void>(textio::TakeIoError()); }
+  void TearDown() override { static_cast<void>(textio::TakeIoError()); }
+
+  textio::ScratchDirectory scratch_;
+};
+
+struct ReadCase {
+  const char* what;
+  std::string input;
+  std::int16_t length;
+  std::vector<std::int16_t> positions;
+};
+
+TEST_F(ReadCutInputTest, ReadsTheTestLayout) {
+  const ReadCase cases[] = {
+      {"one line each", "10\r\n3\r\n2 4 7\r\n", 10, {2, 4, 7}},
+      {"a token after L and after N is skipped", "10 3\r\n3 99\r\n2 4 7\r\n", 10, {2, 4, 7}},
+      {"positions over several lines", "10\r\n3\r\n2\r\n4 7\r\n", 10, {2, 4, 7}},
+      {"blank lines and tabs", "\r\n10\r\n\r\n3\r\n\t2\r\n\r\n 4\t7", 10, {2, 4, 7}},
+      {"tokens after the last position are not read", "10\r\n2\r\n2 4 x y\r\n", 10, {2, 4}},
+      {"positions are sorted", "100\r\n3\r\n75 25 50\r\n", 100, {25, 50, 75}},
+      {"no positions, nothing more is read", "5\r\n0\r\nx\r\n", 5, {}},
+      {"the longest stick", "10000\r\n1\r\n9999\r\n", 10000, {9999}},
+      {"hexadecimal tokens", "$A\r\n+2\r\n$7 +0004\r\n", 10, {4, 7}},
+  };
+  for (const ReadCase& c : cases) {
+    textio::WriteBytes("rux.be", c.input);
+    CutProblem problem;
+    ASSERT_EQ(StopCode([&] { ReadCutInput(problem); }), textio::kNoError) << c.what;
+    EXPECT_EQ(problem.length, c.length) << c.what;
+    EXPECT_EQ(Positions(problem), c.positions) << c.what;
+    EXPECT_EQ(problem.stick_points[0], 0) << c.what;
+    EXPECT_EQ(problem.stick_points[c.positions.size() + 1], c.length) << c.what;
+  }
+}
+
+std::string CountThenPositions(int count, int positions) {
+  std::string input = "10000\r\n" + std::to_string(count) + "\r\n";
+  for (int i = 1; i <= positions; ++i) input += std::to_string(i) + " ";
+  return input + "\r\n";
+}
+
+// The place in the report tells which check stopped the run.
+TEST_F(ReadCutInputTest, CountsAboveTheTableStopWhereTheyOverflowIt) {
+  const auto report_for = [](const std::string& input) {
+    textio::WriteBytes("rux.be", input);
+    return StopReport([] {
+      CutProblem problem;
+      ReadCutInput(problem);
+    });
+  };
+  const std::string above_255 = report_for(CountThenPositions(256, 0));
+  const std::string at_102nd = report_for(CountThenPositions(102, 102));
+  const std::string at_right_end = report_for(CountThenPositions(101, 101));
+  for (const std::string* report : {&above_255, &at_102nd, &at_right_end}) {
+    EXPECT_EQ(report->substr(0, 17), "Runtime error 201");
+  }
+  EXPECT_NE(above_255, at_102nd);
+  EXPECT_NE(at_102nd, at_right_end);
+  EXPECT_NE(above_255, at_right_end);
+  // 255 is read and then stops at the 102nd position, even when the file holds fewer.
+  EXPECT_EQ(report_for(CountThenPositions(255, 3)), at_102nd);
+  // The index check comes before the step's CheckIo: a 102nd token that is no number is 201.
+  EXPECT_EQ(report_for(CountThenPositions(200, 101) + "x\r\n"), at_102nd);
+}
+
+TEST_F(ReadCutInputTest, OpeningFailuresStopWithTheirCode) {
+  textio::WriteBytes("rux.be", "10\r\n0\r\n");
+  textio::ScopedFailingHost host;
+  host->FailCall(textio::HostCall::kOpenForReading, EMFILE);
+  CutProblem problem;
+  EXPECT_EQ(StopCode([&] { ReadCutInput(problem); }), textio::kTooManyOpenFiles);
+}
+
+}  // namespace
+}  // namespace solver

@@ -1,0 +1,142 @@
+#include "solver/cut_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "solver/cut_problem.h"
+
+namespace solver {
+namespace {
+
+CutProblem MakeProblem(std::int16_t length, std::vector<std::int16_t> positions) {
+  std::sort(positions.begin(), positions.end());
+  CutProblem problem;
+  problem.length = length;
+  problem.cut_count = static_cast<std::uint8_t>(positions.size());
+  std::copy(positions.begin(), positions.end(), problem.stick_points.begin() + 1);
+  problem.stick_points[positions.size() + 1] = length;
+  return problem;
+}
+
+// The replay is independent of the dynamic programme: it keeps the cuts made so far and charges
+// each new cut the distance between its nearest neighbours among them and the stick's ends.
+std::int32_t ReplayCost(std::int16_t length, const std::vector<std::int16_t>& cuts_in_order) {
+  std::set<std::int16_t> made{0, length};
+  std::int32_t total = 0;
+  for (const std::int16_t cut : cuts_in_order) {
+    const auto right = made.upper_bound(cut);
+    total += *right - *std::prev(right);
+    made.insert(cut);
+  }
+  return total;
+}
+
+std::int32_t BruteForceLeastCost(std::int16_t length, std::vector<std::int16_t> positions) {
+  std::sort(positions.begin(), positions.end());
+  std::int32_t least = ReplayCost(length, positions);
+  while (std::next_permutation(positions.begin(), positions.end())) {
+    least = std::min(least, ReplayCost(length, positions));
+  }
+  return least;
+}
+
+std::vector<std::int16_t> SolversOrder(const CutProblem& problem, const CutSolution& solution) {
+  CutOrder order;
+  ListCutOrder(solution, 0, static_cast<std::uint8_t>(problem.cut_count + 1), order);
+  std::vector<std::int16_t> cuts;
+  for (int t = 0; t < order.length; ++t) cuts.push_back(problem.stick_points[order.cuts[t]]);
+  return cuts;
+}
+
+// Distinct positions strictly inside a stick of the given length.
+std::vector<std::int16_t> RandomPositions(std::mt19937& random, std::int16_t length, int count) {
+  std::vector<std::int16_t> inside(static_cast<std::size_t>(length - 1));
+  std::iota(inside.begin(), inside.end(), std::int16_t{1});
+  std::shuffle(inside.begin(), inside.end(), random);
+  inside.resize(static_cast<std::size_t>(count));
+  return inside;
+}
+
+TEST(CutSolverTest, AgreesWithEveryOrderOnSmallRandomSticks) {
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 400; ++round) {
+    const int count = std::uniform_int_distribution<int>(0, 7)(random);
+    // Short sticks make many orders cost the same; long ones make costs far apart.
+    const int longest = round % 2 == 0 ? count + 6 : kMaxLength;
+    const auto length =
+        static_cast<std::int16_t>(std::uniform_int_distribution<int>(count + 1, longest)(random));
+    const std::vector<std::int16_t> positions = RandomPositions(random, length, count);
+    const CutProblem problem = MakeProblem(length, positions);
+    CutSolution solution;
+    SolveCutCosts(problem, solution);
+
+    SCOPED_TRACE(testing::Message() << "round " << round << ", L " << length << ", N " << count);
+    EXPECT_EQ(solution.least_cost, BruteForceLeastCost(length, positions));
+    const std::vector<std::int16_t> order = SolversOrder(problem, solution);
+    std::vector<std::int16_t> listed = order;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, std::vector<std::int16_t>(problem.stick_points.begin() + 1,
+                                                problem.stick_points.begin() + 1 + count))
+        << "the order lists every cut once";
+    EXPECT_EQ(ReplayCost(length, order), solution.least_cost) << "the order attains the cost";
+  }
+}
+
+TEST(CutSolverTest, LowestSplitWinsAmongEqualCandidates) {
+  // A stick of 3 cut at 1 and 2 costs 3 + 2 in either order: the lower point comes first.
+  const CutProblem tie = MakeProblem(3, {1, 2});
+  CutSolution solution;
+  SolveCutCosts(tie, solution);
+  EXPECT_EQ(solution.least_cost, 5);
+  EXPECT_EQ(solution.best_split[0][3], 1);
+  EXPECT_EQ(SolversOrder(tie, solution), (std::vector<std::int16_t>{1, 2}));
+  // Four cuts one unit apart: starting at 2 or at 3 both cost 5 + 3 + 2 + 2 = 12.
+  const CutProblem four = MakeProblem(5, {1, 2, 3, 4});
+  SolveCutCosts(four, solution);
+  EXPECT_EQ(solution.least_cost, 12);
+  EXPECT_EQ(SolversOrder(four, solution), (std::vector<std::int16_t>{2, 1, 3, 4}));
+}
+
+TEST(CutSolverTest, PiecesWithoutCutsHaveNoSplit) {
+  const CutProblem problem = MakeProblem(10, {2, 4, 7});
+  CutSolution solution;
+  solution.best_split[1][2] = 99;  // a stale entry that the solver must overwrite
+  SolveCutCosts(problem, solution);
+  for (int i = 0; i <= 3; ++i) EXPECT_EQ(solution.best_split[i][i + 1], 0) << "piece " << i;
+  EXPECT_EQ(solution.least_cost, 20);
+}
+
+TEST(CutSolverTest, NoCutsCostNothing) {
+  const CutProblem problem = MakeProblem(kMaxLength, {});
+  CutSolution solution;
+  solution.least_cost = 7;
+  SolveCutCosts(problem, solution);
+  EXPECT_EQ(solution.least_cost, 0);
+  EXPECT_TRUE(SolversOrder(problem, solution).empty());
+}
+
+// The largest problem: 100 cuts on the longest stick, one unit apart at the left end so that
+// most splits tie. The order still attains the cost and lists every cut once.
+TEST(CutSolverTest, SolvesTheLargestProblem) {
+  std::vector<std::int16_t> positions;
+  for (int i = 1; i <= kMaxCuts; ++i) positions.push_back(static_cast<std::int16_t>(i));
+  const CutProblem problem = MakeProblem(kMaxLength, positions);
+  CutSolution solution;
+  SolveCutCosts(problem, solution);
+  const std::vector<std::int16_t> order = SolversOrder(problem, solution);
+  ASSERT_EQ(order.size(), std::size_t{kMaxCuts});
+  EXPECT_EQ(ReplayCost(kMaxLength, order), solution.least_cost);
+  EXPECT_LE(solution.least_cost, kMaxCuts * kMaxLength);
+  // Made later, the cut at 100 would cost almost the whole stick on top of the first cut.
+  EXPECT_EQ(order.front(), 100);
+}
+
+}  // namespace
+}  // namespace solver
