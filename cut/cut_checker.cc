@@ -1,0 +1,155 @@
+#include "cut/cut_checker.h"
+
+#include <cassert>
+#include <cstddef>
+#include <string_view>
+
+#include "textio/io_error.h"
+#include "textio/number_token.h"
+#include "textio/text_file.h"
+#include "textio/text_writer.h"
+
+namespace cut {
+
+namespace {
+
+struct Piece {
+  std::int32_t Left = 0;
+  std::int32_t Right = 0;
+};
+
+// N cuts leave N + 1 pieces: the piece table has room for the most cuts a test may hold.
+static_assert(MaxPositionCount + 1 <= MaxPositions);
+
+std::size_t Entry(std::int32_t number) { return static_cast<std::size_t>(number - 1); }
+
+// Index of the first entry 1..count equal to c, or 0.
+std::int32_t FindPosition(const StickTest& stick, std::int32_t c) {
+  for (std::int32_t j = 1; j <= stick.PositionCount; ++j) {
+    if (stick.Positions[Entry(j)] == c) return j;
+  }
+  return 0;
+}
+
+// Index of the first piece 1..count that holds c strictly inside, or 0.
+std::int32_t FindPiece(const std::array<Piece, MaxPositions>& pieces, std::int32_t count,
+                       std::int32_t c) {
+  for (std::int32_t k = 1; k <= count; ++k) {
+    const Piece& piece = pieces[Entry(k)];
+    if (piece.Left < c && c < piece.Right) return k;
+  }
+  return 0;
+}
+
+// The jury's least cost: the first token, and the rest of its line skipped.
+std::int32_t ReadExpectedCost(textio::TextFile& jury_answer) {
+  const std::int32_t cost = textio::ReadNumber(jury_answer);
+  textio::SkipLine(jury_answer);
+  textio::CheckIo();
+  return cost;
+}
+
+// True when the contestant's first token is the expected cost and nothing but blanks follows
+// it on its line; the line is then skipped.
+bool ClaimsCost(textio::TextFile& answer, std::int32_t expected_cost) {
+  const std::int32_t claimed_cost = textio::ReadNumber(answer);
+  if (textio::TakeIoError() != textio::kNoError) return false;
+  if (claimed_cost != expected_cost) return false;
+  // An LF alone ends no line, so a cost line ended by LF meets the first cut here and fails:
+  // an answer written with other line ends must not pass as one line.
+  const bool line_ends = textio::SeekLineEnd(answer);
+  textio::CheckIo();
+  if (!line_ends) return false;
+  textio::SkipLine(answer);
+  textio::CheckIo();
+  return true;
+}
+
+// Exactly `count` cuts; false when one of them is no number (or the answer cannot be read).
+// Once the answer has ended, each missing cut reads as 0.
+bool ReadCuts(textio::TextFile& answer, std::int32_t count, CutList& cuts) {
+  for (std::int32_t i = 1; i <= count; ++i) {
+    cuts[Entry(i)] = textio::ReadNumber(answer);
+    if (textio::TakeIoError() != textio::kNoError) return false;
+  }
+  return true;
+}
+
+void WriteConsoleLine(std::string_view text) {
+  textio::TextFile& console = textio::StandardOutput();
+  textio::WriteText(console, text, 0);
+  textio::WriteLineEnd(console);
+  textio::CheckIo();
+}
+
+// "nem benne 3 57": the rejected cut's number in the list, then its value.
+void WriteInsideNoPiece(std::int32_t cut_number, std::int32_t cut_value) {
+  textio::TextFile& console = textio::StandardOutput();
+  textio::WriteText(console, "nem benne ", 0);
+  textio::WriteNumber(console, cut_number, 1);
+  textio::WriteChar(console, ' ', 0);
+  textio::WriteNumber(console, cut_value, 0);
+  textio::WriteLineEnd(console);
+  textio::CheckIo();
+}
+
+}  // namespace
+
+ReplayResult ReplayCuts(StickTest& stick, const CutList& cuts) {
+  assert(stick.PositionCount >= 0 && stick.PositionCount <= MaxPositionCount &&
+         "the test reader admits at most MaxPositionCount positions");
+  std::array<Piece, MaxPositions> pieces{};
+  std::uint16_t piece_count = 1;
+  pieces[0] = Piece{0, stick.StickLength};
+
+  ReplayResult result;
+  for (std::int32_t i = 1; i <= stick.PositionCount; ++i) {
+    const std::int32_t c = cuts[Entry(i)];
+    const std::int32_t j = FindPosition(stick, c);
+    if (j == 0) return {ReplayVerdict::kNoUnusedPosition, i, c, result.total_cost};
+    // A used position reads as 0, which no piece holds strictly inside (every piece ends at 0,
+    // L or an earlier cut), so a later cut of 0 is rejected as lying inside no piece.
+    stick.Positions[Entry(j)] = 0;
+    const std::int32_t k = FindPiece(pieces, piece_count, c);
+    if (k == 0) return {ReplayVerdict::kInsideNoPiece, i, c, result.total_cost};
+
+    Piece& piece = pieces[Entry(k)];
+    result.total_cost += std::int64_t{piece.Right} - piece.Left;
+    // The left part keeps the place of the piece that was cut; the right part goes last.
+    pieces[piece_count] = Piece{c, piece.Right};
+    ++piece_count;
+    piece.Right = c;
+  }
+  return result;
+}
+
+void CheckCutAnswer(frame::GradingRun& run, std::uint8_t test) {
+  const std::int32_t expected_cost = ReadExpectedCost(run.jury_answer);
+  if (!ClaimsCost(run.contestant_answer, expected_cost)) return;
+  // The first point stands whatever the replay finds.
+  run.scores.AwardFirstPoint(test);
+
+  StickTest stick;
+  ReadStickTest(run.test_prefix, test, stick);
+  CutList cuts{};
+  if (!ReadCuts(run.contestant_answer, stick.PositionCount, cuts)) return;
+
+  const ReplayResult replay = ReplayCuts(stick, cuts);
+  switch (replay.verdict) {
+    case ReplayVerdict::kNoUnusedPosition:
+      WriteConsoleLine("<>");
+      return;
+    case ReplayVerdict::kInsideNoPiece:
+      WriteInsideNoPiece(replay.cut_number, replay.cut_value);
+      return;
+    case ReplayVerdict::kAllCutsPassed:
+      if (replay.total_cost == expected_cost) {
+        run.scores.AwardSecondPoint(test);
+      } else {
+        WriteConsoleLine("Vt<>EN");
+      }
+      return;
+  }
+}
+
+}  // namespace cut

@@ -1,0 +1,232 @@
+// cut_grader as its users meet it: each case lays out a contest of one test in a scratch
+// directory, runs the real program there and compares the exact bytes of its console output,
+// its exit status and the files it writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStick = "10\r\n3\r\n2 4 7\r\n";
+constexpr std::string_view kJury = "20\r\n4 2 7 \r\n";
+// 1.2 seconds, ended by itself: within the limit of 50 tenths the cases run with.
+constexpr std::string_view kStopwatch{"\x0C\0\0\0\0\0\0\0", 8};
+constexpr std::string_view kTimingReport = "Futasi ido:   1.20 mp\r\n";
+
+struct Outcome {
+  int status = -1;
+  std::string console;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs cut_grader in `directory` with `arguments`; its standard output goes to `console`.
+Outcome RunGrader(const fs::path& directory, const fs::path& console,
+                  const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  std::string program = CUT_GRADER_PATH;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(directory.c_str()) != 0) _exit(127);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  Outcome outcome;
+  int wait_status = 0;
+  if (child > 0 && waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
+    outcome.status = WEXITSTATUS(wait_status);
+  }
+  outcome.console = ReadFile(console);
+  return outcome;
+}
+
+// Names each parameterised case after its row.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& row) {
+  return row.param.name;
+}
+
+// A scratch root holding the contest directory run/ with the jury's files in run/tests/.
+class CutGraderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "cut_grader.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directories(Tests());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path Run() const { return root_ / "run"; }
+  fs::path Tests() const { return Run() / "tests"; }
+
+  // Test 1: the stick test (omitted when null), the jury's answer and the contestant's.
+  void LayOut(const char* stick, std::string_view jury, std::string_view answer) const {
+    if (stick != nullptr) WriteFile(Tests() / "RUX1.BE", stick);
+    WriteFile(Tests() / "RUX1.KI", jury);
+    WriteFile(Run() / "RUX1.KI", answer);
+    WriteFile(Run() / "RUX1.STP", kStopwatch);
+  }
+
+  Outcome GradeOneTest() const { return RunGrader(Run(), root_ / "console", {"tests", "1", "50"}); }
+
+  fs::path root_;
+};
+
+struct AnswerCase {
+  const char* name;
+  std::string_view answer;
+  std::string_view console;
+  std::string_view points;     // the score table file
+  const char* stick = kStick;  // null: no test input
+  std::string_view jury = kJury;
+};
+
+constexpr std::string_view kBothPoints = "  1\r\n  1\r\n";
+constexpr std::string_view kFirstPoint = "  1\r\n  0\r\n";
+constexpr std::string_view kNoPoint = "  0\r\n  0\r\n";
+
+// 1431655770 = (2^32 + 14) / 3: cutting 1, 2, 3, 4 from the left costs 4L - 6, exactly 2^32
+// more than the least cost L + 8 (4, then 2, 1 and 3), so a 32-bit sum would wrap onto it.
+constexpr const char* kLongStick = "1431655770\r\n4\r\n1 2 3 4\r\n";
+constexpr std::string_view kLongJury = "1431655778\r\n4 2 1 3 \r\n";
+
+const AnswerCase kAnswerCases[] = {
+    {"BothPoints", "20\r\n4 2 7\r\n", "", kBothPoints},
+    {"WastefulOrderEarnsTheFirstPoint", "20\r\n7 4 2\r\n", "Vt<>EN\r\n", kFirstPoint},
+    {"WrongCostIsSilent", "21\r\n7 4 2\r\n", "", kNoPoint},
+    {"CostNotANumber", "2O\r\n4 2 7\r\n", "", kNoPoint},
+    {"CostAndCutsOnOneLine", "20 4 2 7\r\n", "", kNoPoint},
+    {"CostLineEndedByLfAlone", "20\n4 2 7\n", "", kNoPoint},
+    {"BlanksAfterTheCost", "20 \t \r\n4 2 7\r\n", "", kBothPoints},
+    {"BlankLinesBeforeTheCost", "\r\n \r\n\t20\r\n4 2 7\r\n", "", kBothPoints},
+    {"CutsOverSeveralLines", "20\r\n4\r\n\r\n2\r\n7", "", kBothPoints},
+    {"TokensAfterTheLastCutUnread", "20\r\n4 2 7 8.5 x\r\n", "", kBothPoints},
+    {"OnlyTheCostLine", "20\r\n", "<>\r\n", kFirstPoint},
+    {"OnlyTheCostWithoutLineEnd", "20", "<>\r\n", kFirstPoint},
+    {"AnswerEndsAfterTwoCuts", "20\r\n4 2\r\n", "nem benne 3 0\r\n", kFirstPoint},
+    {"ZeroAfterAnAcceptedCut", "20\r\n4 0 7\r\n", "nem benne 2 0\r\n", kFirstPoint},
+    {"PositionCutTwice", "20\r\n4 4 7\r\n", "<>\r\n", kFirstPoint},
+    {"NegativeCut", "20\r\n-4 2 7\r\n", "<>\r\n", kFirstPoint},
+    {"ZeroAsFirstCut", "20\r\n0 4 2\r\n", "<>\r\n", kFirstPoint},
+    {"CutAtTheStickEnd", "20\r\n10 4 2\r\n", "<>\r\n", kFirstPoint},
+    {"CutAtNoPosition", "20\r\n4 5 7\r\n", "<>\r\n", kFirstPoint},
+    {"CutNotANumber", "20\r\n4 two 7\r\n", "", kFirstPoint},
+    {"NoPositionsExpectedZero", "0\r\n", "", kBothPoints, "10\r\n0\r\n", "0\r\n\r\n"},
+    {"NoPositionsExpectedOther", "5\r\n", "Vt<>EN\r\n", kFirstPoint, "10\r\n0\r\n", "5\r\n\r\n"},
+    {"EmptyAnswerExpectedZero", "", "", kBothPoints, "10\r\n0\r\n", "0\r\n\r\n"},
+    {"WideSumNeverWrapsOntoTheCost", "1431655778\r\n1 2 3 4\r\n", "Vt<>EN\r\n", kFirstPoint,
+     kLongStick, kLongJury},
+    {"LongStickLeastCostOrder", "1431655778\r\n4 2 1 3\r\n", "", kBothPoints, kLongStick,
+     kLongJury},
+    {"JuryAnswerRestOfLineUnread", "20\r\n4 2 7\r\n", "", kBothPoints, kStick, "20 x y\r\n"},
+    // The test input is read only for an answer that earned the first point.
+    {"TestInputUnreadUnderAWrongCost", "21\r\n4 2 7\r\n", "", kNoPoint, nullptr},
+};
+
+class AnswerOutcomeTest : public CutGraderTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerOutcomeTest, ConsoleAndPoints) {
+  const AnswerCase& c = GetParam();
+  LayOut(c.stick, c.jury, c.answer);
+  const Outcome outcome = GradeOneTest();
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.console, c.console);
+  EXPECT_EQ(ReadFile(Run() / "RUX.ERT"), c.points);
+  EXPECT_EQ(ReadFile(Run() / "RUX1.IDO"), kTimingReport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerOutcomeTest, ::testing::ValuesIn(kAnswerCases),
+                         CaseName<AnswerCase>);
+
+struct JuryFaultCase {
+  const char* name;
+  const char* stick;  // null: the test input is missing
+  std::string_view jury;
+  std::string_view answer;
+  int code;  // the exit status and the code in the report
+};
+
+const JuryFaultCase kJuryFaultCases[] = {
+    {"JuryAnswerNotANumber", kStick, "twenty\r\n", "20\r\n4 2 7\r\n", 106},
+    {"TestInputMissing", nullptr, kJury, "20\r\n4 2 7\r\n", 2},
+    {"PositionCountTooLarge", "10\r\n200\r\n2 4 7\r\n", kJury, "20\r\n4 2 7\r\n", 201},
+    {"PositionCountNegative", "10\r\n-1\r\n", kJury, "20\r\n4 2 7\r\n", 201},
+    {"PositionNotANumber", "10\r\n3\r\n2 four 7\r\n", kJury, "20\r\n4 2 7\r\n", 106},
+};
+
+class JuryFaultTest : public CutGraderTest, public ::testing::WithParamInterface<JuryFaultCase> {};
+
+TEST_P(JuryFaultTest, StopsTheRunWithItsCode) {
+  const JuryFaultCase& c = GetParam();
+  LayOut(c.stick, c.jury, c.answer);
+  const Outcome outcome = GradeOneTest();
+  EXPECT_EQ(outcome.status, c.code);
+  char code_digits[4];
+  snprintf(code_digits, sizeof code_digits, "%03d", c.code);
+  const std::regex report(std::string("Runtime error ") + code_digits +
+                          " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+  EXPECT_TRUE(std::regex_match(outcome.console, report)) << outcome.console;
+  EXPECT_FALSE(fs::exists(Run() / "RUX.ERT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(JuryFaults, JuryFaultTest, ::testing::ValuesIn(kJuryFaultCases),
+                         CaseName<JuryFaultCase>);
+
+// The example contest in examples/rux, graded as the README shows it: every console line of
+// the checker and of the frame, and both points.
+TEST_F(CutGraderTest, GradesTheExampleContest) {
+  const fs::path example = RUX_EXAMPLE_DIR;
+  for (const fs::directory_entry& entry : fs::directory_iterator(example / "run")) {
+    fs::copy_file(entry.path(), Run() / entry.path().filename());
+  }
+  const Outcome outcome =
+      RunGrader(Run(), root_ / "console", {(example / "tests").string(), "10", "50"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.console,
+            "Vt<>EN\r\n"
+            "<>\r\n"
+            "nem benne 3 0\r\n"
+            "RUX8.KI \xA0llom\xA0ny nem tal\xA0lhat\xA2!\r\n");
+  EXPECT_EQ(ReadFile(Run() / "RUX.ERT"),
+            "  1  1  1  1  1  0  0  0  0  1\r\n"
+            "  1  0  1  0  0  0  0  0  0  1\r\n");
+  const std::pair<const char*, std::string_view> reports[] = {
+      {"RUX1.IDO", "Futasi ido:   0.30 mp\r\n"},
+      {"RUX4.IDO", "Futasi ido:   5.00 mp\r\n"},
+      {"RUX7.IDO", "Futasi ido:   7.30 mp Idolimit tullepes! \r\n"},
+      {"RUX9.IDO", " Megszakitva, Idolimit tullepes miatt! \r\n"},
+      {"RUXa.IDO", "Futasi ido:   2.50 mp\r\n"},
+  };
+  for (const auto& [name, line] : reports) EXPECT_EQ(ReadFile(Run() / name), line) << name;
+}
+
+}  // namespace
