@@ -1,0 +1,173 @@
+// Runs every golden case under tests/e2e: each case directory names a program and its
+// arguments, the files the program finds in its current directory, and the exact bytes of
+// standard output, the exit status and the files it must leave behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kProgramTimeLimit = std::chrono::seconds(60);
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "kit-e2e-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  bool timed_out = false;
+};
+
+// Starts `argv` in `directory` with standard output to `output` and waits for it, at most
+// the time limit.
+Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& directory, const fs::path& output) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || nothing < 0) ::_exit(126);
+    ::dup2(out, 1);
+    ::dup2(nothing, 0);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  Outcome outcome;
+  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      outcome.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(KIT_E2E_DIR)) {
+    if (fs::exists(entry.path() / "command")) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The place in a run-time error report names a line of the source, so golden output writes
+// @PLACE@ for it; any four and four uppercase hexadecimal digits match there.
+bool MatchesGolden(const std::string& actual, const std::string& golden) {
+  static const std::string kPlace = "@PLACE@";
+  std::size_t at = 0;
+  std::size_t golden_at = 0;
+  for (;;) {
+    const std::size_t hole = golden.find(kPlace, golden_at);
+    const std::string fixed = golden.substr(golden_at, hole - golden_at);
+    if (actual.compare(at, fixed.size(), fixed) != 0) return false;
+    at += fixed.size();
+    if (hole == std::string::npos) return at == actual.size();
+    const std::string place = actual.substr(at, 9);
+    if (!std::regex_match(place, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) return false;
+    at += place.size();
+    golden_at = hole + kPlace.size();
+  }
+}
+
+class GoldenCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenCase, ProducesItsExactBytes) {
+  const fs::path case_dir = fs::path(KIT_E2E_DIR) / GetParam();
+  SCOPED_TRACE(ReadWhole(case_dir / "what"));
+  TemporaryDirectory scratch;
+  TemporaryDirectory capture;
+  ASSERT_FALSE(scratch.path().empty());
+  if (fs::exists(case_dir / "before")) {
+    fs::copy(case_dir / "before", scratch.path(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+  if (fs::exists(case_dir / "setup")) {
+    const fs::path setup_log = capture.path() / "setup.log";
+    const Outcome setup =
+        RunProgram({"/bin/bash", fs::absolute(case_dir / "setup").string()}, scratch.path(), setup_log);
+    ASSERT_EQ(setup.status, 0) << "setup failed: " << ReadWhole(setup_log);
+  }
+  std::vector<std::string> argv = Lines(ReadWhole(case_dir / "command"));
+  ASSERT_FALSE(argv.empty());
+  argv[0] = (fs::path(KIT_BIN_DIR) / argv[0]).string();
+  const fs::path output = capture.path() / "stdout";
+  const Outcome outcome = RunProgram(argv, scratch.path(), output);
+
+  EXPECT_FALSE(outcome.timed_out) << "the program did not finish";
+  EXPECT_EQ(outcome.status, std::stoi(ReadWhole(case_dir / "status")));
+  const std::string golden = ReadWhole(case_dir / "stdout");
+  const std::string actual = ReadWhole(output);
+  EXPECT_TRUE(MatchesGolden(actual, golden)) << "stdout:\n" << actual << "\nexpected:\n" << golden;
+  if (fs::exists(case_dir / "after")) {
+    for (const auto& entry : fs::recursive_directory_iterator(case_dir / "after")) {
+      if (!entry.is_regular_file()) continue;
+      const fs::path relative = fs::relative(entry.path(), case_dir / "after");
+      ASSERT_TRUE(fs::exists(scratch.path() / relative)) << relative << " was not written";
+      EXPECT_EQ(ReadWhole(scratch.path() / relative), ReadWhole(entry.path())) << relative;
+    }
+  }
+  if (fs::exists(case_dir / "absent")) {
+    for (const std::string& name : Lines(ReadWhole(case_dir / "absent"))) {
+      if (name.empty()) continue;
+      std::error_code ignored;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.path() / name, ignored)))
+          << name << " must not exist";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, GoldenCase, ::testing::ValuesIn(CaseNames()),
+                         [](const auto& test_info) { return test_info.param; });
+
+}  // namespace
