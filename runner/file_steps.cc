@@ -1,0 +1,54 @@
+#include "runner/file_steps.h"
+
+#include <string>
+
+#include "textio/fatal_stop.h"
+#include "textio/file_ops.h"
+#include "textio/io_error.h"
+#include "textio/text_file.h"
+
+namespace runner {
+namespace {
+
+// A missing file is what these steps expect often (no stale answer, no answer written); any
+// other code is a fault of the runner's own directory.
+bool TakeMissingOrStop(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  const textio::IoCode code = textio::TakeIoError();
+  if (code == textio::kFileNotFound) return true;
+  if (code != textio::kNoError) textio::FatalStop(code, file, line);
+  return false;
+}
+
+}  // namespace
+
+void CopyFile(std::string_view from, std::string_view to) {
+  textio::TextFile source;
+  textio::TextFile target;
+  textio::OpenForReading(source, from);
+  textio::CheckIo();
+  textio::OpenForWriting(target, to);
+  textio::CheckIo();
+  // A failed write stops the copy at once: a test input can be hundreds of megabytes.
+  while (!textio::IoErrorPending() && source.Refill()) {
+    target.Put(std::string_view(reinterpret_cast<const char*>(source.next()),
+                                static_cast<std::size_t>(source.end() - source.next())));
+    source.ConsumeTo(source.end());
+  }
+  textio::CheckIo();
+  textio::CloseFile(target);
+  textio::CheckIo();
+  textio::CloseFile(source);
+  textio::CheckIo();
+}
+
+void EraseIfPresent(std::string_view name) {
+  textio::EraseFile(name);
+  TakeMissingOrStop();
+}
+
+bool MoveIfPresent(std::string_view from, std::string_view to) {
+  textio::RenameFile(from, to);
+  return !TakeMissingOrStop();
+}
+
+}  // namespace runner

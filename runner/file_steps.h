@@ -1,0 +1,19 @@
+// The runner's file steps around one run: the jury's test input copied to the name the
+// contestant's program reads, stale answers removed, the program's answer moved to the name the
+// grader reads. Every failure on these files is a fatal stop with its code.
+#pragma once
+
+#include <string_view>
+
+namespace runner {
+
+/// Copies the file's bytes unchanged; `to` is created or emptied.
+void CopyFile(std::string_view from, std::string_view to);
+
+/// Removes the file when it exists; a missing file is no failure.
+void EraseIfPresent(std::string_view name);
+
+/// Renames `from` to `to`, replacing `to`. False, and nothing done, when `from` does not exist.
+bool MoveIfPresent(std::string_view from, std::string_view to);
+
+}  // namespace runner

@@ -1,0 +1,89 @@
+// Copying the test input, removing stale answers and moving the answer, with the faults of the
+// runner's own directory that stop the run.
+#include "runner/file_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "textio/fatal_stop.h"
+#include "textio/io_error.h"
+#include "textio/scratch_directory.h"
+
+namespace runner {
+namespace {
+
+using namespace std::string_literals;
+
+// The code of the fatal stop that `step` makes, or 0 when it makes none.
+textio::IoCode StopCode(const std::function<void()>& step) {
+  const textio::FatalStopObserver observer;
+  try {
+    step();
+  } catch (const textio::FatalStopped& stopped) {
+    static_cast<void>(textio::TakeIoError());
+    return stopped.code;
+  }
+  return textio::kNoError;
+}
+
+TEST(CopyFile, CopiesEveryByteUnchanged) {
+  const textio::ScratchDirectory scratch;
+  std::filesystem::create_directory("tests");
+  // Line ends, the end mark and bytes of every value pass through; the size spans several blocks.
+  std::string bytes = "5 2\r\n1 2 3 0\n\x1A\0\xFF"s;
+  for (int i = 0; bytes.size() < 200'000; ++i) bytes += static_cast<char>(i * 7919 % 256);
+  textio::WriteBytes("tests/KELPA1.BE", bytes);
+  textio::WriteBytes("kelpa.be", "a longer stale input of an earlier test, longer than none");
+  CopyFile("tests\\KELPA1.BE", "kelpa.be");
+  EXPECT_EQ(textio::ReadBytes("kelpa.be"), bytes);
+
+  textio::WriteBytes("tests/KELPA2.BE", "");
+  CopyFile("tests\\KELPA2.BE", "kelpa.be");
+  EXPECT_EQ(textio::ReadBytes("kelpa.be"), "");
+}
+
+TEST(CopyFile, FaultsOfTheRunnersFilesStopTheRun) {
+  const textio::ScratchDirectory scratch;
+  std::filesystem::create_directory("tests");
+  textio::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
+  std::filesystem::create_symlink("/dev/full", "full.be");
+  std::filesystem::create_directory("folder.be");
+  EXPECT_EQ(StopCode([] { CopyFile("tests\\RUX2.BE", "rux.be"); }), textio::kFileNotFound);
+  EXPECT_EQ(StopCode([] { CopyFile("elsewhere\\RUX1.BE", "rux.be"); }), textio::kPathNotFound);
+  EXPECT_EQ(StopCode([] { CopyFile("tests\\RUX1.BE", "full.be"); }), textio::kDiskWriteError);
+  EXPECT_EQ(StopCode([] { CopyFile("tests\\RUX1.BE", "folder.be"); }), textio::kAccessDenied);
+  EXPECT_FALSE(textio::FileExists("rux.be")) << "a copy that cannot start creates nothing";
+}
+
+TEST(EraseIfPresent, RemovesAFileAndLetsAMissingOneBe) {
+  const textio::ScratchDirectory scratch;
+  textio::WriteBytes("KELPA1.KI", "1\r\n1 2\r\n");
+  EXPECT_EQ(StopCode([] { EraseIfPresent("KELPA1.KI"); }), textio::kNoError);
+  EXPECT_FALSE(textio::FileExists("KELPA1.KI"));
+  EXPECT_EQ(StopCode([] { EraseIfPresent("KELPA1.KI"); }), textio::kNoError);
+  EXPECT_FALSE(textio::IoErrorPending());
+  // A directory in the answer's place is a fault of the runner's own directory.
+  std::filesystem::create_directory("KELPA2.KI");
+  EXPECT_NE(StopCode([] { EraseIfPresent("KELPA2.KI"); }), textio::kNoError);
+}
+
+TEST(MoveIfPresent, MovesTheAnswerOverAnOldOne) {
+  const textio::ScratchDirectory scratch;
+  textio::WriteBytes("rux.ki", "20\r\n4 2 7 \r\n");
+  textio::WriteBytes("RUX3.KI", "stale");
+  bool moved = false;
+  EXPECT_EQ(StopCode([&] { moved = MoveIfPresent("rux.ki", "RUX3.KI"); }), textio::kNoError);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(textio::ReadBytes("RUX3.KI"), "20\r\n4 2 7 \r\n");
+  EXPECT_FALSE(textio::FileExists("rux.ki"));
+
+  EXPECT_EQ(StopCode([&] { moved = MoveIfPresent("rux.ki", "RUX4.KI"); }), textio::kNoError);
+  EXPECT_FALSE(moved) << "no answer written";
+  EXPECT_FALSE(textio::FileExists("RUX4.KI"));
+  EXPECT_FALSE(textio::IoErrorPending());
+}
+
+}  // namespace
+}  // namespace runner
