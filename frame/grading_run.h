@@ -26,7 +26,7 @@ struct GradingRun {
 using TaskChecker = void (*)(GradingRun& run, std::uint8_t test);
 
 struct Task {
-  std::string_view name;        // "KELPA", "RUX": the first part of every file name
+  std::string_view name;         // "KELPA", "RUX": the first part of every file name
   void (*start_up)() = nullptr;  // runs once, before the first test
   TaskChecker check = nullptr;
 };

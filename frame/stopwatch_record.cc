@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kRecordBytes = 4;
 
 std::int32_t LittleEndianValue(const std::array<std::uint8_t, kRecordBytes>& bytes) {
-  const std::uint32_t bits = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                             static_cast<std::uint32_t>(bytes[3]) << 24;
+  const std::uint32_t bits =
+      bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return static_cast<std::int32_t>(bits);
 }
 

@@ -2,11 +2,10 @@
 // arguments, the files the program finds in its current directory, and the exact bytes of
 // standard output, the exit status and the files it must leave behind.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -61,7 +60,8 @@ struct Outcome {
 
 // Starts `argv` in `directory` with standard output to `output` and waits for it, at most
 // the time limit.
-Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& directory, const fs::path& output) {
+Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& directory,
+                   const fs::path& output) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
@@ -134,8 +134,8 @@ TEST_P(GoldenCase, ProducesItsExactBytes) {
   }
   if (fs::exists(case_dir / "setup")) {
     const fs::path setup_log = capture.path() / "setup.log";
-    const Outcome setup =
-        RunProgram({"/bin/bash", fs::absolute(case_dir / "setup").string()}, scratch.path(), setup_log);
+    const Outcome setup = RunProgram({"/bin/bash", fs::absolute(case_dir / "setup").string()},
+                                     scratch.path(), setup_log);
     ASSERT_EQ(setup.status, 0) << "setup failed: " << ReadWhole(setup_log);
   }
   std::vector<std::string> argv = Lines(ReadWhole(case_dir / "command"));

@@ -3,10 +3,9 @@
 #include "textio/host.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -29,16 +28,16 @@ TEST(HostErrorCode, MapsEveryHostFailureOntoTheKitsCode) {
     IoCode code;
   };
   const Row rows[] = {
-      {ENOENT, HostAccess::kRead, true, 2},     {ENOENT, HostAccess::kRead, false, 3},
-      {ENOTDIR, HostAccess::kRead, true, 3},    {ENAMETOOLONG, HostAccess::kRead, true, 3},
-      {ELOOP, HostAccess::kRead, true, 3},      {EMFILE, HostAccess::kRead, true, 4},
-      {ENFILE, HostAccess::kWrite, true, 4},    {EACCES, HostAccess::kWrite, true, 5},
-      {EPERM, HostAccess::kWrite, true, 5},     {EISDIR, HostAccess::kWrite, true, 5},
-      {ENOSPC, HostAccess::kWrite, true, 101},  {EDQUOT, HostAccess::kWrite, true, 101},
-      {EFBIG, HostAccess::kWrite, true, 101},   {EROFS, HostAccess::kWrite, true, 150},
-      {ENXIO, HostAccess::kRead, true, 152},    {ENODEV, HostAccess::kRead, true, 152},
-      {EIO, HostAccess::kWrite, true, 160},     {EIO, HostAccess::kRead, true, 161},
-      {EINVAL, HostAccess::kRead, true, 162},   {EBADF, HostAccess::kWrite, true, 162},
+      {ENOENT, HostAccess::kRead, true, 2},    {ENOENT, HostAccess::kRead, false, 3},
+      {ENOTDIR, HostAccess::kRead, true, 3},   {ENAMETOOLONG, HostAccess::kRead, true, 3},
+      {ELOOP, HostAccess::kRead, true, 3},     {EMFILE, HostAccess::kRead, true, 4},
+      {ENFILE, HostAccess::kWrite, true, 4},   {EACCES, HostAccess::kWrite, true, 5},
+      {EPERM, HostAccess::kWrite, true, 5},    {EISDIR, HostAccess::kWrite, true, 5},
+      {ENOSPC, HostAccess::kWrite, true, 101}, {EDQUOT, HostAccess::kWrite, true, 101},
+      {EFBIG, HostAccess::kWrite, true, 101},  {EROFS, HostAccess::kWrite, true, 150},
+      {ENXIO, HostAccess::kRead, true, 152},   {ENODEV, HostAccess::kRead, true, 152},
+      {EIO, HostAccess::kWrite, true, 160},    {EIO, HostAccess::kRead, true, 161},
+      {EINVAL, HostAccess::kRead, true, 162},  {EBADF, HostAccess::kWrite, true, 162},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(HostErrorCode(row.error_number, row.access, row.directory_exists), row.code)

@@ -34,7 +34,8 @@ std::int32_t TokenValue(const std::uint8_t* bytes, std::size_t count) {
   if (count <= kSafeDigits) {
     std::int32_t value = 0;
     std::size_t i = 0;
-    for (; i < count && bytes[i] >= '0' && bytes[i] <= '9'; ++i) value = value * 10 + (bytes[i] - '0');
+    for (; i < count && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+      value = value * 10 + (bytes[i] - '0');
     if (i == count) return value;
   }
   const auto spelled = SpellNumber({reinterpret_cast<const char*>(bytes), count});

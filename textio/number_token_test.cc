@@ -30,10 +30,15 @@ struct TokenCase {
 
 std::int64_t Perform(TextFile& file, char op) {
   switch (op) {
-    case 'N': return ReadNumber(file);
-    case 'E': return SeekLineEnd(file) ? 1 : 0;
-    case 'S': SkipLine(file); return 0;
-    case 'T': return TakeIoError();
+    case 'N':
+      return ReadNumber(file);
+    case 'E':
+      return SeekLineEnd(file) ? 1 : 0;
+    case 'S':
+      SkipLine(file);
+      return 0;
+    case 'T':
+      return TakeIoError();
   }
   ADD_FAILURE() << "unknown step " << op;
   return 0;
@@ -59,14 +64,17 @@ std::vector<TokenCase> TokenCases() {
       {"blanks only, no token", " \t\r\n ", {{'N', 0}, {'E', 1}, {'T', 0}}, ""},
       {"number, CR LF, number", "  -17\r\n8", {{'N', -17}, {'E', 1}, {'S'}, {'N', 8}}, ""},
       {"number left CR LF unread", "  -17\r\n8", {{'N', -17}}, "\r\n8"},
-      {"bad token then a good one", "12abc 5",
-       {{'N', 0}, {'N', 0}, {'T', 106}, {'N', 5}}, ""},
+      {"bad token then a good one", "12abc 5", {{'N', 0}, {'N', 0}, {'T', 106}, {'N', 5}}, ""},
       {"pending error consumes nothing", "x 5", {{'N', 0}, {'N', 0}, {'E', 1}, {'S'}}, " 5"},
       {"token of 40 bytes reads as two", std::string(39, '0') + "7", {{'N', 0}, {'N', 7}}, ""},
-      {"33 token bytes: the 33rd starts the next token", std::string(32, '1') + "2 3",
-       {{'N', 0}, {'T', 106}, {'N', 2}, {'N', 3}}, ""},
-      {"end mark stops everything", "7" + kEnd + " 8",
-       {{'N', 7}, {'N', 0}, {'T', 0}, {'E', 1}, {'S'}, {'N', 0}}, kEnd + " 8"},
+      {"33 token bytes: the 33rd starts the next token",
+       std::string(32, '1') + "2 3",
+       {{'N', 0}, {'T', 106}, {'N', 2}, {'N', 3}},
+       ""},
+      {"end mark stops everything",
+       "7" + kEnd + " 8",
+       {{'N', 7}, {'N', 0}, {'T', 0}, {'E', 1}, {'S'}, {'N', 0}},
+       kEnd + " 8"},
       {"end mark inside a token ends it", "12" + kEnd + "3", {{'N', 12}, {'N', 0}}, kEnd + "3"},
       {"LF alone is a blank for SeekLineEnd", "3\n4", {{'N', 3}, {'E', 0}, {'N', 4}}, ""},
       {"SkipLine passes LF-only lines", "3\n4\n", {{'N', 3}, {'S'}, {'N', 0}}, ""},
@@ -79,12 +87,18 @@ std::vector<TokenCase> TokenCases() {
       {"SeekLineEnd at the end of the file", "5  ", {{'N', 5}, {'E', 1}}, ""},
       {"NUL bytes are blanks", std::string("1\0\0002", 4), {{'N', 1}, {'N', 2}}, ""},
       {"bytes above 0x7F are token bytes", "1\xA0 2", {{'N', 0}, {'T', 106}, {'N', 2}}, ""},
-      {"token across a block boundary", Blanks(kTextBufferBytes - 3) + "123456 7",
-       {{'N', 123456}, {'N', 7}}, ""},
-      {"long run across a block boundary", Blanks(kTextBufferBytes - 20) + std::string(39, '0') + "7",
-       {{'N', 0}, {'N', 7}}, ""},
-      {"CR LF split by a block boundary", "1" + Blanks(kTextBufferBytes - 2) + "\r\n2",
-       {{'N', 1}, {'S'}, {'N', 2}}, ""},
+      {"token across a block boundary",
+       Blanks(kTextBufferBytes - 3) + "123456 7",
+       {{'N', 123456}, {'N', 7}},
+       ""},
+      {"long run across a block boundary",
+       Blanks(kTextBufferBytes - 20) + std::string(39, '0') + "7",
+       {{'N', 0}, {'N', 7}},
+       ""},
+      {"CR LF split by a block boundary",
+       "1" + Blanks(kTextBufferBytes - 2) + "\r\n2",
+       {{'N', 1}, {'S'}, {'N', 2}},
+       ""},
   };
 }
 
@@ -125,20 +139,33 @@ struct SpellingCase {
 
 TEST(NumberSyntax, SpellsExactlyTheNumbersOfTheSyntax) {
   const SpellingCase cases[] = {
-      {"+0042", 42},          {"-0", 0},
-      {"$1F", 31},            {"$1f", 31},
-      {"$ffffffff", -1},      {"-$1", -1},
-      {"$80000000", INT32_MIN}, {"-$80000000", INT32_MIN},
-      {"$000000001", 1},      {"$100000000", std::nullopt},
-      {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+      {"+0042", 42},
+      {"-0", 0},
+      {"$1F", 31},
+      {"$1f", 31},
+      {"$ffffffff", -1},
+      {"-$1", -1},
+      {"$80000000", INT32_MIN},
+      {"-$80000000", INT32_MIN},
+      {"$000000001", 1},
+      {"$100000000", std::nullopt},
+      {"-2147483648", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
       {"0000000000000000000000000000042", 42},
-      {"1e3", std::nullopt},  {"1.0", std::nullopt},
-      {"0x10", std::nullopt}, {"--5", std::nullopt},
-      {"+-5", std::nullopt},  {"+", std::nullopt},
-      {"$", std::nullopt},    {"-$", std::nullopt},
-      {"", std::nullopt},     {"1,000", std::nullopt},
-      {"$G", std::nullopt},   {"5-", std::nullopt},
+      {"1e3", std::nullopt},
+      {"1.0", std::nullopt},
+      {"0x10", std::nullopt},
+      {"--5", std::nullopt},
+      {"+-5", std::nullopt},
+      {"+", std::nullopt},
+      {"$", std::nullopt},
+      {"-$", std::nullopt},
+      {"", std::nullopt},
+      {"1,000", std::nullopt},
+      {"$G", std::nullopt},
+      {"5-", std::nullopt},
   };
   for (const SpellingCase& c : cases) EXPECT_EQ(SpellNumber(c.text), c.value) << c.text;
 }

@@ -14,8 +14,7 @@ RecordFile::~RecordFile() {
 
 void OpenRecords(RecordFile& file, std::string_view name, std::size_t record_size) {
   if (file.IsOpen()) CloseFile(file);
-  const HostOpen opened =
-      CurrentHost().OpenForUpdate(UsedFileName(name));
+  const HostOpen opened = CurrentHost().OpenForUpdate(UsedFileName(name));
   if (opened.code != kNoError) {
     SetIoError(opened.code);
     return;

@@ -1,9 +1,8 @@
 // Reading fixed-size records: whole records, a short last one, and the read-only rule.
 #include "textio/record_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 

@@ -56,9 +56,7 @@ void WriteChar(TextFile& file, char character, int width) {
   WriteField(file, std::string_view(&character, 1), width);
 }
 
-void WriteText(TextFile& file, std::string_view text, int width) {
-  WriteField(file, text, width);
-}
+void WriteText(TextFile& file, std::string_view text, int width) { WriteField(file, text, width); }
 
 void WriteFixed(TextFile& file, double value, int width, int decimals) {
   WriteField(file, FixedText(value, decimals), width);
