@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -42,13 +43,13 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs cut_grader in `directory` with `arguments`; its standard output goes to `console`.
-Outcome RunGrader(const fs::path& directory, const fs::path& console,
-                  const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
+// Runs cut_grader in `directory` with `arguments` and standard output going to `console`;
+// returns the exit status, or -1 when the program did not exit by itself.
+int RunGrader(const fs::path& directory, const fs::path& console,
+              const std::vector<std::string>& arguments) {
   std::string program = CUT_GRADER_PATH;
-  argv.push_back(program.data());
   std::vector<std::string> copies = arguments;
+  std::vector<char*> argv{program.data()};
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
@@ -59,13 +60,9 @@ Outcome RunGrader(const fs::path& directory, const fs::path& console,
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  Outcome outcome;
   int wait_status = 0;
-  if (child > 0 && waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
-    outcome.status = WEXITSTATUS(wait_status);
-  }
-  outcome.console = ReadFile(console);
-  return outcome;
+  if (child < 0 || waitpid(child, &wait_status, 0) != child || !WIFEXITED(wait_status)) return -1;
+  return WEXITSTATUS(wait_status);
 }
 
 // Names each parameterised case after its row.
@@ -96,7 +93,12 @@ class CutGraderTest : public ::testing::Test {
     WriteFile(Run() / "RUX1.STP", kStopwatch);
   }
 
-  Outcome GradeOneTest() const { return RunGrader(Run(), root_ / "console", {"tests", "1", "50"}); }
+  Outcome GradeOneTest() const {
+    Outcome outcome;
+    outcome.status = RunGrader(Run(), root_ / "console", {"tests", "1", "50"});
+    outcome.console = ReadFile(root_ / "console");
+    return outcome;
+  }
 
   fs::path root_;
 };
@@ -113,6 +115,9 @@ struct AnswerCase {
 constexpr std::string_view kBothPoints = "  1\r\n  1\r\n";
 constexpr std::string_view kFirstPoint = "  1\r\n  0\r\n";
 constexpr std::string_view kNoPoint = "  0\r\n  0\r\n";
+
+constexpr const char* kNoPositions = "10\r\n0\r\n";
+constexpr std::string_view kZeroJury = "0\r\n\r\n";
 
 // 1431655770 = (2^32 + 14) / 3: cutting 1, 2, 3, 4 from the left costs 4L - 6, exactly 2^32
 // more than the least cost L + 8 (4, then 2, 1 and 3), so a 32-bit sum would wrap onto it.
@@ -140,9 +145,11 @@ const AnswerCase kAnswerCases[] = {
     {"CutAtTheStickEnd", "20\r\n10 4 2\r\n", "<>\r\n", kFirstPoint},
     {"CutAtNoPosition", "20\r\n4 5 7\r\n", "<>\r\n", kFirstPoint},
     {"CutNotANumber", "20\r\n4 two 7\r\n", "", kFirstPoint},
-    {"NoPositionsExpectedZero", "0\r\n", "", kBothPoints, "10\r\n0\r\n", "0\r\n\r\n"},
-    {"NoPositionsExpectedOther", "5\r\n", "Vt<>EN\r\n", kFirstPoint, "10\r\n0\r\n", "5\r\n\r\n"},
-    {"EmptyAnswerExpectedZero", "", "", kBothPoints, "10\r\n0\r\n", "0\r\n\r\n"},
+    {"NoPositionsExpectedZero", "0\r\n", "", kBothPoints, kNoPositions, kZeroJury},
+    {"NoPositionsExpectedOther", "5\r\n", "Vt<>EN\r\n", kFirstPoint, kNoPositions, "5\r\n\r\n"},
+    {"EmptyAnswerExpectedZero", "", "", kBothPoints, kNoPositions, kZeroJury},
+    // The bad token reads as 0, which must not pass for the expected 0.
+    {"CostNotANumberExpectedZero", "zero\r\n", "", kNoPoint, kNoPositions, kZeroJury},
     {"WideSumNeverWrapsOntoTheCost", "1431655778\r\n1 2 3 4\r\n", "Vt<>EN\r\n", kFirstPoint,
      kLongStick, kLongJury},
     {"LongStickLeastCostOrder", "1431655778\r\n4 2 1 3\r\n", "", kBothPoints, kLongStick,
@@ -151,6 +158,9 @@ const AnswerCase kAnswerCases[] = {
     // The test input is read only for an answer that earned the first point.
     {"TestInputUnreadUnderAWrongCost", "21\r\n4 2 7\r\n", "", kNoPoint, nullptr},
 };
+
+// gtest shows a failing row by its name rather than its bytes.
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class AnswerOutcomeTest : public CutGraderTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -183,6 +193,8 @@ const JuryFaultCase kJuryFaultCases[] = {
     {"PositionNotANumber", "10\r\n3\r\n2 four 7\r\n", kJury, "20\r\n4 2 7\r\n", 106},
 };
 
+void PrintTo(const JuryFaultCase& c, std::ostream* out) { *out << c.name; }
+
 class JuryFaultTest : public CutGraderTest, public ::testing::WithParamInterface<JuryFaultCase> {};
 
 TEST_P(JuryFaultTest, StopsTheRunWithItsCode) {
@@ -201,6 +213,17 @@ TEST_P(JuryFaultTest, StopsTheRunWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(JuryFaults, JuryFaultTest, ::testing::ValuesIn(kJuryFaultCases),
                          CaseName<JuryFaultCase>);
 
+// Every console line ends a checked step: a console that takes nothing stops the run.
+TEST_F(CutGraderTest, ConsoleLineOnAFullDeviceIsAFatalStop) {
+  LayOut(kStick, kJury, "20\r\n7 4 2\r\n");
+  EXPECT_EQ(RunGrader(Run(), "/dev/full", {"tests", "1", "50"}), 101);
+  EXPECT_FALSE(fs::exists(Run() / "RUX.ERT"));
+  // A silent outcome writes nothing there, so the run ends normally.
+  WriteFile(Run() / "RUX1.KI", "20\r\n4 2 7\r\n");
+  EXPECT_EQ(RunGrader(Run(), "/dev/full", {"tests", "1", "50"}), 0);
+  EXPECT_EQ(ReadFile(Run() / "RUX.ERT"), kBothPoints);
+}
+
 // The example contest in examples/rux, graded as the README shows it: every console line of
 // the checker and of the frame, and both points.
 TEST_F(CutGraderTest, GradesTheExampleContest) {
@@ -208,10 +231,8 @@ TEST_F(CutGraderTest, GradesTheExampleContest) {
   for (const fs::directory_entry& entry : fs::directory_iterator(example / "run")) {
     fs::copy_file(entry.path(), Run() / entry.path().filename());
   }
-  const Outcome outcome =
-      RunGrader(Run(), root_ / "console", {(example / "tests").string(), "10", "50"});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.console,
+  EXPECT_EQ(RunGrader(Run(), root_ / "console", {(example / "tests").string(), "10", "50"}), 0);
+  EXPECT_EQ(ReadFile(root_ / "console"),
             "Vt<>EN\r\n"
             "<>\r\n"
             "nem benne 3 0\r\n"
