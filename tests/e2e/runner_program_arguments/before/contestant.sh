@@ -1,0 +1,2 @@
+# Writes its argument count and its arguments, each followed by "|".
+printf '%s|' "$#" "$@" > demo.ki
