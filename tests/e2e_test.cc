@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +102,18 @@ std::vector<std::string> CaseNames() {
 
 // The place in a run-time error report names a line of the source, so golden output writes
 // @PLACE@ for it; any four and four uppercase hexadecimal digits match there.
+constexpr std::size_t kPlaceLength = 9;  // XXXX:XXXX
+
+bool IsPlace(const std::string& text) {
+  if (text.size() != kPlaceLength || text[4] != ':') return false;
+  for (std::size_t i = 0; i < kPlaceLength; ++i) {
+    if (i != 4 && !std::isdigit(static_cast<unsigned char>(text[i])) &&
+        (text[i] < 'A' || text[i] > 'F'))
+      return false;
+  }
+  return true;
+}
+
 bool MatchesGolden(const std::string& actual, const std::string& golden) {
   static const std::string kPlace = "@PLACE@";
   std::size_t at = 0;
@@ -113,9 +124,8 @@ bool MatchesGolden(const std::string& actual, const std::string& golden) {
     if (actual.compare(at, fixed.size(), fixed) != 0) return false;
     at += fixed.size();
     if (hole == std::string::npos) return at == actual.size();
-    const std::string place = actual.substr(at, 9);
-    if (!std::regex_match(place, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) return false;
-    at += place.size();
+    if (!IsPlace(actual.substr(at, kPlaceLength))) return false;
+    at += kPlaceLength;
     golden_at = hole + kPlace.size();
   }
 }

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "textio/arguments.h"
 #include "textio/io_error.h"
 
@@ -24,8 +22,12 @@ FatalStopped StopOf(void (*stop)()) {
 
 TEST(FatalStop, ReportHasItsExactForm) {
   const std::string report = RunTimeErrorReport(2, "frame/grading_run.cc", 0x1234);
-  EXPECT_TRUE(std::regex_match(report, std::regex("Runtime error 002 at [0-9A-F]{4}:1234\\.\r\n")))
+  ASSERT_EQ(report.size(), 33U) << report;
+  EXPECT_EQ(report.substr(0, 17), "Runtime error 002");
+  EXPECT_EQ(report.substr(17, 4), " at ");
+  EXPECT_TRUE(report.substr(21, 4).find_first_not_of("0123456789ABCDEF") == std::string::npos)
       << report;
+  EXPECT_EQ(report.substr(25), ":1234.\r\n");
   EXPECT_EQ(RunTimeErrorReport(201, "a.cc", 7).substr(0, 17), "Runtime error 201");
 }
 
