@@ -32,10 +32,10 @@ std::int32_t FindPosition(const StickTest& stick, std::int32_t c) {
 }
 
 // Index of the first piece 1..count that holds c strictly inside, or 0.
-std::int32_t FindPiece(const std::array<Piece, MaxPositions>& pieces, std::int32_t count,
+std::int32_t FindPiece(const std::array<Piece, MaxPositions>& Pieces, std::int32_t count,
                        std::int32_t c) {
   for (std::int32_t k = 1; k <= count; ++k) {
-    const Piece& piece = pieces[Entry(k)];
+    const Piece& piece = Pieces[Entry(k)];
     if (piece.Left < c && c < piece.Right) return k;
   }
   return 0;
@@ -51,10 +51,10 @@ std::int32_t ReadExpectedCost(textio::TextFile& jury_answer) {
 
 // True when the contestant's first token is the expected cost and nothing but blanks follows
 // it on its line; the line is then skipped.
-bool ClaimsCost(textio::TextFile& answer, std::int32_t expected_cost) {
-  const std::int32_t claimed_cost = textio::ReadNumber(answer);
+bool ClaimsCost(textio::TextFile& answer, std::int32_t ExpectedCost) {
+  const std::int32_t ClaimedCost = textio::ReadNumber(answer);
   if (textio::TakeIoError() != textio::kNoError) return false;
-  if (claimed_cost != expected_cost) return false;
+  if (ClaimedCost != ExpectedCost) return false;
   // An LF alone ends no line, so a cost line ended by LF meets the first cut here and fails:
   // an answer written with other line ends must not pass as one line.
   const bool line_ends = textio::SeekLineEnd(answer);
@@ -67,9 +67,9 @@ bool ClaimsCost(textio::TextFile& answer, std::int32_t expected_cost) {
 
 // Exactly `count` cuts; false when one of them is no number (or the answer cannot be read).
 // Once the answer has ended, each missing cut reads as 0.
-bool ReadCuts(textio::TextFile& answer, std::int32_t count, CutList& cuts) {
+bool ReadCuts(textio::TextFile& answer, std::int32_t count, CutList& Cuts) {
   for (std::int32_t i = 1; i <= count; ++i) {
-    cuts[Entry(i)] = textio::ReadNumber(answer);
+    Cuts[Entry(i)] = textio::ReadNumber(answer);
     if (textio::TakeIoError() != textio::kNoError) return false;
   }
   return true;
@@ -95,46 +95,46 @@ void WriteInsideNoPiece(std::int32_t cut_number, std::int32_t cut_value) {
 
 }  // namespace
 
-ReplayResult ReplayCuts(StickTest& stick, const CutList& cuts) {
+ReplayResult ReplayCuts(StickTest& stick, const CutList& Cuts) {
   assert(stick.PositionCount >= 0 && stick.PositionCount <= MaxPositionCount &&
          "the test reader admits at most MaxPositionCount positions");
-  std::array<Piece, MaxPositions> pieces{};
-  std::uint16_t piece_count = 1;
-  pieces[0] = Piece{0, stick.StickLength};
+  std::array<Piece, MaxPositions> Pieces{};
+  std::uint16_t PieceCount = 1;
+  Pieces[0] = Piece{0, stick.StickLength};
 
   ReplayResult result;
   for (std::int32_t i = 1; i <= stick.PositionCount; ++i) {
-    const std::int32_t c = cuts[Entry(i)];
+    const std::int32_t c = Cuts[Entry(i)];
     const std::int32_t j = FindPosition(stick, c);
-    if (j == 0) return {ReplayVerdict::kNoUnusedPosition, i, c, result.total_cost};
+    if (j == 0) return {ReplayVerdict::kNoUnusedPosition, i, c, result.TotalCost};
     // A used position reads as 0, which no piece holds strictly inside (every piece ends at 0,
     // L or an earlier cut), so a later cut of 0 is rejected as lying inside no piece.
     stick.Positions[Entry(j)] = 0;
-    const std::int32_t k = FindPiece(pieces, piece_count, c);
-    if (k == 0) return {ReplayVerdict::kInsideNoPiece, i, c, result.total_cost};
+    const std::int32_t k = FindPiece(Pieces, PieceCount, c);
+    if (k == 0) return {ReplayVerdict::kInsideNoPiece, i, c, result.TotalCost};
 
-    Piece& piece = pieces[Entry(k)];
-    result.total_cost += std::int64_t{piece.Right} - piece.Left;
+    Piece& piece = Pieces[Entry(k)];
+    result.TotalCost += std::int64_t{piece.Right} - piece.Left;
     // The left part keeps the place of the piece that was cut; the right part goes last.
-    pieces[piece_count] = Piece{c, piece.Right};
-    ++piece_count;
+    Pieces[PieceCount] = Piece{c, piece.Right};
+    ++PieceCount;
     piece.Right = c;
   }
   return result;
 }
 
 void CheckCutAnswer(frame::GradingRun& run, std::uint8_t test) {
-  const std::int32_t expected_cost = ReadExpectedCost(run.jury_answer);
-  if (!ClaimsCost(run.contestant_answer, expected_cost)) return;
+  const std::int32_t ExpectedCost = ReadExpectedCost(run.jury_answer);
+  if (!ClaimsCost(run.contestant_answer, ExpectedCost)) return;
   // The first point stands whatever the replay finds.
   run.scores.AwardFirstPoint(test);
 
   StickTest stick;
   ReadStickTest(run.test_prefix, test, stick);
-  CutList cuts{};
-  if (!ReadCuts(run.contestant_answer, stick.PositionCount, cuts)) return;
+  CutList Cuts{};
+  if (!ReadCuts(run.contestant_answer, stick.PositionCount, Cuts)) return;
 
-  const ReplayResult replay = ReplayCuts(stick, cuts);
+  const ReplayResult replay = ReplayCuts(stick, Cuts);
   switch (replay.verdict) {
     case ReplayVerdict::kNoUnusedPosition:
       WriteConsoleLine("<>");
@@ -143,7 +143,7 @@ void CheckCutAnswer(frame::GradingRun& run, std::uint8_t test) {
       WriteInsideNoPiece(replay.cut_number, replay.cut_value);
       return;
     case ReplayVerdict::kAllCutsPassed:
-      if (replay.total_cost == expected_cost) {
+      if (replay.TotalCost == ExpectedCost) {
         run.scores.AwardSecondPoint(test);
       } else {
         WriteConsoleLine("Vt<>EN");

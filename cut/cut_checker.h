@@ -27,7 +27,7 @@ struct ReplayResult {
   std::int32_t cut_value = 0;   // the rejected cut
   // Sum of the accepted cuts' costs. 199 cuts of up to 2^31 - 1 each need 39 bits: a 32-bit
   // sum could wrap onto the jury's cost and pass a wasteful order.
-  std::int64_t total_cost = 0;
+  std::int64_t TotalCost = 0;
 };
 
 /// Replays the first stick.PositionCount cuts on the stick. A cut must equal a position not yet

@@ -31,7 +31,7 @@ struct ReplayCase {
   ReplayVerdict verdict;
   std::int32_t cut_number;  // of the rejected cut
   std::int32_t cut_value;
-  std::int64_t total_cost;
+  std::int64_t TotalCost;
 };
 
 TEST(ReplayCutsTest, VerdictsAndCosts) {
@@ -59,7 +59,7 @@ TEST(ReplayCutsTest, VerdictsAndCosts) {
     StickTest stick = c.stick;
     const ReplayResult result = ReplayCuts(stick, c.cuts);
     EXPECT_EQ(result.verdict, c.verdict);
-    EXPECT_EQ(result.total_cost, c.total_cost);
+    EXPECT_EQ(result.TotalCost, c.TotalCost);
     if (c.verdict != kAllCutsPassed) {
       EXPECT_EQ(result.cut_number, c.cut_number);
       EXPECT_EQ(result.cut_value, c.cut_value);
@@ -90,7 +90,7 @@ TEST(ReplayCutsTest, TheLongestStickCutWastefullyNeedsMoreThan32Bits) {
   }
   const ReplayResult result = ReplayCuts(stick, cuts);
   EXPECT_EQ(result.verdict, ReplayVerdict::kAllCutsPassed);
-  EXPECT_EQ(result.total_cost, kCuts * kLength - kCuts * (kCuts - 1) / 2);
+  EXPECT_EQ(result.TotalCost, kCuts * kLength - kCuts * (kCuts - 1) / 2);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ bool AtLineEnd(textio::TextFile& answer) {
 }
 
 // The count must equal the jury's and stand alone on its line; the line is then passed.
-bool ReadRightCount(textio::TextFile& answer, std::int32_t expected_changes) {
-  const std::optional<std::int32_t> claimed_changes = ReadAnswerNumber(answer);
-  if (claimed_changes != expected_changes) return false;
+bool ReadRightCount(textio::TextFile& answer, std::int32_t ExpectedChanges) {
+  const std::optional<std::int32_t> ClaimedChanges = ReadAnswerNumber(answer);
+  if (ClaimedChanges != ExpectedChanges) return false;
   if (!AtLineEnd(answer)) return false;
   textio::SkipLine(answer);
   textio::CheckIo();
@@ -49,7 +49,7 @@ struct Walk {
   WalkEnd end = WalkEnd::kRejected;
   unsigned last_vertex = 0;
   // 64 bits: no path that fits on a disk can make it wrap.
-  std::int64_t change_count = 0;
+  std::int64_t ChangeCount = 0;
 };
 
 // Reads the path one vertex at a time and tests each step as it arrives; only the last vertex
@@ -59,24 +59,24 @@ Walk WalkPath(textio::TextFile& answer, const GraphStore& graph) {
   // Compared in 32 bits before it is taken as a vertex: 65536 must not pass as 0.
   const std::optional<std::int32_t> first = ReadAnswerNumber(answer);
   if (first != std::int32_t{graph.StartVertex}) return walk;
-  auto previous = static_cast<unsigned>(*first);
+  auto PrevVertex = static_cast<unsigned>(*first);
   for (;;) {
     if (AtLineEnd(answer)) {
       walk.end = WalkEnd::kLineEnd;
-      walk.last_vertex = previous;
+      walk.last_vertex = PrevVertex;
       return walk;
     }
-    const std::optional<std::int32_t> next = ReadAnswerNumber(answer);
-    if (!next || *next < 1 || *next > graph.VertexCount) return walk;
-    const auto vertex = static_cast<unsigned>(*next);
+    const std::optional<std::int32_t> next_number = ReadAnswerNumber(answer);
+    if (!next_number || *next_number < 1 || *next_number > graph.VertexCount) return walk;
+    const auto CurVertex = static_cast<unsigned>(*next_number);
     // Only the start vertex, the jury's, can lie outside the rows.
-    textio::RangeCheck(previous, 1, MaxVertices);
-    if (!IsEdge(graph, previous, vertex)) {
+    textio::RangeCheck(PrevVertex, 1, MaxVertices);
+    if (!IsEdge(graph, PrevVertex, CurVertex)) {
       walk.end = WalkEnd::kMissingEdge;
       return walk;
     }
-    if (graph.GroupOf[vertex] != graph.GroupOf[previous]) ++walk.change_count;
-    previous = vertex;
+    if (graph.GroupOf[CurVertex] != graph.GroupOf[PrevVertex]) ++walk.ChangeCount;
+    PrevVertex = CurVertex;
   }
 }
 
@@ -93,13 +93,13 @@ void CheckRouteAnswerOn(frame::GradingRun& run, std::uint8_t test, GraphStore& g
   textio::CheckIo();
 
   // Only the jury's first number counts; a path written after it is not read.
-  const std::int32_t expected_changes = textio::ReadNumber(run.jury_answer);
+  const std::int32_t ExpectedChanges = textio::ReadNumber(run.jury_answer);
   textio::SkipLine(run.jury_answer);
   textio::CheckIo();
 
-  if (!ReadRightCount(run.contestant_answer, expected_changes)) return;
+  if (!ReadRightCount(run.contestant_answer, ExpectedChanges)) return;
   run.scores.AwardFirstPoint(test);
-  if (expected_changes == kNoPath) return;
+  if (ExpectedChanges == kNoPath) return;
 
   ReadGraphTest(run.test_prefix, test, graph);
   const Walk walk = WalkPath(run.contestant_answer, graph);
@@ -112,7 +112,7 @@ void CheckRouteAnswerOn(frame::GradingRun& run, std::uint8_t test, GraphStore& g
   }
   textio::WriteChar(console, '.', 0);
   textio::CheckIo();
-  if (walk.last_vertex == graph.GoalVertex && walk.change_count == expected_changes) {
+  if (walk.last_vertex == graph.GoalVertex && walk.ChangeCount == ExpectedChanges) {
     run.scores.AwardSecondPoint(test);
   }
 }
