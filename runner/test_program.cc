@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
   if (mode == "signal") {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    raise(std::atoi(arg));
+    // The default action, even where a sanitizer has put in its own handler.
+    const int signal_number = std::atoi(arg);
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
     return 2;
   }
   if (mode == "burn") {
