@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 namespace runner {
 

@@ -1,9 +1,8 @@
 // Reading a process's group and CPU time from the kernel's process table.
 #include "runner/group_cpu.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ctime>
 

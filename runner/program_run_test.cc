@@ -2,9 +2,8 @@
 // program is runner_test_program, whose modes each play one kind of contestant.
 #include "runner/program_run.h"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <chrono>

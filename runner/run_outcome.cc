@@ -6,8 +6,8 @@
 namespace runner {
 
 std::int32_t ElapsedTenths(const RunOutcome& outcome) {
-  const std::int64_t tenths = std::max<std::int64_t>(outcome.cpu_microseconds, 0) /
-                              kMicrosecondsPerTenth;
+  const std::int64_t tenths =
+      std::max<std::int64_t>(outcome.cpu_microseconds, 0) / kMicrosecondsPerTenth;
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(tenths, std::numeric_limits<std::int32_t>::max()));
 }

@@ -53,8 +53,8 @@ TEST(StopwatchRecord, AFileThatCannotBeWrittenIsAFatalStop) {
     if (setup == "full disk") std::filesystem::create_symlink("/dev/full", "RUX1.STP");
     if (setup == "read-only file") {
       textio::WriteBytes("RUX1.STP", "old");
-      std::filesystem::permissions("RUX1.STP", std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::group_read);
+      std::filesystem::permissions(
+          "RUX1.STP", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     }
     if (setup == "directory") std::filesystem::create_directory("RUX1.STP");
     const textio::FatalStopObserver observer;

@@ -42,8 +42,8 @@ std::vector<std::string> TimeTestProgram(int count, const char* limit,
                                          std::vector<const char*> mode) {
   std::filesystem::create_directory("tests");
   const std::string count_text = std::to_string(count);
-  std::vector<const char*> argv = {"timing_runner", "KELPA", "tests", count_text.c_str(), limit,
-                                   RUNNER_TEST_PROGRAM};
+  std::vector<const char*> argv = {"timing_runner",    "KELPA", "tests",
+                                   count_text.c_str(), limit,   RUNNER_TEST_PROGRAM};
   argv.insert(argv.end(), mode.begin(), mode.end());
   for (int test = 1; test <= count; ++test) {
     textio::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", "5 2\r\n");
@@ -70,8 +70,8 @@ std::int32_t RecordValue(const std::string& record, std::size_t offset) {
 TEST(TimingRun, AProgramOverTheCpuLimitIsRecordedAtTheLimitWithMarkerMinusOne) {
   const textio::ScratchDirectory scratch;
   // The second mode leaves the time to a child while the program itself sleeps.
-  for (const std::vector<const char*>& mode : {std::vector<const char*>{"burn", "-1"},
-                                               std::vector<const char*>{"fork-spin", "pid"}}) {
+  for (const std::vector<const char*>& mode :
+       {std::vector<const char*>{"burn", "-1"}, std::vector<const char*>{"fork-spin", "pid"}}) {
     for (const std::string& record : TimeTestProgram(2, "3", mode)) {
       ASSERT_EQ(record.size(), 8u) << mode[0];
       EXPECT_EQ(record.substr(4), "\xFF\xFF\xFF\xFF") << mode[0];

@@ -10,9 +10,7 @@ namespace {
 
 std::size_t At(int vertex) { return static_cast<std::size_t>(vertex); }
 
-bool InGraph(const Graph& graph, int vertex) {
-  return vertex >= 1 && vertex <= graph.vertex_count;
-}
+bool InGraph(const Graph& graph, int vertex) { return vertex >= 1 && vertex <= graph.vertex_count; }
 
 }  // namespace
 

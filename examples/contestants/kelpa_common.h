@@ -9,7 +9,7 @@ namespace contestant {
 
 struct Graph {
   int vertex_count = 0;
-  std::vector<int> group_of;                // by vertex 0..vertex_count; 0 when in no group
+  std::vector<int> group_of;                 // by vertex 0..vertex_count; 0 when in no group
   std::vector<std::vector<int>> neighbours;  // only vertices 1..vertex_count
   int start = 0;
   int goal = 0;
@@ -22,7 +22,8 @@ Graph ReadGraph();
 
 struct Search {
   int least_changes = kNoPath;  // from the start to the goal
-  std::vector<int> parent;      // the vertex before each reached one; 0 for the start and the unreached
+  // The vertex before each reached one; 0 for the start and for the unreached.
+  std::vector<int> parent;
 };
 
 /// 0-1 breadth-first search: a step inside a group costs 0, a step between groups 1, so a
