@@ -13,15 +13,15 @@ void WriteCutAnswer(const CutProblem& problem, const CutSolution& solution) {
   textio::TextFile answer;
   textio::OpenForWriting(answer, kAnswerName);
   textio::CheckIo();
-  textio::WriteNumber(answer, solution.least_cost, 0);
+  textio::WriteNumber(answer, solution.LeastCost, 0);
   textio::WriteLineEnd(answer);
   textio::CheckIo();
 
   CutOrder order;
-  ListCutOrder(solution, 0, static_cast<std::uint8_t>(CheckedAdd(problem.cut_count, 1)), order);
-  assert(order.length == problem.cut_count && "the order holds every cut once");
+  ListCutOrder(solution, 0, static_cast<std::uint8_t>(CheckedAdd(problem.CutCount, 1)), order);
+  assert(order.length == problem.CutCount && "the order holds every cut once");
   for (int t = 0; t < order.length; ++t) {
-    textio::WriteNumber(answer, problem.stick_points[order.cuts[t]], 1);
+    textio::WriteNumber(answer, problem.StickPoints[order.cuts[t]], 1);
     textio::WriteChar(answer, ' ', 0);
     textio::CheckIo();
   }

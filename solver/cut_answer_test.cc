@@ -21,8 +21,8 @@ class WriteCutAnswerTest : public testing::Test {
   void SetUp() override { static_cast<void>(textio::TakeIoError()); }
   void TearDown() override { static_cast<void>(textio::TakeIoError()); }
 
-  // Reads "rux.be", solves it and writes "rux.ki", as the program does; the code of a stop, or 0.
-  static textio::IoCode Solve() {
+  // Reads "rux.be", solves it and writes "rux.ki", as the program does; the stop, or code 0.
+  static textio::FatalStopped SolveUntilStop() {
     textio::FatalStopObserver observer;
     try {
       CutProblem problem;
@@ -31,10 +31,13 @@ class WriteCutAnswerTest : public testing::Test {
       SolveCutCosts(problem, solution);
       WriteCutAnswer(problem, solution);
     } catch (const textio::FatalStopped& stop) {
-      return stop.code;
+      return stop;
     }
-    return textio::kNoError;
+    return {textio::kNoError, ""};
   }
+
+  // The code of a stop, or 0.
+  static textio::IoCode Solve() { return SolveUntilStop().code; }
 
   textio::ScratchDirectory scratch_;
 };
@@ -92,6 +95,23 @@ TEST_F(WriteCutAnswerTest, HostFaultsStopWithTheirCode) {
     host->FailCall(c.call, c.error_number);
     EXPECT_EQ(Solve(), c.code) << "errno " << c.error_number;
   }
+}
+
+// A file that cannot be opened stops with the same code for the test and for the answer; the
+// place in the report tells which of the two it was.
+TEST_F(WriteCutAnswerTest, OpeningTheAnswerStopsElsewhereThanOpeningTheTest) {
+  textio::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
+  const auto stop_when_failing = [](textio::HostCall call) {
+    static_cast<void>(textio::TakeIoError());
+    textio::ScopedFailingHost host;
+    host->FailCall(call, EACCES);
+    return SolveUntilStop();
+  };
+  const textio::FatalStopped test_open = stop_when_failing(textio::HostCall::kOpenForReading);
+  const textio::FatalStopped answer_open = stop_when_failing(textio::HostCall::kOpenForWriting);
+  EXPECT_EQ(test_open.code, textio::kAccessDenied);
+  EXPECT_EQ(answer_open.code, textio::kAccessDenied);
+  EXPECT_NE(test_open.report, answer_open.report);
 }
 
 }  // namespace

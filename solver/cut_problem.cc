@@ -20,7 +20,7 @@ void ReadLength(textio::TextFile& input, CutProblem& problem) {
   const std::int32_t length = textio::ReadNumber(input);
   // Before CheckIo: a token that is no number reads as 0 and fails here with 201, not 106.
   textio::RangeCheck(length, 1, kMaxLength);
-  problem.length = static_cast<std::int16_t>(length);
+  problem.Length = static_cast<std::int16_t>(length);
   textio::SkipLine(input);
   textio::CheckIo();
 }
@@ -29,7 +29,7 @@ void ReadCount(textio::TextFile& input, CutProblem& problem) {
   const std::int32_t count = textio::ReadNumber(input);
   // 0 passes: a count that is no number comes to light as 106 at CheckIo.
   textio::RangeCheck(count, 0, kMaxCountRead);
-  problem.cut_count = static_cast<std::uint8_t>(count);
+  problem.CutCount = static_cast<std::uint8_t>(count);
   textio::SkipLine(input);
   textio::CheckIo();
 }
@@ -37,21 +37,21 @@ void ReadCount(textio::TextFile& input, CutProblem& problem) {
 // A count from 102 to 255 passes its own check and stops here, at the 102nd position: the
 // table has no entry for it.
 void ReadPositions(textio::TextFile& input, CutProblem& problem) {
-  for (int i = 1; i <= problem.cut_count; ++i) {
+  for (int i = 1; i <= problem.CutCount; ++i) {
     const std::int32_t position = textio::ReadNumber(input);
     textio::RangeCheck(position, 0, kMaxLength);
     textio::RangeCheck(i, 0, kMaxPointIndex);
-    problem.stick_points[i] = static_cast<std::int16_t>(position);
+    problem.StickPoints[i] = static_cast<std::int16_t>(position);
     textio::CheckIo();
   }
 }
 
 // A count of 101 fills every position entry and stops here, where L has no entry left.
 void AddStickEnds(CutProblem& problem) {
-  problem.stick_points[0] = 0;
-  const std::int32_t right_end = CheckedAdd(problem.cut_count, 1);
+  problem.StickPoints[0] = 0;
+  const std::int32_t right_end = CheckedAdd(problem.CutCount, 1);
   textio::RangeCheck(right_end, 0, kMaxPointIndex);
-  problem.stick_points[right_end] = problem.length;
+  problem.StickPoints[right_end] = problem.Length;
 }
 
 }  // namespace
@@ -70,16 +70,16 @@ void ReadCutInput(CutProblem& problem) {
 }
 
 void SortCutPositions(CutProblem& problem) {
-  assert(problem.cut_count <= kMaxCuts && "the reader admits at most 100 positions");
-  const int right_end = CheckedAdd(problem.cut_count, 1);
-  assert(problem.stick_points[0] == 0 && problem.stick_points[right_end] == problem.length &&
+  assert(problem.CutCount <= kMaxCuts && "the reader admits at most 100 positions");
+  const int right_end = CheckedAdd(problem.CutCount, 1);
+  assert(problem.StickPoints[0] == 0 && problem.StickPoints[right_end] == problem.Length &&
          "the stick's ends are in place");
-  auto* const first = problem.stick_points.begin() + 1;
-  std::sort(first, first + problem.cut_count);
+  auto* const first = problem.StickPoints.begin() + 1;
+  std::sort(first, first + problem.CutCount);
   // With the ends 0 and L around the sorted positions, strictly increasing points say it all:
   // every position lies strictly inside the stick and no two are equal.
   for (int i = 1; i <= right_end; ++i) {
-    if (problem.stick_points[CheckedSubtract(i, 1)] >= problem.stick_points[i]) {
+    if (problem.StickPoints[CheckedSubtract(i, 1)] >= problem.StickPoints[i]) {
       textio::FatalStop(textio::kRangeCheck);
     }
   }

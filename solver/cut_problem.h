@@ -20,10 +20,10 @@ inline constexpr int kMaxPointIndex = kMaxCuts + 1;
 inline constexpr int kPointSlots = kMaxPointIndex + 1;
 
 struct CutProblem {
-  std::int16_t length = 0;
-  std::uint8_t cut_count = 0;
+  std::int16_t Length = 0;
+  std::uint8_t CutCount = 0;
   /// Entry 0 is 0, entries 1..N the positions, entry N + 1 the length.
-  std::array<std::int16_t, kPointSlots> stick_points{};
+  std::array<std::int16_t, kPointSlots> StickPoints{};
 };
 
 /// Reads "rux.be" from the current directory, every step in checked mode, with the range checks

@@ -2,9 +2,11 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,15 +20,15 @@ namespace solver {
 namespace {
 
 std::vector<std::int16_t> Positions(const CutProblem& problem) {
-  return {problem.stick_points.begin() + 1, problem.stick_points.begin() + 1 + problem.cut_count};
+  return {problem.StickPoints.begin() + 1, problem.StickPoints.begin() + 1 + problem.CutCount};
 }
 
 CutProblem AsRead(std::int16_t length, const std::vector<std::int16_t>& positions) {
   CutProblem problem;
-  problem.length = length;
-  problem.cut_count = static_cast<std::uint8_t>(positions.size());
-  std::copy(positions.begin(), positions.end(), problem.stick_points.begin() + 1);
-  problem.stick_points[positions.size() + 1] = length;
+  problem.Length = length;
+  problem.CutCount = static_cast<std::uint8_t>(positions.size());
+  std::copy(positions.begin(), positions.end(), problem.StickPoints.begin() + 1);
+  problem.StickPoints[positions.size() + 1] = length;
   return problem;
 }
 
@@ -81,8 +83,8 @@ TEST(SortCutPositionsTest, SortsOrStopsWith201) {
     EXPECT_EQ(StopCode([&] { SortCutPositions(problem); }), c.code) << c.what;
     if (c.code != textio::kNoError) continue;
     EXPECT_EQ(Positions(problem), c.sorted) << c.what;
-    EXPECT_EQ(problem.stick_points[0], 0) << c.what;
-    EXPECT_EQ(problem.stick_points[c.sorted.size() + 1], c.length) << c.what;
+    EXPECT_EQ(problem.StickPoints[0], 0) << c.what;
+    EXPECT_EQ(problem.StickPoints[c.sorted.size() + 1], c.length) << c.what;
   }
 }
 
@@ -117,10 +119,10 @@ TEST_F(ReadCutInputTest, ReadsTheTestLayout) {
     textio::WriteBytes("rux.be", c.input);
     CutProblem problem;
     ASSERT_EQ(StopCode([&] { ReadCutInput(problem); }), textio::kNoError) << c.what;
-    EXPECT_EQ(problem.length, c.length) << c.what;
+    EXPECT_EQ(problem.Length, c.length) << c.what;
     EXPECT_EQ(Positions(problem), c.positions) << c.what;
-    EXPECT_EQ(problem.stick_points[0], 0) << c.what;
-    EXPECT_EQ(problem.stick_points[c.positions.size() + 1], c.length) << c.what;
+    EXPECT_EQ(problem.StickPoints[0], 0) << c.what;
+    EXPECT_EQ(problem.StickPoints[c.positions.size() + 1], c.length) << c.what;
   }
 }
 
@@ -152,6 +154,80 @@ TEST_F(ReadCutInputTest, CountsAboveTheTableStopWhereTheyOverflowIt) {
   EXPECT_EQ(report_for(CountThenPositions(255, 3)), at_102nd);
   // The index check comes before the step's CheckIo: a 102nd token that is no number is 201.
   EXPECT_EQ(report_for(CountThenPositions(200, 101) + "x\r\n"), at_102nd);
+}
+
+// "XXXX:XXXX" out of "Runtime error NNN at XXXX:XXXX.\r\n".
+std::string PlaceOf(const std::string& report) {
+  const std::size_t at = report.find(" at ");
+  return at == std::string::npos ? "" : report.substr(at + 4, 9);
+}
+
+enum class Planted { kFile, kNoFile, kDirectory };
+
+struct StopCase {
+  const char* what;
+  Planted planted;
+  std::string input;
+  textio::IoCode code;
+  const char* check;  // rows naming the same check stop at the same place, others elsewhere
+};
+
+// Stops with the same code tell their checks apart only by the place in the report.
+TEST_F(ReadCutInputTest, EachCheckStopsAtItsOwnPlace) {
+  const StopCase cases[] = {
+      {"no rux.be", Planted::kNoFile, "", textio::kFileNotFound, "open"},
+      {"rux.be is a directory", Planted::kDirectory, "", textio::kAccessDenied, "open"},
+      {"an empty file", Planted::kFile, "", textio::kRangeCheck, "L"},
+      {"L no number", Planted::kFile, "x\r\n0\r\n", textio::kRangeCheck, "L"},
+      {"L 0", Planted::kFile, "0\r\n0\r\n", textio::kRangeCheck, "L"},
+      {"L 10001", Planted::kFile, "10001\r\n0\r\n", textio::kRangeCheck, "L"},
+      {"N -1", Planted::kFile, "10\r\n-1\r\n", textio::kRangeCheck, "N"},
+      {"N 256", Planted::kFile, "10\r\n256\r\n", textio::kRangeCheck, "N"},
+      {"N no number", Planted::kFile, "10\r\nx\r\n", textio::kInvalidNumber, "N read"},
+      {"a position -1", Planted::kFile, "10\r\n2\r\n3 -1\r\n", textio::kRangeCheck, "position"},
+      {"a position 10001", Planted::kFile, "10\r\n1\r\n10001\r\n", textio::kRangeCheck, "position"},
+      {"a position no number", Planted::kFile, "10\r\n2\r\n3 x\r\n", textio::kInvalidNumber,
+       "position read"},
+      {"N 102", Planted::kFile, CountThenPositions(102, 102), textio::kRangeCheck, "index"},
+      {"N 255, three positions", Planted::kFile, CountThenPositions(255, 3), textio::kRangeCheck,
+       "index"},
+      {"N 101", Planted::kFile, CountThenPositions(101, 101), textio::kRangeCheck, "right end"},
+      {"a position 0", Planted::kFile, "10\r\n2\r\n3 0\r\n", textio::kRangeCheck, "sort"},
+      {"a position at L", Planted::kFile, "10\r\n1\r\n10\r\n", textio::kRangeCheck, "sort"},
+      {"a position beyond L", Planted::kFile, "10\r\n1\r\n11\r\n", textio::kRangeCheck, "sort"},
+      {"two equal positions", Planted::kFile, "10\r\n3\r\n4 7 4\r\n", textio::kRangeCheck, "sort"},
+      // Missing positions read as 0, which lies on the stick's left end.
+      {"positions missing", Planted::kFile, "10\r\n3\r\n2 4\r\n", textio::kRangeCheck, "sort"},
+  };
+  std::vector<std::string> places;
+  for (const StopCase& c : cases) {
+    textio::ScratchDirectory row_scratch;
+    if (c.planted == Planted::kFile) textio::WriteBytes("rux.be", c.input);
+    if (c.planted == Planted::kDirectory) {
+      ASSERT_EQ(mkdir("rux.be", 0755), 0) << c.what;
+    }
+    textio::FatalStopped stop{textio::kNoError, ""};
+    {
+      textio::FatalStopObserver observer;
+      try {
+        CutProblem problem;
+        ReadCutInput(problem);
+      } catch (const textio::FatalStopped& caught) {
+        stop = caught;
+      }
+    }
+    static_cast<void>(textio::TakeIoError());
+    EXPECT_EQ(stop.code, c.code) << c.what;
+    places.push_back(PlaceOf(stop.report));
+  }
+  const std::size_t rows = std::size(cases);
+  for (std::size_t a = 0; a < rows; ++a) {
+    for (std::size_t b = a + 1; b < rows; ++b) {
+      const bool same_check = std::string(cases[a].check) == cases[b].check;
+      EXPECT_EQ(places[a] == places[b], same_check)
+          << cases[a].what << " at " << places[a] << ", " << cases[b].what << " at " << places[b];
+    }
+  }
 }
 
 TEST_F(ReadCutInputTest, OpeningFailuresStopWithTheirCode) {

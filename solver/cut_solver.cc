@@ -22,11 +22,11 @@ struct Split {
   int point;
 };
 
-Split CheapestSplit(const CostTable& cost, int i, int j) {
+Split CheapestSplit(const CostTable& IntervalCost, int i, int j) {
   Split best{kAboveEveryCost, 0};
   const int last = CheckedSubtract(j, 1);
   for (int k = CheckedAdd(i, 1); k <= last; ++k) {
-    const std::int32_t candidate = CheckedAdd(cost[i][k], cost[k][j]);
+    const std::int32_t candidate = CheckedAdd(IntervalCost[i][k], IntervalCost[k][j]);
     // Strictly below: among equal candidates the lowest split stays.
     if (candidate < best.cost) best = {candidate, k};
   }
@@ -36,32 +36,32 @@ Split CheapestSplit(const CostTable& cost, int i, int j) {
 }  // namespace
 
 void SolveCutCosts(const CutProblem& problem, CutSolution& solution) {
-  assert(problem.cut_count <= kMaxCuts && "the reader admits at most 100 positions");
-  const auto& points = problem.stick_points;
-  CostTable cost{};
-  const int right_end = CheckedAdd(problem.cut_count, 1);
+  assert(problem.CutCount <= kMaxCuts && "the reader admits at most 100 positions");
+  const auto& points = problem.StickPoints;
+  CostTable IntervalCost{};
+  const int right_end = CheckedAdd(problem.CutCount, 1);
   for (int i = 0; i < right_end; ++i) {
     const int next = CheckedAdd(i, 1);
-    cost[i][next] = 0;
-    solution.best_split[i][next] = 0;
+    IntervalCost[i][next] = 0;
+    solution.BestSplit[i][next] = 0;
   }
   // By increasing number of points d, so both parts of every split are finished before use.
   for (int d = 2; d <= right_end; ++d) {
     const int last_start = CheckedSubtract(right_end, d);
     for (int i = 0; i <= last_start; ++i) {
       const int j = CheckedAdd(i, d);
-      const Split best = CheapestSplit(cost, i, j);
+      const Split best = CheapestSplit(IntervalCost, i, j);
       // The first cut costs the whole piece, whichever cut it is.
-      cost[i][j] = CheckedSubtract(CheckedAdd(points[j], best.cost), points[i]);
-      solution.best_split[i][j] = static_cast<std::uint8_t>(best.point);
+      IntervalCost[i][j] = CheckedSubtract(CheckedAdd(points[j], best.cost), points[i]);
+      solution.BestSplit[i][j] = static_cast<std::uint8_t>(best.point);
     }
   }
-  solution.least_cost = cost[0][right_end];
+  solution.LeastCost = IntervalCost[0][right_end];
 }
 
 void ListCutOrder(const CutSolution& solution, std::uint8_t a, std::uint8_t b, CutOrder& order) {
   if (b <= CheckedAdd(a, 1)) return;  // the piece holds no cut
-  const std::uint8_t k = solution.best_split[a][b];
+  const std::uint8_t k = solution.BestSplit[a][b];
   assert(a < k && k < b && "a piece's first cut lies inside it");
   assert(order.length < kMaxCuts && "every cut is listed once");
   order.cuts[order.length] = k;

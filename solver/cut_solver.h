@@ -15,8 +15,8 @@ using SplitTable = std::array<std::array<std::uint8_t, kPointSlots>, kPointSlots
 struct CutSolution {
   /// Entry [i][j], i below j: the point index of the first cut of the piece between points i
   /// and j in a least-cost order; 0 for a piece with no cut.
-  SplitTable best_split{};
-  std::int32_t least_cost = 0;
+  SplitTable BestSplit{};
+  std::int32_t LeastCost = 0;
 };
 
 /// The cuts in the order in which they are made, as point indices.

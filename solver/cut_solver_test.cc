@@ -18,10 +18,10 @@ namespace {
 CutProblem MakeProblem(std::int16_t length, std::vector<std::int16_t> positions) {
   std::sort(positions.begin(), positions.end());
   CutProblem problem;
-  problem.length = length;
-  problem.cut_count = static_cast<std::uint8_t>(positions.size());
-  std::copy(positions.begin(), positions.end(), problem.stick_points.begin() + 1);
-  problem.stick_points[positions.size() + 1] = length;
+  problem.Length = length;
+  problem.CutCount = static_cast<std::uint8_t>(positions.size());
+  std::copy(positions.begin(), positions.end(), problem.StickPoints.begin() + 1);
+  problem.StickPoints[positions.size() + 1] = length;
   return problem;
 }
 
@@ -49,9 +49,9 @@ std::int32_t BruteForceLeastCost(std::int16_t length, std::vector<std::int16_t> 
 
 std::vector<std::int16_t> SolversOrder(const CutProblem& problem, const CutSolution& solution) {
   CutOrder order;
-  ListCutOrder(solution, 0, static_cast<std::uint8_t>(problem.cut_count + 1), order);
+  ListCutOrder(solution, 0, static_cast<std::uint8_t>(problem.CutCount + 1), order);
   std::vector<std::int16_t> cuts;
-  for (int t = 0; t < order.length; ++t) cuts.push_back(problem.stick_points[order.cuts[t]]);
+  for (int t = 0; t < order.length; ++t) cuts.push_back(problem.StickPoints[order.cuts[t]]);
   return cuts;
 }
 
@@ -78,14 +78,14 @@ TEST(CutSolverTest, AgreesWithEveryOrderOnSmallRandomSticks) {
     SolveCutCosts(problem, solution);
 
     SCOPED_TRACE(testing::Message() << "round " << round << ", L " << length << ", N " << count);
-    EXPECT_EQ(solution.least_cost, BruteForceLeastCost(length, positions));
+    EXPECT_EQ(solution.LeastCost, BruteForceLeastCost(length, positions));
     const std::vector<std::int16_t> order = SolversOrder(problem, solution);
     std::vector<std::int16_t> listed = order;
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, std::vector<std::int16_t>(problem.stick_points.begin() + 1,
-                                                problem.stick_points.begin() + 1 + count))
+    EXPECT_EQ(listed, std::vector<std::int16_t>(problem.StickPoints.begin() + 1,
+                                                problem.StickPoints.begin() + 1 + count))
         << "the order lists every cut once";
-    EXPECT_EQ(ReplayCost(length, order), solution.least_cost) << "the order attains the cost";
+    EXPECT_EQ(ReplayCost(length, order), solution.LeastCost) << "the order attains the cost";
   }
 }
 
@@ -94,31 +94,31 @@ TEST(CutSolverTest, LowestSplitWinsAmongEqualCandidates) {
   const CutProblem tie = MakeProblem(3, {1, 2});
   CutSolution solution;
   SolveCutCosts(tie, solution);
-  EXPECT_EQ(solution.least_cost, 5);
-  EXPECT_EQ(solution.best_split[0][3], 1);
+  EXPECT_EQ(solution.LeastCost, 5);
+  EXPECT_EQ(solution.BestSplit[0][3], 1);
   EXPECT_EQ(SolversOrder(tie, solution), (std::vector<std::int16_t>{1, 2}));
   // Four cuts one unit apart: starting at 2 or at 3 both cost 5 + 3 + 2 + 2 = 12.
   const CutProblem four = MakeProblem(5, {1, 2, 3, 4});
   SolveCutCosts(four, solution);
-  EXPECT_EQ(solution.least_cost, 12);
+  EXPECT_EQ(solution.LeastCost, 12);
   EXPECT_EQ(SolversOrder(four, solution), (std::vector<std::int16_t>{2, 1, 3, 4}));
 }
 
 TEST(CutSolverTest, PiecesWithoutCutsHaveNoSplit) {
   const CutProblem problem = MakeProblem(10, {2, 4, 7});
   CutSolution solution;
-  solution.best_split[1][2] = 99;  // a stale entry that the solver must overwrite
+  solution.BestSplit[1][2] = 99;  // a stale entry that the solver must overwrite
   SolveCutCosts(problem, solution);
-  for (int i = 0; i <= 3; ++i) EXPECT_EQ(solution.best_split[i][i + 1], 0) << "piece " << i;
-  EXPECT_EQ(solution.least_cost, 20);
+  for (int i = 0; i <= 3; ++i) EXPECT_EQ(solution.BestSplit[i][i + 1], 0) << "piece " << i;
+  EXPECT_EQ(solution.LeastCost, 20);
 }
 
 TEST(CutSolverTest, NoCutsCostNothing) {
   const CutProblem problem = MakeProblem(kMaxLength, {});
   CutSolution solution;
-  solution.least_cost = 7;
+  solution.LeastCost = 7;
   SolveCutCosts(problem, solution);
-  EXPECT_EQ(solution.least_cost, 0);
+  EXPECT_EQ(solution.LeastCost, 0);
   EXPECT_TRUE(SolversOrder(problem, solution).empty());
 }
 
@@ -132,8 +132,8 @@ TEST(CutSolverTest, SolvesTheLargestProblem) {
   SolveCutCosts(problem, solution);
   const std::vector<std::int16_t> order = SolversOrder(problem, solution);
   ASSERT_EQ(order.size(), std::size_t{kMaxCuts});
-  EXPECT_EQ(ReplayCost(kMaxLength, order), solution.least_cost);
-  EXPECT_LE(solution.least_cost, kMaxCuts * kMaxLength);
+  EXPECT_EQ(ReplayCost(kMaxLength, order), solution.LeastCost);
+  EXPECT_LE(solution.LeastCost, kMaxCuts * kMaxLength);
   // Made later, the cut at 100 would cost almost the whole stick on top of the first cut.
   EXPECT_EQ(order.front(), 100);
 }
