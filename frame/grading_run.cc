@@ -11,16 +11,8 @@
 namespace frame {
 namespace {
 
-constexpr std::size_t kMaxPrefixLength = 255;
 // "állomány nem található!" with á and ó as the code page 437 bytes 0xA0 and 0xA2.
 constexpr std::string_view kAnswerMissing = " \xA0llom\xA0ny nem tal\xA0lhat\xA2!";
-
-std::string TestPrefixArgument() {
-  // A trailing "\" in the argument is kept: the prefix then ends in two.
-  std::string prefix = textio::ArgumentText(1) + "\\";
-  if (prefix.size() > kMaxPrefixLength) prefix.resize(kMaxPrefixLength);
-  return prefix;
-}
 
 // Checked before any file is opened: the score table has room for 15 tests and the test digits
 // name no more.
@@ -71,7 +63,7 @@ void GradeTest(const Task& task, GradingRun& run, int test, std::int32_t time_li
 
 int RunGrading(const Task& task) {
   GradingRun run;
-  run.test_prefix = TestPrefixArgument();
+  run.test_prefix = TestDirectoryPrefix(textio::ArgumentText(1));
   const int test_count = TestCountArgument();
   const std::int32_t time_limit_tenths = textio::ParseNumber(textio::ArgumentText(3));
   if (task.start_up != nullptr) task.start_up();

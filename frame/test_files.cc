@@ -3,6 +3,18 @@
 #include "textio/fatal_stop.h"
 
 namespace frame {
+namespace {
+
+constexpr std::size_t kMaxPrefixLength = 255;
+
+}  // namespace
+
+std::string TestDirectoryPrefix(std::string_view directory) {
+  std::string prefix(directory);
+  prefix += '\\';
+  if (prefix.size() > kMaxPrefixLength) prefix.resize(kMaxPrefixLength);
+  return prefix;
+}
 
 char TestDigit(int test) {
   textio::RangeCheck(test, 1, static_cast<std::int64_t>(kTestDigits.size()));

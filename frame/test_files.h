@@ -10,6 +10,10 @@ namespace frame {
 
 inline constexpr std::string_view kTestDigits = "123456789abcdef";
 
+/// The test directory prefix: the directory as given, then "\" (so a trailing "\" doubles),
+/// cut at 255 characters.
+std::string TestDirectoryPrefix(std::string_view directory);
+
 /// The test digit of test 1..15; any other test number is a fatal stop with code 201.
 char TestDigit(int test);
 

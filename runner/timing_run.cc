@@ -24,8 +24,6 @@ constexpr int kTimeLimitArgument = 4;
 constexpr int kProgramArgument = 5;
 
 constexpr int kMaxTests = static_cast<int>(frame::kTestDigits.size());
-// The graders cut the test directory prefix at 255 characters; the runner finds the same files.
-constexpr std::size_t kMaxPrefixLength = 255;
 constexpr std::int32_t kTenthsPerSecond = 10;
 constexpr std::size_t kSecondsWidth = 3;  // "  0" + ".3": times up to 999.9 s stay aligned
 
@@ -37,18 +35,12 @@ struct TimingRun {
   std::vector<std::string> command;
 };
 
-std::string TestPrefix(std::string directory) {
-  // A trailing "\" is kept, as the graders keep it.
-  std::string prefix = std::move(directory) + "\\";
-  if (prefix.size() > kMaxPrefixLength) prefix.resize(kMaxPrefixLength);
-  return prefix;
-}
-
 TimingRun TakeArguments(int argument_count, std::int32_t& test_count) {
   TimingRun run;
   run.task = textio::ArgumentText(kTaskArgument);
   run.stem = ContestantStem(run.task);
-  run.test_prefix = TestPrefix(textio::ArgumentText(kTestDirectoryArgument));
+  // The graders' own prefix, so that the runner finds the same files.
+  run.test_prefix = frame::TestDirectoryPrefix(textio::ArgumentText(kTestDirectoryArgument));
   test_count = textio::ParseNumber(textio::ArgumentText(kTestCountArgument));
   textio::RangeCheck(test_count, 0, kMaxTests);
   run.limit_tenths = textio::ParseNumber(textio::ArgumentText(kTimeLimitArgument));
