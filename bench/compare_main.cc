@@ -1,0 +1,274 @@
+// bench_compare BIN_DIR [--rounds N] [--path-vertices N] [--keep]: the end-to-end comparison.
+// Generates a large KELPA test and RUX tests under a temporary directory, then times the kit's
+// programs from BIN_DIR against baseline programs that only read the same input, on warm files
+// and in interleaved runs. Exit status 0 when every target is met, 1 when a program gave a
+// wrong result (no figure is shown for it), 2 when a target was missed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/comparison.h"
+#include "bench/kelpa_test_writer.h"
+#include "bench/rux_test_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMiB = 1024.0;  // ru_maxrss is in KiB
+constexpr double kLeastPathRatio = 0.8;
+constexpr double kMostPeakMiB = 8;
+constexpr double kMostPeakGrowthMiB = 1;
+constexpr double kMostRuxRatio = 1.5;
+constexpr int kRuxGraderPositions = 199;
+constexpr int kSolverPositions = 100;
+constexpr int kStickLength = 10000;
+/// The stopwatch record of a run that took no time and ended by itself: two zero values.
+constexpr char kQuickRun[8] = {};
+/// A graded test whose both points were awarded: the score table of one test.
+constexpr const char* kBothPoints = "  1\r\n  1\r\n";
+constexpr const char* kQuickReport = "Futasi ido:   0.00 mp\r\n";
+
+struct Options {
+  std::string bin_dir;
+  int path_rounds = 7;
+  int rux_rounds = 201;
+  std::int64_t path_vertices = 25'000'000;
+  bool keep = false;
+};
+
+struct Outcome {
+  bool wrong = false;
+  bool missed = false;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::int64_t WriteKelpaCase(const fs::path& directory, std::int64_t path_vertices) {
+  WriteFile(directory / "tests" / "KELPA1.BE", bench::KelpaTestInput());
+  WriteFile(directory / "tests" / "KELPA1.KI", bench::KelpaJuryAnswer());
+  WriteFile(directory / "KELPA1.STP", std::string(kQuickRun, sizeof kQuickRun));
+  std::ofstream answer(directory / "KELPA1.KI", std::ios::binary);
+  return bench::WriteKelpaAnswer(answer, path_vertices, 1);
+}
+
+void WriteRuxCase(const fs::path& directory) {
+  const bench::StickCuts stick = bench::SpreadCuts(kStickLength, kRuxGraderPositions, 2);
+  const std::string answer = bench::RuxAnswer(bench::PlanCuts(stick));
+  WriteFile(directory / "tests" / "RUX1.BE", bench::RuxTestInput(stick));
+  WriteFile(directory / "tests" / "RUX1.KI", answer.substr(0, answer.find('\n') + 1));
+  WriteFile(directory / "RUX1.STP", std::string(kQuickRun, sizeof kQuickRun));
+  WriteFile(directory / "RUX1.KI", answer);
+}
+
+// The solver's input; returns the answer that it must write.
+std::string WriteSolverCase(const fs::path& directory) {
+  const bench::StickCuts stick = bench::SpreadCuts(kStickLength, kSolverPositions, 3);
+  WriteFile(directory / "rux.be", bench::RuxTestInput(stick));
+  return bench::RuxAnswer(bench::PlanCuts(stick));
+}
+
+bench::Contender RouteGrader(const Options& options, const fs::path& directory) {
+  return {"route_grader",
+          {options.bin_dir + "/route_grader", "tests", "1", "10"},
+          directory,
+          {"KELPA1.IDO", "KELPA.ERT"},
+          bench::ExpectExactly(directory, "1 .",
+                               {{"KELPA1.IDO", kQuickReport}, {"KELPA.ERT", kBothPoints}})};
+}
+
+bench::Contender ReadNumbersBaseline(const Options& options, const fs::path& directory,
+                                     std::int64_t tokens) {
+  const std::string counted = std::to_string(tokens) + " tokens, ";
+  return {"baseline: read() + convert",
+          {options.bin_dir + "/bench_read_numbers", "KELPA1.KI"},
+          directory,
+          {},
+          [counted](const bench::ChildRun& run, const std::string& console) -> std::string {
+            if (run.status == 0 && console.rfind(counted, 0) == 0) return "";
+            return "exit status " + std::to_string(run.status) + ", console " + console;
+          }};
+}
+
+bench::Contender OpenReadCreate(const Options& options, const fs::path& directory,
+                                std::vector<std::string> reads, std::vector<std::string> creates) {
+  std::vector<std::string> argv{options.bin_dir + "/bench_open_read_create"};
+  argv.insert(argv.end(), reads.begin(), reads.end());
+  argv.push_back("--");
+  argv.insert(argv.end(), creates.begin(), creates.end());
+  return {"baseline: start, read, create", argv, directory, creates,
+          bench::ExpectExactly(directory, "", {})};
+}
+
+double MiB(long kib) { return static_cast<double>(kib) / kMiB; }
+
+void PrintFigures(const bench::Contender& contender, const bench::Figures& figures) {
+  if (!figures.wrong.empty()) {
+    std::printf("  %-30s WRONG RESULT: %s\n", contender.label.c_str(), figures.wrong.c_str());
+    return;
+  }
+  std::printf("  %-30s %9.1f ms wall %9.1f ms cpu   peak %5.2f MiB\n", contender.label.c_str(),
+              figures.median_wall_seconds * 1e3, figures.median_cpu_seconds * 1e3,
+              MiB(figures.peak_kib));
+}
+
+void PrintTarget(const char* what, bool met, Outcome& outcome) {
+  std::printf("  %-62s %s\n", what, met ? "met" : "MISSED");
+  if (!met) outcome.missed = true;
+}
+
+bool AnyWrong(const std::vector<bench::Figures>& figures, Outcome& outcome) {
+  for (const bench::Figures& one : figures) {
+    if (!one.wrong.empty()) outcome.wrong = true;
+  }
+  return outcome.wrong;
+}
+
+void ComparePath(const Options& options, const fs::path& directory, std::int64_t answer_bytes,
+                 Outcome& outcome) {
+  const std::vector<bench::Contender> contenders{
+      RouteGrader(options, directory),
+      ReadNumbersBaseline(options, directory, options.path_vertices + 1)};
+  std::printf(
+      "KELPA: a path of %lld vertices, %.1f MB with CR LF; medians of %d interleaved runs\n",
+      static_cast<long long>(options.path_vertices), static_cast<double>(answer_bytes) / 1e6,
+      options.path_rounds);
+  const std::vector<bench::Figures> figures =
+      bench::RunInterleaved(contenders, options.path_rounds);
+  for (std::size_t i = 0; i < contenders.size(); ++i) PrintFigures(contenders[i], figures[i]);
+  if (AnyWrong(figures, outcome)) return;
+  const double ratio = figures[1].median_wall_seconds / figures[0].median_wall_seconds;
+  std::printf("  ratio baseline / grader: %.2f (cpu %.2f)\n", ratio,
+              figures[1].median_cpu_seconds / figures[0].median_cpu_seconds);
+  PrintTarget("grader within 1.25 times the baseline (ratio 0.80 or better)",
+              ratio >= kLeastPathRatio, outcome);
+}
+
+void CompareMemory(const Options& options, const fs::path& small, const fs::path& large,
+                   Outcome& outcome) {
+  bench::Contender small_run = RouteGrader(options, small);
+  small_run.label = "route_grader, " + std::to_string(options.path_vertices / 10) + " vertices";
+  bench::Contender large_run = RouteGrader(options, large);
+  large_run.label = "route_grader, " + std::to_string(options.path_vertices) + " vertices";
+  bench::Contender floor = OpenReadCreate(options, small, {}, {});
+  floor.label = "a program that does nothing";
+  const std::vector<bench::Contender> contenders{small_run, large_run, floor};
+  std::printf("Peak resident memory (ru_maxrss of the child), highest of 3 runs\n");
+  const std::vector<bench::Figures> figures = bench::RunInterleaved(contenders, 3);
+  for (std::size_t i = 0; i < contenders.size(); ++i) PrintFigures(contenders[i], figures[i]);
+  if (AnyWrong(figures, outcome)) return;
+  const double growth = MiB(figures[1].peak_kib) - MiB(figures[0].peak_kib);
+  std::printf("  growth from the short to the long path: %.2f MiB\n", growth);
+  PrintTarget("peak at most 8 MiB",
+              MiB(figures[1].peak_kib) <= kMostPeakMiB && MiB(figures[0].peak_kib) <= kMostPeakMiB,
+              outcome);
+  PrintTarget("the same within 1 MiB for both paths",
+              growth <= kMostPeakGrowthMiB && growth >= -kMostPeakGrowthMiB, outcome);
+}
+
+void CompareStartUp(const char* title, const bench::Contender& program,
+                    const bench::Contender& baseline, int rounds, Outcome& outcome) {
+  std::printf("%s; medians of %d interleaved runs\n", title, rounds);
+  const std::vector<bench::Figures> figures = bench::RunInterleaved({program, baseline}, rounds);
+  PrintFigures(program, figures[0]);
+  PrintFigures(baseline, figures[1]);
+  if (AnyWrong(figures, outcome)) return;
+  const double ratio = figures[0].median_wall_seconds / figures[1].median_wall_seconds;
+  std::printf("  ratio %s / baseline: %.2f\n", program.label.c_str(), ratio);
+  PrintTarget("at most 1.5 times the baseline", ratio <= kMostRuxRatio, outcome);
+}
+
+void CompareRux(const Options& options, const fs::path& rux, const fs::path& solver,
+                const std::string& solver_answer, Outcome& outcome) {
+  const bench::Contender grader{
+      "cut_grader",
+      {options.bin_dir + "/cut_grader", "tests", "1", "10"},
+      rux,
+      {"RUX1.IDO", "RUX.ERT"},
+      bench::ExpectExactly(rux, "", {{"RUX1.IDO", kQuickReport}, {"RUX.ERT", kBothPoints}})};
+  CompareStartUp(
+      "RUX: cut_grader on one test of 199 positions", grader,
+      OpenReadCreate(options, rux, {"RUX1.STP", "RUX1.KI", "tests/RUX1.KI", "tests/RUX1.BE"},
+                     {"BASE1.IDO", "BASE.ERT"}),
+      options.rux_rounds, outcome);
+  const bench::Contender solve{"cut_solver",
+                               {options.bin_dir + "/cut_solver"},
+                               solver,
+                               {"rux.ki"},
+                               bench::ExpectExactly(solver, "", {{"rux.ki", solver_answer}})};
+  CompareStartUp("RUX: cut_solver on 100 positions", solve,
+                 OpenReadCreate(options, solver, {"rux.be"}, {"base.ki"}), options.rux_rounds,
+                 outcome);
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  if (argc < 2) return false;
+  // The programs run in the tests' directories: a relative name would no longer find them.
+  options.bin_dir = fs::absolute(argv[1]).string();
+  for (int i = 2; i < argc; ++i) {
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--keep") == 0) {
+      options.keep = true;
+    } else if (std::strcmp(argv[i], "--rounds") == 0 && has_value) {
+      options.path_rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--path-vertices") == 0 && has_value) {
+      options.path_vertices = std::atoll(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  return options.path_rounds > 0 && options.path_vertices / 10 >= bench::kShortestKelpaPath;
+}
+
+std::string MakeScratch() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kit-bench-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: bench_compare BIN_DIR [--rounds N] [--path-vertices N] [--keep]\n");
+    return 64;
+  }
+  const fs::path scratch = MakeScratch();
+  if (scratch.empty()) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  std::printf("Generating the tests under %s\n", scratch.c_str());
+  const std::int64_t answer_bytes = WriteKelpaCase(scratch / "kelpa", options.path_vertices);
+  WriteKelpaCase(scratch / "kelpa_short", options.path_vertices / 10);
+  WriteRuxCase(scratch / "rux");
+  const std::string solver_answer = WriteSolverCase(scratch / "solver");
+  std::fflush(stdout);
+
+  Outcome outcome;
+  ComparePath(options, scratch / "kelpa", answer_bytes, outcome);
+  CompareMemory(options, scratch / "kelpa_short", scratch / "kelpa", outcome);
+  CompareRux(options, scratch / "rux", scratch / "solver", solver_answer, outcome);
+
+  if (options.keep) {
+    std::printf("The tests stay in %s\n", scratch.c_str());
+  } else {
+    fs::remove_all(scratch);
+  }
+  if (outcome.wrong) return 1;
+  return outcome.missed ? 2 : 0;
+}
