@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct TokenCase {
   std::vector<Step> steps;
   std::string rest;  // bytes still unconsumed afterwards
 };
+
+// Test listings show the case by its name, not by its bytes.
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
 
 std::int64_t Perform(TextFile& file, char op) {
   switch (op) {
