@@ -1,0 +1,75 @@
+// A host that keeps its files in memory, for fuzz targets and benchmarks: no disk is touched, so
+// a run costs only the kit's own work and a fuzz target can run thousands of inputs a second.
+// Names match as the host spells them ("\" is "/"), exactly; a missing file is a missing
+// directory (3) when no file lies in its directory. What the kit writes to standard output is
+// kept for the caller, and reads can be cut short, so that any byte can fall on a block's edge.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/host.h"
+
+namespace textio {
+
+class MemoryHost final : public Host {
+ public:
+  /// Makes `bytes` readable under this name, replacing any file of that name.
+  void AddFile(std::string_view kit_name, std::string bytes);
+  /// The bytes of the file of this name, written or added; nullptr when there is none.
+  const std::string* FindFile(std::string_view kit_name) const;
+  /// Standard output's bytes since the last call, which empties it.
+  std::string TakeConsole();
+  /// Every byte handed over by writes, to files and to standard output.
+  std::size_t bytes_written() const { return bytes_written_; }
+  /// 0: a read fills what it is given; otherwise it hands over at most `bytes` at a time.
+  void SetReadChunk(std::size_t bytes) { read_chunk_ = bytes; }
+
+  HostOpen OpenForReading(std::string_view kit_name) override;
+  HostOpen OpenForWriting(std::string_view kit_name) override;
+  HostOpen OpenForUpdate(std::string_view kit_name) override;
+  HostTransfer Read(int handle, std::span<std::uint8_t> into) override;
+  IoCode Write(int handle, std::span<const std::uint8_t> bytes) override;
+  IoCode Close(int handle) override;
+  IoCode Remove(std::string_view kit_name) override;
+  IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) override;
+
+ private:
+  // Shared with the open files, so that a file removed while open stays readable, as on POSIX.
+  using Bytes = std::shared_ptr<std::string>;
+
+  struct OpenFile {
+    Bytes bytes;  // nullptr: a free handle
+    std::size_t position = 0;
+  };
+
+  HostOpen Open(Bytes bytes, std::size_t position);
+  OpenFile* Find(int handle);
+  IoCode MissingCode(const std::string& spelled) const;
+
+  std::map<std::string, Bytes, std::less<>> files_;
+  std::vector<OpenFile> open_;  // indexed by handle - kFirstHandle
+  std::string console_;
+  std::size_t bytes_written_ = 0;
+  std::size_t read_chunk_ = 0;
+};
+
+/// Makes a MemoryHost current for the lifetime of the guard.
+class ScopedMemoryHost {
+ public:
+  ScopedMemoryHost() { SetHost(&host_); }
+  ~ScopedMemoryHost() { SetHost(nullptr); }
+  ScopedMemoryHost(const ScopedMemoryHost&) = delete;
+  ScopedMemoryHost& operator=(const ScopedMemoryHost&) = delete;
+  MemoryHost& operator*() { return host_; }
+  MemoryHost* operator->() { return &host_; }
+
+ private:
+  MemoryHost host_;
+};
+
+}  // namespace textio
