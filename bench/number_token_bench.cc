@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/decimal_scanner.h"
-#include "bench/memory_host.h"
+#include "textio/host_memory.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
 #include "textio/text_file.h"
@@ -74,7 +74,7 @@ const Tokens& ShortDecimals() {
 
 // Reads every token of `tokens` with ReadNumber, once per iteration.
 void ReadAll(benchmark::State& state, const Tokens& tokens) {
-  bench::ScopedMemoryHost host;
+  textio::ScopedMemoryHost host;
   host->AddFile("numbers", tokens.bytes);
   for (auto _ : state) {
     textio::TextFile file;
@@ -132,7 +132,7 @@ void BM_ReadNumber_EdgeRecords(benchmark::State& state) {
     bytes += ' ';
     return a + ShortDecimal(bytes, random >> 10);
   });
-  bench::ScopedMemoryHost host;
+  textio::ScopedMemoryHost host;
   host->AddFile("records", tokens.bytes);
   for (auto _ : state) {
     textio::TextFile file;
@@ -153,7 +153,7 @@ BENCHMARK(BM_ReadNumber_EdgeRecords);
 // The reading pattern of a path: a line-end test before every number, the error taken after it.
 void BM_PathTokens_SeekLineEndAndReadNumber(benchmark::State& state) {
   const Tokens& tokens = ShortDecimals();
-  bench::ScopedMemoryHost host;
+  textio::ScopedMemoryHost host;
   host->AddFile("path", tokens.bytes + "\r\n");
   for (auto _ : state) {
     textio::TextFile file;
