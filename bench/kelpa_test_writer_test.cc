@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "bench/child_run.h"
+#include "textio/child_run.h"
 #include "textio/scratch_directory.h"
 
 namespace {
@@ -76,8 +76,8 @@ TEST(KelpaCases, RouteGraderAwardsBothPointsToTheGeneratedAnswer) {
   textio::WriteBytes("tests/KELPA1.KI", bench::KelpaJuryAnswer());
   textio::WriteBytes("KELPA1.STP", std::string(8, '\0'));
   textio::WriteBytes("KELPA1.KI", Answer(200000, 1));
-  const bench::ChildRun run =
-      bench::RunChild({KIT_BIN_DIR "/route_grader", "tests", "1", "10"}, ".", "console.out");
+  const textio::ChildRun run =
+      textio::RunChild({KIT_BIN_DIR "/route_grader", "tests", "1", "10"}, ".", "console.out");
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, 0);
   EXPECT_GT(run.peak_kib, 0);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "bench/child_run.h"
+#include "textio/child_run.h"
 #include "textio/scratch_directory.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(RuxCases, TheSolverWritesTheGeneratedAnswerAndTheGraderAcceptsIt) {
   const bench::StickCuts stick = bench::SpreadCuts(10000, 100, 3);
   const std::string answer = bench::RuxAnswer(bench::PlanCuts(stick));
   textio::WriteBytes("rux.be", bench::RuxTestInput(stick));
-  const bench::ChildRun solved = bench::RunChild({KIT_BIN_DIR "/cut_solver"}, ".", "console.out");
+  const textio::ChildRun solved = textio::RunChild({KIT_BIN_DIR "/cut_solver"}, ".", "console.out");
   EXPECT_EQ(solved.status, 0);
   EXPECT_EQ(textio::ReadBytes("rux.ki"), answer);
 
@@ -52,8 +52,8 @@ TEST(RuxCases, TheSolverWritesTheGeneratedAnswerAndTheGraderAcceptsIt) {
   textio::WriteBytes("tests/RUX1.KI", answer.substr(0, answer.find('\n') + 1));
   textio::WriteBytes("RUX1.KI", answer);
   textio::WriteBytes("RUX1.STP", std::string(8, '\0'));
-  const bench::ChildRun graded =
-      bench::RunChild({KIT_BIN_DIR "/cut_grader", "tests", "1", "10"}, ".", "console.out");
+  const textio::ChildRun graded =
+      textio::RunChild({KIT_BIN_DIR "/cut_grader", "tests", "1", "10"}, ".", "console.out");
   EXPECT_EQ(graded.status, 0);
   EXPECT_EQ(textio::ReadBytes("console.out"), "");
   EXPECT_EQ(textio::ReadBytes("RUX.ERT"), "  1\r\n  1\r\n");

@@ -1,0 +1,34 @@
+// Test support: running one program as a child, in a given directory, with standard output to
+// a file and standard input from /dev/null, and what it cost. The wall time is taken around
+// fork and wait4, the CPU time and the peak resident memory from the child's resource usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace textio {
+
+struct ChildLimits {
+  /// A child still running after this many seconds is killed; 0 waits as long as it takes.
+  double wall_seconds = 0;
+  /// The child's limit on open files (RLIMIT_NOFILE, so descriptors 0 .. open_files - 1); 0
+  /// leaves the limit as inherited.
+  int open_files = 0;
+};
+
+struct ChildRun {
+  bool exited = false;     // false when it was killed by a signal or could not be started
+  int status = -1;         // the exit status when it exited
+  bool timed_out = false;  // killed at ChildLimits::wall_seconds
+  double wall_seconds = 0;
+  double cpu_seconds = 0;  // user + system
+  long peak_kib = 0;       // ru_maxrss: the most resident memory at any time, in KiB
+};
+
+/// Runs `argv` (argv[0] a path) in `directory` with standard output to `output_path`. The
+/// child gets no other descriptor of this process. Its peak counts what this process holds
+/// when it forks, so the caller keeps small.
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& directory,
+                  const std::string& output_path, const ChildLimits& limits = {});
+
+}  // namespace textio
