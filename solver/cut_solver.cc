@@ -22,15 +22,33 @@ struct Split {
   int point;
 };
 
-Split CheapestSplit(const CostTable& IntervalCost, int i, int j) {
+// Only the splits from `first` to `last` are tried, in increasing order; strictly below keeps
+// the lowest among equal candidates.
+Split CheapestSplit(const CostTable& IntervalCost, int i, int j, int first, int last) {
   Split best{kAboveEveryCost, 0};
-  const int last = CheckedSubtract(j, 1);
-  for (int k = CheckedAdd(i, 1); k <= last; ++k) {
+  for (int k = first; k <= last; ++k) {
     const std::int32_t candidate = CheckedAdd(IntervalCost[i][k], IntervalCost[k][j]);
-    // Strictly below: among equal candidates the lowest split stays.
     if (candidate < best.cost) best = {candidate, k};
   }
   return best;
+}
+
+// The lowest best split of the piece (i, j) lies between the lowest best splits of the piece
+// one point shorter on the right, (i, j - 1), and of the one one point shorter on the left,
+// (i + 1, j). The cost of a piece, its length, grows with the piece and adds up exactly over
+// neighbouring pieces, so the least costs obey the quadrangle inequality, and with it a split
+// below the first bound always costs strictly more than the best, while the best split at or
+// below the second bound costs no more than any split above it. The lowest best split of all
+// splits is therefore the lowest best split of this range: the cost, the split and the order
+// are those of trying every split, from about N squared candidates instead of N cubed / 6.
+// Every candidate's sum is one that trying every split also makes.
+Split CheapestSplit(const CostTable& IntervalCost, const SplitTable& BestSplit, int i, int j) {
+  const int first_inside = CheckedAdd(i, 1);
+  const int last_inside = CheckedSubtract(j, 1);
+  if (first_inside == last_inside) {
+    return CheapestSplit(IntervalCost, i, j, first_inside, last_inside);
+  }
+  return CheapestSplit(IntervalCost, i, j, BestSplit[i][last_inside], BestSplit[first_inside][j]);
 }
 
 }  // namespace
@@ -50,7 +68,7 @@ void SolveCutCosts(const CutProblem& problem, CutSolution& solution) {
     const int last_start = CheckedSubtract(right_end, d);
     for (int i = 0; i <= last_start; ++i) {
       const int j = CheckedAdd(i, d);
-      const Split best = CheapestSplit(IntervalCost, i, j);
+      const Split best = CheapestSplit(IntervalCost, solution.BestSplit, i, j);
       // The first cut costs the whole piece, whichever cut it is.
       IntervalCost[i][j] = CheckedSubtract(CheckedAdd(points[j], best.cost), points[i]);
       solution.BestSplit[i][j] = static_cast<std::uint8_t>(best.point);

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "solver/cut_problem.h"
@@ -62,6 +63,34 @@ std::vector<std::int16_t> RandomPositions(std::mt19937& random, std::int16_t len
   std::shuffle(inside.begin(), inside.end(), random);
   inside.resize(static_cast<std::size_t>(count));
   return inside;
+}
+
+// Every split of every piece tried, lowest first, with 64-bit sums: the plain recurrence, to
+// hold the solver's answer against on problems too large to try every order.
+struct EverySplitAnswer {
+  std::vector<std::vector<int>> best_split;
+  std::int64_t least_cost = 0;
+};
+
+EverySplitAnswer TryEverySplit(const CutProblem& problem) {
+  const int points = problem.CutCount + 2;
+  std::vector<std::vector<std::int64_t>> cost(points, std::vector<std::int64_t>(points, 0));
+  EverySplitAnswer answer{std::vector<std::vector<int>>(points, std::vector<int>(points, 0)), 0};
+  for (int d = 2; d < points; ++d) {
+    for (int i = 0; i + d < points; ++i) {
+      const int j = i + d;
+      std::int64_t least = INT64_MAX;
+      for (int k = i + 1; k < j; ++k) {
+        if (cost[i][k] + cost[k][j] < least) {
+          least = cost[i][k] + cost[k][j];
+          answer.best_split[i][j] = k;
+        }
+      }
+      cost[i][j] = least + problem.StickPoints[j] - problem.StickPoints[i];
+    }
+  }
+  answer.least_cost = cost[0][points - 1];
+  return answer;
 }
 
 TEST(CutSolverTest, AgreesWithEveryOrderOnSmallRandomSticks) {
@@ -136,6 +165,31 @@ TEST(CutSolverTest, SolvesTheLargestProblem) {
   EXPECT_LE(solution.LeastCost, kMaxCuts * kMaxLength);
   // Made later, the cut at 100 would cost almost the whole stick on top of the first cut.
   EXPECT_EQ(order.front(), 100);
+}
+
+// Every size up to the largest, on sticks from as short as the cuts allow (most splits tie) to
+// the longest: the whole split table, not only the cost, is the one of trying every split.
+TEST(CutSolverTest, ChoosesTheSplitsOfTryingEverySplit) {
+  std::mt19937 random(20251222);
+  for (int round = 0; round < 600; ++round) {
+    const int count = round < 101 ? round : std::uniform_int_distribution<int>(0, kMaxCuts)(random);
+    const int longest =
+        std::vector<int>{count + 1, count + 3, 2 * count + 2, kMaxLength}[round % 4];
+    const auto length =
+        static_cast<std::int16_t>(std::uniform_int_distribution<int>(count + 1, longest)(random));
+    const CutProblem problem = MakeProblem(length, RandomPositions(random, length, count));
+    CutSolution solution;
+    SolveCutCosts(problem, solution);
+    const EverySplitAnswer expected = TryEverySplit(problem);
+
+    SCOPED_TRACE(testing::Message() << "round " << round << ", L " << length << ", N " << count);
+    ASSERT_EQ(solution.LeastCost, expected.least_cost);
+    for (int i = 0; i <= count; ++i) {
+      for (int j = i + 1; j <= count + 1; ++j) {
+        ASSERT_EQ(solution.BestSplit[i][j], expected.best_split[i][j]) << "piece " << i << "-" << j;
+      }
+    }
+  }
 }
 
 }  // namespace
