@@ -1,0 +1,30 @@
+#include "fuzz/support/fuzz_setup.h"
+
+#include <array>
+
+namespace fuzzing {
+
+textio::MemoryHost& SetUpFuzzTarget() {
+  // Never destroyed: the fuzzer may end the process from any thread at any moment.
+  static textio::MemoryHost* const host = new textio::MemoryHost;
+  textio::SetHost(host);
+  return *host;
+}
+
+std::size_t ReadChunkOf(std::uint8_t selector) {
+  // Around the sizes where a token, a CR LF pair or the nine bytes of a short decimal end.
+  constexpr std::array<std::size_t, 8> kReadChunks = {0, 1, 2, 3, 7, 31, 32, 33};
+  return kReadChunks[selector & 7U];
+}
+
+std::string Unconsumed(textio::TextFile& file) {
+  std::string rest;
+  while (file.Refill()) {
+    rest.append(reinterpret_cast<const char*>(file.next()),
+                static_cast<std::size_t>(file.end() - file.next()));
+    file.ConsumeTo(file.end());
+  }
+  return rest;
+}
+
+}  // namespace fuzzing
