@@ -33,16 +33,32 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Disks of the old contract ignored letter case: when the exact name is missing, a single entry
-// of the directory that equals it ignoring ASCII case stands in for it.
-std::string ResolveName(std::string_view kit_name) {
-  std::string path = HostSpelling(kit_name);
+// A host name ready to open, with what stat() said of it.
+struct ResolvedName {
+  std::string path;
+  bool exists = false;  // stat() succeeded: `status` holds the file's, links followed
+  int stat_error = 0;   // otherwise its errno
   struct stat status {};
-  if (path.empty() || ::lstat(path.c_str(), &status) == 0) return path;
-  const SplitName name = Split(path);
-  if (name.base.empty()) return path;
+};
+
+ResolvedName Stat(std::string path) {
+  ResolvedName name{std::move(path)};
+  name.exists = ::stat(name.path.c_str(), &name.status) == 0;
+  if (!name.exists) name.stat_error = errno;
+  return name;
+}
+
+// Disks of the old contract ignored letter case: when the exact name is missing, a single entry
+// of the directory that equals it ignoring ASCII case stands in for it. An exact name that is
+// an entry of the directory although stat() fails on it (a dangling link) is one of the matches
+// itself, so the scan keeps it: one match is that entry, more than one keep the exact name.
+ResolvedName ResolveName(std::string_view kit_name) {
+  ResolvedName exact = Stat(HostSpelling(kit_name));
+  if (exact.exists || exact.path.empty()) return exact;
+  const SplitName name = Split(exact.path);
+  if (name.base.empty()) return exact;
   DIR* directory = ::opendir(name.Directory().c_str());
-  if (directory == nullptr) return path;
+  if (directory == nullptr) return exact;
   std::string match;
   int matches = 0;
   while (const dirent* entry = ::readdir(directory)) {
@@ -51,8 +67,8 @@ std::string ResolveName(std::string_view kit_name) {
     ++matches;
   }
   ::closedir(directory);
-  if (matches != 1) return path;
-  return name.prefix + match;
+  if (matches != 1 || match == name.base) return exact;
+  return Stat(name.prefix + match);
 }
 
 IoCode FailureCode(int error_number, HostAccess access, const std::string& path) {
@@ -60,10 +76,8 @@ IoCode FailureCode(int error_number, HostAccess access, const std::string& path)
   return HostErrorCode(error_number, access, directory_exists);
 }
 
-void ClearNonBlocking(int handle) {
-  const int flags = ::fcntl(handle, F_GETFL);
-  if (flags >= 0) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
-}
+// The kit opens with no status flag but O_NONBLOCK, so clearing every flag clears just that.
+void ClearNonBlocking(int handle) { static_cast<void>(::fcntl(handle, F_SETFL, 0)); }
 
 // O_NONBLOCK: opening a FIFO must not wait for a writer, nor a device for its carrier.
 int OpenNonBlocking(const std::string& path, int flags) {
@@ -76,15 +90,15 @@ int OpenNonBlocking(const std::string& path, int flags) {
 
 HostOpen OpenExistingRegular(std::string_view kit_name, int flags, HostAccess access,
                              bool honour_read_only) {
-  const std::string path = ResolveName(kit_name);
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return {-1, FailureCode(errno, access, path)};
+  const ResolvedName name = ResolveName(kit_name);
+  if (!name.exists) return {-1, FailureCode(name.stat_error, access, name.path)};
   // Refused before the open: a device or a FIFO is never even opened.
-  if (!S_ISREG(status.st_mode)) return {-1, kAccessDenied};
-  if (honour_read_only && (status.st_mode & kAnyWriteBit) == 0) return {-1, kAccessDenied};
-  const int handle = OpenNonBlocking(path, flags);
-  if (handle < 0) return {-1, FailureCode(errno, access, path)};
+  if (!S_ISREG(name.status.st_mode)) return {-1, kAccessDenied};
+  if (honour_read_only && (name.status.st_mode & kAnyWriteBit) == 0) return {-1, kAccessDenied};
+  const int handle = OpenNonBlocking(name.path, flags);
+  if (handle < 0) return {-1, FailureCode(errno, access, name.path)};
   // Checked again on the open file: the name may have been replaced in between.
+  struct stat status {};
   if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(handle);
     return {-1, kAccessDenied};
@@ -107,15 +121,14 @@ class PosixHost final : public Host {
   }
 
   HostOpen OpenForWriting(std::string_view kit_name) override {
-    const std::string path = ResolveName(kit_name);
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-      if (S_ISDIR(status.st_mode)) return {-1, kAccessDenied};
+    const ResolvedName name = ResolveName(kit_name);
+    if (name.exists) {
+      if (S_ISDIR(name.status.st_mode)) return {-1, kAccessDenied};
       // The old read-only attribute bound every user; root must not write through it either.
-      if ((status.st_mode & kAnyWriteBit) == 0) return {-1, kAccessDenied};
+      if ((name.status.st_mode & kAnyWriteBit) == 0) return {-1, kAccessDenied};
     }
-    const int handle = OpenNonBlocking(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (handle < 0) return {-1, FailureCode(errno, HostAccess::kWrite, path)};
+    const int handle = OpenNonBlocking(name.path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (handle < 0) return {-1, FailureCode(errno, HostAccess::kWrite, name.path)};
     ClearNonBlocking(handle);
     return {handle, kNoError};
   }
@@ -148,14 +161,14 @@ class PosixHost final : public Host {
   }
 
   IoCode Remove(std::string_view kit_name) override {
-    const std::string path = ResolveName(kit_name);
+    const std::string path = ResolveName(kit_name).path;
     if (::unlink(path.c_str()) != 0) return FailureCode(errno, HostAccess::kWrite, path);
     return kNoError;
   }
 
   IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) override {
-    const std::string from = ResolveName(from_kit_name);
-    const std::string to = ResolveName(to_kit_name);
+    const std::string from = ResolveName(from_kit_name).path;
+    const std::string to = ResolveName(to_kit_name).path;
     if (::rename(from.c_str(), to.c_str()) != 0) {
       return FailureCode(errno, HostAccess::kWrite, errno == ENOENT ? from : to);
     }

@@ -103,6 +103,12 @@ TEST_F(HostNames, LetterCaseIsIgnoredWhenOneEntryMatches) {
   EXPECT_EQ(OpenCode("tests\\KELPA1.KI"), 2) << "two matches: the exact name is used";
 }
 
+TEST_F(HostNames, AnExactNameThatIsADanglingLinkKeepsItsPlace) {
+  WriteBytes("kelpa1.ki", "5");
+  std::filesystem::create_symlink("missing", "KELPA1.KI");
+  EXPECT_EQ(OpenCode("KELPA1.KI"), 2) << "the exact name exists, so no other case stands in";
+}
+
 TEST_F(HostNames, OnlyRegularFilesAreRead) {
   std::filesystem::create_directory("folder");
   ASSERT_EQ(::mkfifo("fifo", 0644), 0);
