@@ -115,13 +115,14 @@ class AnswerWriter {
     }
     return *this;
   }
-  /// `bytes` NUL bytes (blanks) as a hole in the file: a gigabyte costs no disk.
+  /// `bytes` NUL bytes (blanks) as a hole in the file, so a gigabyte costs no disk; the hole
+  /// takes its place once something is written after it.
   AnswerWriter& Hole(std::int64_t bytes) {
     out_.seekp(bytes, std::ios::cur);
     return *this;
   }
-  /// Random bytes 0x00..0xFF, the same for every seed on every library: mt19937's output is
-  /// fixed by the standard, a distribution's is not.
+  /// Random bytes 0x00..0xFF, the same for a seed with every standard library: mt19937's
+  /// output is fixed by the standard, a distribution's is not.
   AnswerWriter& Junk(std::int64_t bytes, std::uint32_t seed) {
     std::mt19937 random(seed);
     char chunk[4096];
