@@ -1,5 +1,7 @@
 #include "textio/number_token.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "textio/io_error.h"
@@ -11,8 +13,31 @@ namespace {
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
 
-// 0x1A lies below 0x20 but is no blank: it ends the text.
-inline bool IsBlank(std::uint8_t byte) { return byte <= 0x20 && byte != kEndMark; }
+// Byte classes, so that every scan costs one table load per byte rather than a chain of
+// comparisons. 0x1A lies below 0x20 but is no blank: it ends the text.
+enum ByteClass : std::uint8_t {
+  kBlank = 1,          // 0x00..0x20 but the end mark
+  kBlankInLine = 2,    // a blank other than CR: SeekLineEnd passes it
+  kLineEndOrMark = 4,  // CR or the end mark: SkipLine stops in front of it
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (unsigned byte = 0; byte <= 0x20; ++byte) {
+    if (byte == kEndMark) continue;
+    classes[byte] = kBlank;
+    if (byte != kCarriageReturn) classes[byte] |= kBlankInLine;
+  }
+  classes[kCarriageReturn] |= kLineEndOrMark;
+  classes[kEndMark] |= kLineEndOrMark;
+  return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+
+inline bool HasClass(std::uint8_t byte, ByteClass byte_class) {
+  return (kByteClasses[byte] & byte_class) != 0;
+}
 inline bool IsTokenByte(std::uint8_t byte) { return byte > 0x20; }
 
 // Consumes blanks. True with next() at a token byte or the end mark; false at the end of the
@@ -21,23 +46,37 @@ bool SkipBlanks(TextFile& file) {
   for (;;) {
     const std::uint8_t* position = file.next();
     const std::uint8_t* const end = file.end();
-    while (position < end && IsBlank(*position)) ++position;
+    while (position < end && HasClass(*position, kBlank)) ++position;
     file.ConsumeTo(position);
     if (position < end) return true;
     if (!file.Refill()) return false;
   }
 }
 
-std::int32_t TokenValue(const std::uint8_t* bytes, std::size_t count) {
-  // Most tokens are short plain decimals: convert those without the general syntax.
-  constexpr std::size_t kSafeDigits = 9;  // 999999999 fits in 32 bits
-  if (count <= kSafeDigits) {
-    std::int32_t value = 0;
-    std::size_t i = 0;
-    for (; i < count && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
-      value = value * 10 + (bytes[i] - '0');
-    if (i == count) return value;
+/// Most tokens of a path or a test input are decimals this short; they need no overflow test.
+constexpr std::ptrdiff_t kShortDecimalDigits = 8;
+/// What ShortDecimalLength may look at: the digits and the byte after them.
+constexpr std::ptrdiff_t kShortDecimalBytes = kShortDecimalDigits + 1;
+
+// The length of a token of 1 to 8 decimal digits at `start` that a blank or the end mark ends,
+// or 0 for any other token; its value goes to `value`. The caller ensures that
+// kShortDecimalBytes bytes from `start` are held. One predictable branch per digit is cheaper
+// here than converting whole words, whose result the next token would wait for.
+inline std::ptrdiff_t ShortDecimalLength(const std::uint8_t* start, std::uint32_t& value) {
+  std::uint32_t number = start[0] - unsigned{'0'};
+  if (number > 9) return 0;
+  std::ptrdiff_t length = 1;
+  for (; length < kShortDecimalDigits; ++length) {
+    const std::uint32_t digit = start[length] - unsigned{'0'};
+    if (digit > 9) break;
+    number = number * 10 + digit;
   }
+  if (IsTokenByte(start[length])) return 0;
+  value = number;
+  return length;
+}
+
+std::int32_t TokenValue(const std::uint8_t* bytes, std::size_t count) {
   const auto spelled = SpellNumber({reinterpret_cast<const char*>(bytes), count});
   if (!spelled) {
     SetIoError(kInvalidNumber);
@@ -61,10 +100,47 @@ std::int32_t ReadTokenAcrossBlocks(TextFile& file) {
   return TokenValue(token, count);
 }
 
-}  // namespace
+/// A number read in a run: the blank before it, its digits and the byte after them.
+constexpr std::ptrdiff_t kSpacedNumberBytes = 1 + kShortDecimalBytes;
+/// What such a number consumes at most: the blank and the digits.
+constexpr std::ptrdiff_t kSpacedNumberAdvance = 1 + kShortDecimalDigits;
 
-std::int32_t ReadNumber(TextFile& file) {
-  if (IoErrorPending()) return 0;
+// Stores, from values[count] on, the numbers that stand each after one space as short decimals
+// within the bytes held: what SeekLineEnd and ReadNumber would yield, with the position kept in
+// a register. Such reads cannot fail, so one test of the pending code serves them all. Any
+// other blank, or any other token, is left to the general step. Returns the new count.
+std::size_t ReadSpacedShortDecimals(TextFile& file, std::span<std::int32_t> values,
+                                    std::size_t count) {
+  if (IoErrorPending()) return count;
+  const std::uint8_t* position = file.next();
+  const std::uint8_t* const end = file.end();
+  std::int32_t* out = values.data() + count;
+  std::int32_t* const full = values.data() + values.size();
+  for (bool more = true; more;) {
+    // So many numbers fit in the bytes held however long each is: one bound then serves for
+    // both the bytes and the room for values.
+    const std::ptrdiff_t room = end - position - kSpacedNumberBytes;
+    if (room < 0) break;
+    std::int32_t* const stop = out + std::min(room / kSpacedNumberAdvance + 1, full - out);
+    more = out < stop;
+    for (; out < stop; ++out) {
+      std::uint32_t value;
+      const std::ptrdiff_t length = *position == ' ' ? ShortDecimalLength(position + 1, value) : 0;
+      if (length == 0) {
+        more = false;
+        break;
+      }
+      *out = static_cast<std::int32_t>(value);
+      position += 1 + length;
+    }
+  }
+  file.ConsumeTo(position);
+  return static_cast<std::size_t>(out - values.data());
+}
+
+// The whole rule: blanks across blocks, tokens of every form, the end of the file. Kept out of
+// line so that the common case below pays for none of it.
+[[gnu::noinline]] std::int32_t ReadAnyNumber(TextFile& file) {
   if (!SkipBlanks(file)) return 0;
   const std::uint8_t* const start = file.next();
   if (*start == kEndMark) return 0;
@@ -79,12 +155,44 @@ std::int32_t ReadNumber(TextFile& file) {
   return ReadTokenAcrossBlocks(file);
 }
 
+[[gnu::noinline]] bool SeekAnyLineEnd(TextFile& file) {
+  for (;;) {
+    const std::uint8_t* position = file.next();
+    const std::uint8_t* const end = file.end();
+    // An LF alone ends no line: answers written with other line ends must not pass as one line.
+    while (position < end && HasClass(*position, kBlankInLine)) ++position;
+    file.ConsumeTo(position);
+    if (position < end) return HasClass(*position, kLineEndOrMark);
+    if (!file.Refill()) return true;
+  }
+}
+
+}  // namespace
+
+std::int32_t ReadNumber(TextFile& file) {
+  if (IoErrorPending()) return 0;
+  // Most reads meet a short decimal after a few blanks, well inside the bytes held. The blanks
+  // are consumed in every case, so the general read may go on from there.
+  const std::uint8_t* start = file.next();
+  const std::uint8_t* const end = file.end();
+  while (start < end && HasClass(*start, kBlank)) ++start;
+  if (end - start >= kShortDecimalBytes) {
+    std::uint32_t value;
+    if (const std::ptrdiff_t length = ShortDecimalLength(start, value)) {
+      file.ConsumeTo(start + length);
+      return static_cast<std::int32_t>(value);
+    }
+  }
+  file.ConsumeTo(start);
+  return ReadAnyNumber(file);
+}
+
 void SkipLine(TextFile& file) {
   if (IoErrorPending()) return;
   for (;;) {
     const std::uint8_t* position = file.next();
     const std::uint8_t* const end = file.end();
-    while (position < end && *position != kCarriageReturn && *position != kEndMark) ++position;
+    while (position < end && !HasClass(*position, kLineEndOrMark)) ++position;
     file.ConsumeTo(position);
     if (position < end) {
       if (*position == kEndMark) return;
@@ -99,15 +207,31 @@ void SkipLine(TextFile& file) {
 
 bool SeekLineEnd(TextFile& file) {
   if (IoErrorPending()) return true;
-  for (;;) {
-    const std::uint8_t* position = file.next();
-    const std::uint8_t* const end = file.end();
-    // An LF alone ends no line: answers written with other line ends must not pass as one line.
-    while (position < end && IsBlank(*position) && *position != kCarriageReturn) ++position;
-    file.ConsumeTo(position);
-    if (position < end) return *position == kCarriageReturn || *position == kEndMark;
-    if (!file.Refill()) return true;
+  // Most often one blank stands between two numbers of a line.
+  const std::uint8_t* const position = file.next();
+  if (file.end() - position >= 2 && HasClass(position[0], kBlankInLine) &&
+      IsTokenByte(position[1])) {
+    file.ConsumeTo(position + 1);
+    return false;
   }
+  return SeekAnyLineEnd(file);
+}
+
+LineNumbers ReadLineNumbers(TextFile& file, std::span<std::int32_t> values) {
+  LineNumbers got;
+  while (got.count < values.size()) {
+    got.count = ReadSpacedShortDecimals(file, values, got.count);
+    if (got.count == values.size()) break;
+    // Anything else takes the general step, exactly as a caller would make it.
+    if (SeekLineEnd(file)) {
+      got.line_ended = true;
+      break;
+    }
+    const std::int32_t value = ReadNumber(file);
+    if (IoErrorPending()) break;
+    values[got.count++] = value;
+  }
+  return got;
 }
 
 }  // namespace textio

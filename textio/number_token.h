@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "textio/text_file.h"
 
@@ -26,5 +27,18 @@ void SkipLine(TextFile& file);
 /// Consumes blanks other than CR, then tells whether the line ends here: true in front of CR,
 /// in front of the end mark and at the end of the file; false in front of a token byte.
 bool SeekLineEnd(TextFile& file);
+
+/// How a run of ReadLineNumbers ended.
+struct LineNumbers {
+  std::size_t count = 0;    // numbers stored
+  bool line_ended = false;  // SeekLineEnd held: the line ends here, or a code is pending
+};
+
+/// Reads the numbers that follow on the current line exactly as repeated SeekLineEnd and
+/// ReadNumber would, one pair per number, and stores them in turn. Stops when SeekLineEnd holds
+/// (line_ended; a code pending then came from seeking), when `values` is full, or after a
+/// ReadNumber that left a code pending (the token stays consumed; it is not stored). A long line
+/// of numbers is read in place, with no call per number.
+LineNumbers ReadLineNumbers(TextFile& file, std::span<std::int32_t> values);
 
 }  // namespace textio
