@@ -176,6 +176,34 @@ void BM_PathTokens_SeekLineEndAndReadNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_PathTokens_SeekLineEndAndReadNumber);
 
+// The same path read in runs of numbers, as a walk along a line takes them.
+void BM_PathTokens_ReadLineNumbers(benchmark::State& state) {
+  const Tokens& tokens = ShortDecimals();
+  textio::ScopedMemoryHost host;
+  host->AddFile("path", " " + tokens.bytes + "\r\n");
+  std::vector<std::int32_t> batch(4096);
+  for (auto _ : state) {
+    textio::TextFile file;
+    textio::OpenForReading(file, "path");
+    std::int64_t sum = 0, count = 0;
+    for (;;) {
+      const textio::LineNumbers got = textio::ReadLineNumbers(file, batch);
+      for (std::size_t i = 0; i < got.count; ++i) sum += batch[i];
+      count += static_cast<std::int64_t>(got.count);
+      if (got.line_ended || textio::TakeIoError() != textio::kNoError) break;
+    }
+    textio::CloseFile(file);
+    if (count != static_cast<std::int64_t>(tokens.values.size())) {
+      state.SkipWithError("the path was not read to its end");
+      break;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tokens.bytes.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens.values.size()));
+}
+BENCHMARK(BM_PathTokens_ReadLineNumbers);
+
 // The floor: the same blocks copied as a read copies them, digits converted and nothing else.
 void BM_Baseline_ConvertDecimals(benchmark::State& state) {
   const Tokens& tokens = ShortDecimals();

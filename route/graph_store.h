@@ -41,10 +41,25 @@ void AllocateAdjacencyRows();
 void AllocateAdjacencyRows(GraphStore& graph, RowAllocator allocate);
 
 /// Vertex b's bit in a row: bit b mod 8 of byte b div 8, counted from the least significant.
-inline std::uint8_t VertexBitMask(unsigned vertex) {
+inline constexpr std::uint8_t VertexBitMask(unsigned vertex) {
   return static_cast<std::uint8_t>(1U << (vertex % 8));
 }
-inline std::size_t VertexByte(unsigned vertex) { return vertex / 8; }
+inline constexpr std::size_t VertexByte(unsigned vertex) { return vertex / 8; }
+
+/// The same, looked up for every vertex number of a row: the edge test of a walk then costs two
+/// small table loads and one test of a row byte, with no shifts.
+struct VertexBits {
+  std::array<std::uint8_t, RowBytes * 8> byte;
+  std::array<std::uint8_t, RowBytes * 8> mask;
+};
+inline constexpr VertexBits kVertexBits = [] {
+  VertexBits bits{};
+  for (unsigned vertex = 0; vertex < RowBytes * 8; ++vertex) {
+    bits.byte[vertex] = static_cast<std::uint8_t>(VertexByte(vertex));
+    bits.mask[vertex] = VertexBitMask(vertex);
+  }
+  return bits;
+}();
 
 /// Row a of 1..1000 (a range check error for any other a).
 std::uint8_t* AdjacencyRowOf(GraphStore& graph, std::int64_t vertex);
@@ -54,7 +69,7 @@ void StoreEdge(GraphStore& graph, std::int64_t a, std::int64_t b);
 
 /// Whether bit b of row a is set; a and b must already be known to be 1..1000.
 inline bool RowHasVertex(const GraphStore& graph, unsigned a, unsigned b) {
-  return (graph.AdjacencyRows[a - 1][VertexByte(b)] & VertexBitMask(b)) != 0;
+  return (graph.AdjacencyRows[a - 1][kVertexBits.byte[b]] & kVertexBits.mask[b]) != 0;
 }
 
 /// Clears bytes 0..N div 8 of rows 1..N and nothing else: the area a test with N vertices

@@ -1,6 +1,9 @@
 #include "route/route_checker.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 
 #include "route/graph_test_reader.h"
 #include "textio/fatal_stop.h"
@@ -39,11 +42,7 @@ bool ReadRightCount(textio::TextFile& answer, std::int32_t ExpectedChanges) {
   return true;
 }
 
-bool IsEdge(const GraphStore& graph, unsigned p, unsigned v) {
-  return RowHasVertex(graph, p, v) || RowHasVertex(graph, v, p);
-}
-
-enum class WalkEnd { kRejected, kMissingEdge, kLineEnd };
+enum class WalkEnd { kRejected, kMissingEdge, kLineEnd, kMore };
 
 struct Walk {
   WalkEnd end = WalkEnd::kRejected;
@@ -52,31 +51,78 @@ struct Walk {
   std::int64_t ChangeCount = 0;
 };
 
-// Reads the path one vertex at a time and tests each step as it arrives; only the last vertex
-// and the count of group changes are kept.
+/// Vertices read ahead of the walk; a few kilobytes, so they stay in the nearest cache.
+constexpr std::size_t kBatchVertices = 2048;
+
+// Tests each step from walk.last_vertex through `vertices`, in order, as the vertices come. A
+// vertex is compared in 32 bits before it is taken as one: 65536 must not pass as 0. Unsigned
+// comparisons put a negative number above every vertex too.
+WalkEnd WalkSteps(const GraphStore& graph, std::span<const std::int32_t> vertices, Walk& walk) {
+  if (vertices.empty()) return WalkEnd::kMore;
+  const auto VertexCount = static_cast<unsigned>(graph.VertexCount);
+  unsigned PrevVertex = walk.last_vertex;
+  // Only the start vertex, the jury's, can lie outside the rows; its first step tests it, after
+  // the vertex that the step leads to.
+  if (PrevVertex - 1 >= unsigned{MaxVertices}) {
+    if (static_cast<unsigned>(vertices.front()) - 1 >= VertexCount) return WalkEnd::kRejected;
+    textio::RangeCheck(PrevVertex, 1, MaxVertices);
+  }
+  // The row and the group of the previous vertex are kept at hand: each step then loads one row
+  // byte, and the other row only when that byte lacks the bit.
+  const std::uint8_t* PrevRow = graph.AdjacencyRows[PrevVertex - 1].get();
+  unsigned PrevGroup = graph.GroupOf[PrevVertex];
+  std::uint32_t changes = 0;  // a batch is far shorter than 2^32 steps
+  WalkEnd end = WalkEnd::kMore;
+#pragma GCC unroll 2
+  for (const std::int32_t number : vertices) {
+    const auto CurVertex = static_cast<unsigned>(number);
+    if (CurVertex - 1 >= VertexCount) {
+      end = WalkEnd::kRejected;
+      break;
+    }
+    if ((PrevRow[kVertexBits.byte[CurVertex]] & kVertexBits.mask[CurVertex]) == 0 &&
+        !RowHasVertex(graph, CurVertex, PrevVertex)) {
+      end = WalkEnd::kMissingEdge;
+      break;
+    }
+    const unsigned CurGroup = graph.GroupOf[CurVertex];
+    changes += CurGroup != PrevGroup ? 1 : 0;
+    PrevGroup = CurGroup;
+    PrevVertex = CurVertex;
+    PrevRow = graph.AdjacencyRows[CurVertex - 1].get();
+  }
+  walk.last_vertex = PrevVertex;
+  walk.ChangeCount += changes;
+  return end;
+}
+
+// Reads the path and tests each step in the order of the vertices; only the last vertex and the
+// count of group changes are kept. The vertices are read a batch at a time, in place, and a
+// batch ends at the first number that fails to read or at the line end: what ends the batch is
+// acted on only after the steps before it, as if the vertices came one at a time.
 Walk WalkPath(textio::TextFile& answer, const GraphStore& graph) {
   Walk walk;
-  // Compared in 32 bits before it is taken as a vertex: 65536 must not pass as 0.
   const std::optional<std::int32_t> first = ReadAnswerNumber(answer);
   if (first != std::int32_t{graph.StartVertex}) return walk;
-  auto PrevVertex = static_cast<unsigned>(*first);
+  walk.last_vertex = static_cast<unsigned>(*first);
+  std::array<std::int32_t, kBatchVertices> batch;
   for (;;) {
-    if (AtLineEnd(answer)) {
+    const textio::LineNumbers got = textio::ReadLineNumbers(answer, batch);
+    // Taken at once, so that no code is left pending however the walk ends.
+    const textio::IoCode code = textio::TakeIoError();
+    walk.end = WalkSteps(graph, std::span(batch).first(got.count), walk);
+    if (walk.end != WalkEnd::kMore) return walk;
+    if (got.line_ended) {
+      // Only a failing device makes seeking the line end fail, and that is no fault of the
+      // contestant's.
+      if (code != textio::kNoError) textio::FatalStop(code);
       walk.end = WalkEnd::kLineEnd;
-      walk.last_vertex = PrevVertex;
       return walk;
     }
-    const std::optional<std::int32_t> next_number = ReadAnswerNumber(answer);
-    if (!next_number || *next_number < 1 || *next_number > graph.VertexCount) return walk;
-    const auto CurVertex = static_cast<unsigned>(*next_number);
-    // Only the start vertex, the jury's, can lie outside the rows.
-    textio::RangeCheck(PrevVertex, 1, MaxVertices);
-    if (!IsEdge(graph, PrevVertex, CurVertex)) {
-      walk.end = WalkEnd::kMissingEdge;
+    if (code != textio::kNoError) {
+      walk.end = WalkEnd::kRejected;  // a vertex that did not read
       return walk;
     }
-    if (graph.GroupOf[CurVertex] != graph.GroupOf[PrevVertex]) ++walk.ChangeCount;
-    PrevVertex = CurVertex;
   }
 }
 

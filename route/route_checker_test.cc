@@ -155,5 +155,76 @@ TEST_F(RouteCheckerTest, WalkCountsChangesBetweenGroupsOnly) {
   EXPECT_EQ(Check("1\r\n" + walk, "1\r\n", ExampleWith("1 5")).points.second, 0);
 }
 
+// The walk 1 2 1 2 ... 1 2 3 4 5 of the example: one group change, however long it is.
+std::string LongWalk(std::size_t back_and_forth) {
+  std::string walk = "1";
+  for (std::size_t i = 0; i < back_and_forth; ++i) walk.append(" 2 1");
+  return walk + " 2 3 4 5";
+}
+
+TEST_F(RouteCheckerTest, PathsLongerThanABlockEndAsTheirLastStepSays) {
+  // Longer than a read block: the steps around the block's edge and at the end both count.
+  const std::string walk = LongWalk(40'000);
+  struct Row {
+    const char* what;
+    std::string path_line;
+    std::string console;
+    std::uint8_t second_point;
+  };
+  const Row rows[] = {
+      {"reaches the goal", walk + "\r\n", "1 .", 1},
+      {"at the end of the file", walk, "1 .", 1},
+      {"blanks of every kind", "\t" + walk + " \t \x01\r\n4 5\r\n", "1 .", 1},
+      {"the next line is not read", walk + "\r\n4\r\n", "1 .", 1},
+      {"a step off the graph at the end", walk + " 3\r\n", "1 nemel \r\n", 0},
+      {"a step to itself at the end", walk + " 5\r\n", "1 nemel \r\n", 0},
+      {"a vertex above N at the end", walk + " 6\r\n", "1 ", 0},
+      {"vertex 0 at the end", walk + " 0\r\n", "1 ", 0},
+      {"a negative vertex at the end", walk + " -4\r\n", "1 ", 0},
+      {"65540 is not vertex 4", walk + " 65540\r\n", "1 ", 0},
+      {"a token that is no number at the end", walk + " 4x\r\n", "1 ", 0},
+      {"an LF alone ends no line", walk + "\n4 3 2 1\r\n", "1 .", 0},
+      {"the end mark ends the path", walk + "\x1A 4", "1 .", 1},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome = Check("1\r\n" + row.path_line, "1\r\n", ExampleWith("1 5"));
+    EXPECT_EQ(outcome.stop, textio::kNoError) << row.what;
+    EXPECT_EQ(outcome.console, row.console) << row.what;
+    EXPECT_EQ(outcome.points.first, 1) << row.what;
+    EXPECT_EQ(outcome.points.second, row.second_point) << row.what;
+  }
+}
+
+TEST_F(RouteCheckerTest, DeviceFailingAtABlockEdgeStopsOnlyWhileSeekingTheLineEnd) {
+  // The contestant's second read fails. A block that ends in a blank leaves the failure to the
+  // search for the line end, a device fault: fatal. A block that ends in a token leaves it to
+  // the reading of that number, which then fails like any unreadable vertex.
+  struct Row {
+    const char* what;
+    std::string count_line;  // its length places the block's edge
+    char last_byte_of_block;
+    textio::IoCode stop;
+  };
+  const Row rows[] = {
+      {"a blank ends the block", "1 \r\n", ' ', 161},
+      {"a token ends the block", "1\r\n", '1', textio::kNoError},
+  };
+  for (const Row& row : rows) {
+    const std::string answer = row.count_line + LongWalk(40'000) + "\r\n";
+    ASSERT_EQ(answer[textio::kTextBufferBytes - 1], row.last_byte_of_block) << row.what;
+    textio::WriteBytes("KELPA1.KI", answer);
+    textio::WriteBytes("tests/KELPA1.KI", "1\r\n");
+    textio::WriteBytes("tests/KELPA1.BE", ExampleWith("1 5"));
+    textio::ScopedFailingHost host;
+    // Reads: the jury's answer, the first block, the test input, then the second block.
+    host->FailCall(textio::HostCall::kRead, EIO, 3);
+    const Outcome outcome = CheckPlanted();
+    EXPECT_EQ(outcome.stop, row.stop) << row.what;
+    EXPECT_EQ(outcome.console, "1 ") << row.what;
+    EXPECT_EQ(outcome.points.first, 1) << row.what;
+    EXPECT_EQ(outcome.points.second, 0) << row.what;
+  }
+}
+
 }  // namespace
 }  // namespace route
