@@ -1,6 +1,9 @@
 // The operating system behind the host seam.
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,10 +110,25 @@ HostOpen OpenExistingRegular(std::string_view kit_name, int flags, HostAccess ac
   return {handle, kNoError};
 }
 
+// A run of the kit is short and its heap is mostly a few file buffers of 64 KiB that come and
+// go with their files. Handing memory back to the system whenever one is freed, and asking for
+// it again at the next open, costs system calls and page faults each time; so the heap grows in
+// steps of at least 1 MiB, which cost nothing until they are touched, and is given back only
+// when the program ends.
+void KeepHeapForTheRun() {
+#if defined(__GLIBC__)
+  static_cast<void>(::mallopt(M_TRIM_THRESHOLD, -1));
+  static_cast<void>(::mallopt(M_TOP_PAD, 1 << 20));
+#endif
+}
+
 class PosixHost final : public Host {
  public:
-  // A reader that went away must not kill the program before it can report the failure.
-  PosixHost() { std::signal(SIGPIPE, SIG_IGN); }
+  PosixHost() {
+    // A reader that went away must not kill the program before it can report the failure.
+    std::signal(SIGPIPE, SIG_IGN);
+    KeepHeapForTheRun();
+  }
 
   HostOpen OpenForReading(std::string_view kit_name) override {
     return OpenExistingRegular(kit_name, O_RDONLY, HostAccess::kRead, false);
