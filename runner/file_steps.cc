@@ -1,5 +1,7 @@
 #include "runner/file_steps.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "textio/fatal_stop.h"
@@ -49,6 +51,16 @@ void EraseIfPresent(std::string_view name) {
 bool MoveIfPresent(std::string_view from, std::string_view to) {
   textio::RenameFile(from, to);
   return !TakeMissingOrStop();
+}
+
+bool KeepOnlyPlainFile(std::string_view name) {
+  // The host's own opens follow links, so this one question goes to the system directly.
+  struct stat status;
+  if (::lstat(std::string(name).c_str(), &status) != 0) return false;
+  if (S_ISREG(status.st_mode) && status.st_nlink == 1) return true;
+  // A directory cannot pass for an answer, and removing its contents is not the runner's job.
+  if (!S_ISDIR(status.st_mode)) EraseIfPresent(name);
+  return false;
 }
 
 }  // namespace runner

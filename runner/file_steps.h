@@ -16,4 +16,9 @@ void EraseIfPresent(std::string_view name);
 /// Renames `from` to `to`, replacing `to`. False, and nothing done, when `from` does not exist.
 bool MoveIfPresent(std::string_view from, std::string_view to);
 
+/// True when `name` is a regular file with no other name. Otherwise false, and anything but a
+/// directory is removed: a program could leave a link to the jury's answer (the grader follows
+/// links, even past a sandbox that hid the jury's files from the program) or a special file.
+bool KeepOnlyPlainFile(std::string_view name);
+
 }  // namespace runner

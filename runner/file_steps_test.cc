@@ -3,9 +3,11 @@
 #include "runner/file_steps.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
@@ -83,6 +85,31 @@ TEST(MoveIfPresent, MovesTheAnswerOverAnOldOne) {
   EXPECT_FALSE(moved) << "no answer written";
   EXPECT_FALSE(textio::FileExists("RUX4.KI"));
   EXPECT_FALSE(textio::IoErrorPending());
+}
+
+TEST(KeepOnlyPlainFile, KeepsARegularFileAndRemovesLinksAndSpecialFiles) {
+  const textio::ScratchDirectory scratch;
+  std::filesystem::create_directory("tests");
+  textio::WriteBytes("tests/KELPA1.KI", "2\r\n");
+  textio::WriteBytes("KELPA1.KI", "2\r\n1 3 5\r\n");
+  std::filesystem::create_symlink("tests/KELPA1.KI", "KELPA2.KI");
+  std::filesystem::create_hard_link("tests/KELPA1.KI", "KELPA3.KI");
+  ASSERT_EQ(::mkfifo("KELPA4.KI", 0644), 0);
+  std::filesystem::create_directory("KELPA5.KI");
+
+  bool kept[5] = {};
+  for (int n = 1; n <= 5; ++n) {
+    const std::string name = "KELPA" + std::to_string(n) + ".KI";
+    EXPECT_EQ(StopCode([&] { kept[n - 1] = KeepOnlyPlainFile(name); }), textio::kNoError) << name;
+  }
+  EXPECT_TRUE(kept[0]);
+  EXPECT_EQ(textio::ReadBytes("KELPA1.KI"), "2\r\n1 3 5\r\n");
+  for (const char* name : {"KELPA2.KI", "KELPA3.KI", "KELPA4.KI"}) {
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name))) << name;
+  }
+  EXPECT_FALSE(kept[1] || kept[2] || kept[3] || kept[4]);
+  EXPECT_TRUE(std::filesystem::is_directory("KELPA5.KI"));
+  EXPECT_EQ(textio::ReadBytes("tests/KELPA1.KI"), "2\r\n") << "the jury's answer is untouched";
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void RunTest(const TimingRun& run, int test) {
   EraseIfPresent(output);
   EraseIfPresent(answer);
   const RunOutcome outcome = RunProgram(run.command, run.limit_tenths);
-  MoveIfPresent(output, answer);
+  if (MoveIfPresent(output, answer)) KeepOnlyPlainFile(answer);
   WriteStopwatchRecord(frame::TestFileName("", run.task, test, ".STP"), ElapsedTenths(outcome),
                        StopwatchMarker(outcome));
   PrintProgress(test, outcome);
