@@ -48,7 +48,11 @@ Split CheapestSplit(const CostTable& IntervalCost, const SplitTable& BestSplit, 
   if (first_inside == last_inside) {
     return CheapestSplit(IntervalCost, i, j, first_inside, last_inside);
   }
-  return CheapestSplit(IntervalCost, i, j, BestSplit[i][last_inside], BestSplit[first_inside][j]);
+  const int first = BestSplit[i][last_inside];
+  const int last = BestSplit[first_inside][j];
+  assert(first_inside <= first && first <= last && last <= last_inside &&
+         "the neighbouring pieces' best splits bound a range inside the piece");
+  return CheapestSplit(IntervalCost, i, j, first, last);
 }
 
 }  // namespace
