@@ -1,5 +1,5 @@
 // The kit's number-token reader against the reference reading, on a file of arbitrary bytes and
-// an arbitrary sequence of ReadNumber, SkipLine, SeekLineEnd and TakeIoError.
+// an arbitrary sequence of ReadNumber, SkipLine, SeekLineEnd, ReadLineNumbers and TakeIoError.
 //
 // Input: byte 0 shapes the file and the host's reads, byte 1 places the text before a block
 // edge, byte 2 is the number n of operation bytes that follow; the rest is the text.
@@ -9,11 +9,15 @@
 //   shape bits 2-4: reads of the whole block (0) or cut to 1, 2, 3, 7, 31, 32 or 33 bytes, or
 //                   to 997 times that for files above 4 KiB (a byte at a time would be slow).
 //   operation bits 0-1: ReadNumber, SkipLine, SeekLineEnd, TakeIoError; bits 2-4 (+1) times
-//                   4 to the power of bits 5-7: how often in a row.
+//                   4 to the power of bits 5-7: how often in a row. SeekLineEnd changes
+//                   nothing when repeated, so with bits 5-7 above 0 it stands instead for one
+//                   ReadLineNumbers with room for (bits 2-4 (+1)) times 4 to the power of
+//                   (bits 5-7 less 1) numbers.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_setup.h"
@@ -72,6 +76,42 @@ void RunBoth(int operation, textio::TextFile& file, fuzzing::ReferenceReader& re
   fuzzing::RequireEqual(textio::IoErrorPending(), reference.pending() != 0, "pending error");
 }
 
+// The run of numbers on a line, by its definition: SeekLineEnd and ReadNumber in turn.
+textio::LineNumbers ReferenceLineNumbers(fuzzing::ReferenceReader& reference,
+                                         std::vector<std::int32_t>& values, std::size_t room) {
+  textio::LineNumbers got;
+  values.clear();
+  while (got.count < room) {
+    if (reference.SeekLineEnd()) {
+      got.line_ended = true;
+      break;
+    }
+    const std::int32_t value = reference.ReadNumber();
+    if (reference.pending() != 0) break;
+    values.push_back(value);
+    ++got.count;
+  }
+  return got;
+}
+
+void ReadLineNumbersOnBoth(std::size_t room, textio::TextFile& file,
+                           fuzzing::ReferenceReader& reference) {
+  static std::vector<std::int32_t> kit_values;
+  static std::vector<std::int32_t> reference_values;
+  kit_values.assign(room, 0);
+  const textio::LineNumbers got = textio::ReadLineNumbers(file, kit_values);
+  const textio::LineNumbers expected = ReferenceLineNumbers(reference, reference_values, room);
+  fuzzing::RequireEqual(static_cast<long long>(got.count), static_cast<long long>(expected.count),
+                        "ReadLineNumbers count");
+  fuzzing::RequireEqual(got.line_ended, expected.line_ended, "ReadLineNumbers line end");
+  for (std::size_t i = 0; i < got.count; ++i) {
+    if (kit_values[i] == reference_values[i]) continue;
+    fuzzing::RequireEqual(kit_values[i], reference_values[i],
+                          "ReadLineNumbers value " + std::to_string(i));
+  }
+  fuzzing::RequireEqual(textio::IoErrorPending(), reference.pending() != 0, "pending error");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -106,6 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < operation_count && calls < kMaxCalls; ++i) {
     const std::uint8_t operation = operations[i];
     const long times = (((operation >> 2) & 7) + 1L) << (2 * (operation >> 5));
+    if ((operation & 3) == 2 && (operation >> 5) != 0) {
+      const long room = times >> 2;
+      ReadLineNumbersOnBoth(static_cast<std::size_t>(room), file, reference);
+      calls += room;
+      continue;
+    }
     // Once a few calls in a row change nothing (at the end of the file, in front of the end
     // mark, while a code is pending), the rest of the run would only repeat them.
     int unchanged = 0;
