@@ -48,11 +48,6 @@ void FatalStop(IoCode code, const char* file, int line) {
   std::_Exit(code);
 }
 
-void RangeCheck(std::int64_t value, std::int64_t low, std::int64_t high, const char* file,
-                int line) {
-  if (value < low || value > high) FatalStop(kRangeCheck, file, line);
-}
-
 FatalStopObserver::FatalStopObserver() { ++observers; }
 FatalStopObserver::~FatalStopObserver() { --observers; }
 

@@ -14,9 +14,14 @@ namespace textio {
 [[noreturn]] void FatalStop(IoCode code, const char* file = __builtin_FILE(),
                             int line = __builtin_LINE());
 
-/// A fatal stop with code 201 unless low <= value <= high.
-void RangeCheck(std::int64_t value, std::int64_t low, std::int64_t high,
-                const char* file = __builtin_FILE(), int line = __builtin_LINE());
+/// A fatal stop with code 201 unless low <= value <= high. Inline, because readers check every
+/// value they store; only the stop is out of line.
+inline void RangeCheck(std::int64_t value, std::int64_t low, std::int64_t high,
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  if (value < low || value > high) [[unlikely]] {
+    FatalStop(kRangeCheck, file, line);
+  }
+}
 
 /// The report's exact bytes, CR LF included.
 std::string RunTimeErrorReport(IoCode code, const char* file, int line);

@@ -3,15 +3,12 @@
 #include "textio/fatal_stop.h"
 
 namespace textio {
-namespace {
 
-IoCode pending_code = kNoError;
+IoCode io_error_detail::pending_code = kNoError;
 
-}  // namespace
+using io_error_detail::pending_code;
 
 void SetIoError(IoCode code) { pending_code = code; }
-
-bool IoErrorPending() { return pending_code != kNoError; }
 
 IoCode TakeIoError() {
   const IoCode code = pending_code;

@@ -10,7 +10,13 @@ namespace textio {
 /// Stores `code` as the pending error, replacing any code already pending.
 void SetIoError(IoCode code);
 
-bool IoErrorPending();
+namespace io_error_detail {
+/// The pending code itself: only the routines of this header read or change it.
+extern IoCode pending_code;
+}  // namespace io_error_detail
+
+/// Inline, because every text read asks it first.
+inline bool IoErrorPending() { return io_error_detail::pending_code != kNoError; }
 
 /// Returns the pending code and clears it. Ends an unchecked file step: the caller acts on it.
 [[nodiscard]] IoCode TakeIoError();
