@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "textio/io_error.h"
@@ -76,6 +78,23 @@ inline std::ptrdiff_t ShortDecimalLength(const std::uint8_t* start, std::uint32_
   return length;
 }
 
+// Three digits between two spaces, the commonest token of a path through up to 1000 vertices:
+// its shape tested and its value converted a word at a time, from the space in front of it,
+// with eight bytes held there. Any other token, or other blanks, are left to
+// ShortDecimalLength.
+inline bool ThreeDigitsBetweenSpaces(const std::uint8_t* position, std::uint32_t& value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  std::uint64_t word;
+  std::memcpy(&word, position, sizeof word);
+  // A space, three bytes 0x30..0x3F, a space; then each of the three is below 0x3A.
+  if ((word & 0xFF'F0'F0'F0'FF) != 0x20'30'30'30'20) return false;
+  if (((word + 0x06'06'06'00) & 0xF0'F0'F0'00) != 0x30'30'30'00) return false;
+  const auto digits = static_cast<std::uint32_t>(word >> 8) & 0x0F'0F'0F;
+  const std::uint32_t first_two = ((digits * (10 * 256 + 1)) >> 8) & 0xFF;
+  value = first_two * 10 + (digits >> 16);
+  return true;
+}
+
 std::int32_t TokenValue(const std::uint8_t* bytes, std::size_t count) {
   const auto spelled = SpellNumber({reinterpret_cast<const char*>(bytes), count});
   if (!spelled) {
@@ -125,6 +144,11 @@ std::size_t ReadSpacedShortDecimals(TextFile& file, std::span<std::int32_t> valu
     more = out < stop;
     for (; out < stop; ++out) {
       std::uint32_t value;
+      if (ThreeDigitsBetweenSpaces(position, value)) {
+        *out = static_cast<std::int32_t>(value);
+        position += 4;
+        continue;
+      }
       const std::ptrdiff_t length = *position == ' ' ? ShortDecimalLength(position + 1, value) : 0;
       if (length == 0) {
         more = false;
