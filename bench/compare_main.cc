@@ -37,7 +37,7 @@ constexpr const char* kQuickReport = "Futasi ido:   0.00 mp\r\n";
 
 struct Options {
   std::string bin_dir;
-  int path_rounds = 7;
+  int path_rounds = 15;
   int rux_rounds = 201;
   std::int64_t path_vertices = 25'000'000;
   bool keep = false;
