@@ -78,20 +78,46 @@ inline std::ptrdiff_t ShortDecimalLength(const std::uint8_t* start, std::uint32_
   return length;
 }
 
-// Three digits between two spaces, the commonest token of a path through up to 1000 vertices:
-// its shape tested and its value converted a word at a time, from the space in front of it,
-// with eight bytes held there. Any other token, or other blanks, are left to
-// ShortDecimalLength.
-inline bool ThreeDigitsBetweenSpaces(const std::uint8_t* position, std::uint32_t& value) {
-  if constexpr (std::endian::native != std::endian::little) return false;
+// The word of eight bytes at `position`, its first byte lowest.
+inline std::uint64_t WordAt(const std::uint8_t* position) {
   std::uint64_t word;
   std::memcpy(&word, position, sizeof word);
-  // A space, three bytes 0x30..0x3F, a space; then each of the three is below 0x3A.
-  if ((word & 0xFF'F0'F0'F0'FF) != 0x20'30'30'30'20) return false;
-  if (((word + 0x06'06'06'00) & 0xF0'F0'F0'00) != 0x30'30'30'00) return false;
-  const auto digits = static_cast<std::uint32_t>(word >> 8) & 0x0F'0F'0F;
-  const std::uint32_t first_two = ((digits * (10 * 256 + 1)) >> 8) & 0xFF;
-  value = first_two * 10 + (digits >> 16);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// `byte` in each of the bytes 1 to `digits` of a word: where a token after a space lies.
+constexpr std::uint64_t InDigitBytes(std::uint8_t byte, int digits) {
+  std::uint64_t word = 0;
+  for (int i = 1; i <= digits; ++i) word |= std::uint64_t{byte} << (8 * i);
+  return word;
+}
+
+// Whether `word`, read from a space, holds `Digits` decimal digits and then a space, and their
+// value: the commonest tokens of a path through up to 1000 vertices, tested and converted a
+// word at a time. Any other token, or other blanks, are left to ShortDecimalLength.
+template <int Digits>
+inline bool DigitsBetweenSpaces(std::uint64_t word, std::uint32_t& value) {
+  static_assert(Digits >= 1 && Digits <= 3);
+  constexpr std::uint64_t kSpaces = 0x20 | std::uint64_t{0x20} << (8 * (Digits + 1));
+  constexpr std::uint64_t kSpaceBytes = 0xFF | std::uint64_t{0xFF} << (8 * (Digits + 1));
+  constexpr std::uint64_t kHighNibbles = InDigitBytes(0xF0, Digits);
+  // The two spaces, and bytes 0x30..0x3F between them; then each of those is below 0x3A. The
+  // sum carries out of no byte.
+  if ((word & (kSpaceBytes | kHighNibbles)) != (kSpaces | InDigitBytes(0x30, Digits))) {
+    return false;
+  }
+  if (((word + InDigitBytes(0x06, Digits)) & kHighNibbles) != InDigitBytes(0x30, Digits)) {
+    return false;
+  }
+  const auto digits = static_cast<std::uint32_t>(word >> 8) &
+                      static_cast<std::uint32_t>(InDigitBytes(0x0F, Digits) >> 8);
+  if constexpr (Digits == 1) {
+    value = digits;
+  } else {
+    const std::uint32_t first_two = ((digits * (10 * 256 + 1)) >> 8) & 0xFF;
+    value = Digits == 2 ? first_two : first_two * 10 + (digits >> 16);
+  }
   return true;
 }
 
@@ -144,9 +170,22 @@ std::size_t ReadSpacedShortDecimals(TextFile& file, std::span<std::int32_t> valu
     more = out < stop;
     for (; out < stop; ++out) {
       std::uint32_t value;
-      if (ThreeDigitsBetweenSpaces(position, value)) {
+      const std::uint64_t word = WordAt(position);
+      // The longest first, as most vertices have three digits; each consumes a space and its
+      // digits.
+      if (DigitsBetweenSpaces<3>(word, value)) {
         *out = static_cast<std::int32_t>(value);
         position += 4;
+        continue;
+      }
+      if (DigitsBetweenSpaces<2>(word, value)) {
+        *out = static_cast<std::int32_t>(value);
+        position += 3;
+        continue;
+      }
+      if (DigitsBetweenSpaces<1>(word, value)) {
+        *out = static_cast<std::int32_t>(value);
+        position += 2;
         continue;
       }
       const std::ptrdiff_t length = *position == ' ' ? ShortDecimalLength(position + 1, value) : 0;
