@@ -19,7 +19,8 @@ TextFile::~TextFile() {
 }
 
 void TextFile::Attach(State state, int handle, std::string_view name) {
-  if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kTextBufferBytes);
+  // Never zeroed: only bytes the host has filled are ever looked at.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kTextBufferBytes);
   state_ = state;
   handle_ = handle;
   name_ = name;
