@@ -15,13 +15,10 @@
 #include <vector>
 
 #include "cut/cut_checker.h"
-#include "frame/grading_run.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_setup.h"
+#include "fuzz/support/graded_answer.h"
 #include "fuzz/support/reference_reader.h"
-#include "textio/fatal_stop.h"
-#include "textio/io_error.h"
-#include "textio/text_file.h"
 
 namespace {
 
@@ -161,32 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host->AddFile(kAnswerName, answer);
   host->SetReadChunk(fuzzing::ReadChunkOf(static_cast<std::uint8_t>(data[0] >> 5)));
 
-  // Called as the grading run calls it.
-  const textio::FatalStopObserver observer;
-  frame::GradingRun run;
-  run.test_prefix = TestPrefix(stick_index, choice);
-  textio::OpenForReading(run.contestant_answer, kAnswerName);
-  textio::OpenForReading(run.jury_answer, run.test_prefix + "RUX1.KI");
-  fuzzing::RequireEqual(textio::TakeIoError(), 0, "opening the answers");
-  try {
-    cut::CheckCutAnswer(run, 1);
-  } catch (const textio::FatalStopped& stop) {
-    fuzzing::Require(false, "a contestant's answer made a fatal stop: " + stop.report);
-  }
-  fuzzing::RequireEqual(textio::TakeIoError(), 0, "error left pending by the checker");
-  const std::string unread = fuzzing::Unconsumed(run.contestant_answer);
-  textio::CloseFile(run.contestant_answer);
-  textio::CloseFile(run.jury_answer);
-  fuzzing::RequireEqual(textio::TakeIoError(), 0, "closing the answers");
+  const fuzzing::GradedAnswer graded = fuzzing::GradeAnswer(
+      cut::CheckCutAnswer, TestPrefix(stick_index, choice), kAnswerName, "RUX1.KI");
   host->SetReadChunk(0);
 
   fuzzing::ReferenceReader reference(answer);
   const Verdict expected =
       ReplayByTheRules(reference, stick, JuryCostOf((*least_costs)[stick_index], choice));
   fuzzing::RequireEqual(host->TakeConsole(), expected.console, "console line");
-  const frame::TestPoints points = run.scores.PointsOf(1);
-  fuzzing::RequireEqual(points.first, expected.first_point, "first point");
-  fuzzing::RequireEqual(points.second, expected.second_point, "second point");
-  fuzzing::RequireEqual(unread, reference.Rest(), "answer left unread");
+  fuzzing::RequireEqual(graded.points.first, expected.first_point, "first point");
+  fuzzing::RequireEqual(graded.points.second, expected.second_point, "second point");
+  fuzzing::RequireEqual(graded.unread, reference.Rest(), "answer left unread");
   return 0;
 }

@@ -11,15 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "frame/grading_run.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_setup.h"
+#include "fuzz/support/graded_answer.h"
 #include "fuzz/support/reference_reader.h"
 #include "route/graph_store.h"
 #include "route/route_checker.h"
-#include "textio/fatal_stop.h"
-#include "textio/io_error.h"
-#include "textio/text_file.h"
 
 namespace {
 
@@ -111,32 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host->AddFile(kAnswerName, answer);
   host->SetReadChunk(fuzzing::ReadChunkOf(static_cast<std::uint8_t>(data[0] / kJuryAnswers)));
 
-  // Called as the grading run calls it.
-  const textio::FatalStopObserver observer;
-  frame::GradingRun run;
-  run.test_prefix = TestPrefix(jury_answer);
-  textio::OpenForReading(run.contestant_answer, kAnswerName);
-  textio::OpenForReading(run.jury_answer, run.test_prefix + "KELPA1.KI");
-  fuzzing::RequireEqual(textio::TakeIoError(), 0, "opening the answers");
-  try {
-    route::CheckRouteAnswer(run, 1);
-  } catch (const textio::FatalStopped& stop) {
-    fuzzing::Require(false, "a contestant's answer made a fatal stop: " + stop.report);
-  }
-  fuzzing::RequireEqual(textio::TakeIoError(), 0, "error left pending by the checker");
-  const std::string unread = fuzzing::Unconsumed(run.contestant_answer);
-  textio::CloseFile(run.contestant_answer);
-  textio::CloseFile(run.jury_answer);
-  fuzzing::RequireEqual(textio::TakeIoError(), 0, "closing the answers");
+  const fuzzing::GradedAnswer graded = fuzzing::GradeAnswer(
+      route::CheckRouteAnswer, TestPrefix(jury_answer), kAnswerName, "KELPA1.KI");
   host->SetReadChunk(0);
 
   fuzzing::ReferenceReader reference(answer);
   const Verdict expected = ExpectedVerdict(reference, expected_changes);
   fuzzing::RequireEqual(host->TakeConsole(), expected.console, "console marks");
-  const frame::TestPoints points = run.scores.PointsOf(1);
-  fuzzing::RequireEqual(points.first, expected.first_point, "first point");
-  fuzzing::RequireEqual(points.second, expected.second_point, "second point");
+  fuzzing::RequireEqual(graded.points.first, expected.first_point, "first point");
+  fuzzing::RequireEqual(graded.points.second, expected.second_point, "second point");
   if (expected.position_fixed)
-    fuzzing::RequireEqual(unread, reference.Rest(), "answer left unread");
+    fuzzing::RequireEqual(graded.unread, reference.Rest(), "answer left unread");
   return 0;
 }

@@ -1,0 +1,32 @@
+#include "fuzz/support/graded_answer.h"
+
+#include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/fuzz_setup.h"
+#include "textio/fatal_stop.h"
+#include "textio/io_error.h"
+#include "textio/text_file.h"
+
+namespace fuzzing {
+
+GradedAnswer GradeAnswer(frame::TaskChecker check, const std::string& test_prefix,
+                         const std::string& answer_name, const std::string& jury_answer_name) {
+  const textio::FatalStopObserver observer;
+  frame::GradingRun run;
+  run.test_prefix = test_prefix;
+  textio::OpenForReading(run.contestant_answer, answer_name);
+  textio::OpenForReading(run.jury_answer, run.test_prefix + jury_answer_name);
+  RequireEqual(textio::TakeIoError(), 0, "opening the answers");
+  try {
+    check(run, 1);
+  } catch (const textio::FatalStopped& stop) {
+    Require(false, "a contestant's answer made a fatal stop: " + stop.report);
+  }
+  RequireEqual(textio::TakeIoError(), 0, "error left pending by the checker");
+  GradedAnswer graded{run.scores.PointsOf(1), Unconsumed(run.contestant_answer)};
+  textio::CloseFile(run.contestant_answer);
+  textio::CloseFile(run.jury_answer);
+  RequireEqual(textio::TakeIoError(), 0, "closing the answers");
+  return graded;
+}
+
+}  // namespace fuzzing
