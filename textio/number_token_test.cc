@@ -13,6 +13,7 @@
 #include "textio/io_error.h"
 #include "textio/number_syntax.h"
 #include "textio/scratch_directory.h"
+#include "textio/unconsumed_text.h"
 
 namespace textio {
 namespace {
@@ -48,16 +49,6 @@ std::int64_t Perform(TextFile& file, char op) {
   }
   ADD_FAILURE() << "unknown step " << op;
   return 0;
-}
-
-std::string Unconsumed(TextFile& file) {
-  std::string rest;
-  while (file.Refill()) {
-    rest.append(reinterpret_cast<const char*>(file.next()),
-                static_cast<std::size_t>(file.end() - file.next()));
-    file.ConsumeTo(file.end());
-  }
-  return rest;
 }
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }

@@ -17,14 +17,4 @@ std::size_t ReadChunkOf(std::uint8_t selector) {
   return kReadChunks[selector & 7U];
 }
 
-std::string Unconsumed(textio::TextFile& file) {
-  std::string rest;
-  while (file.Refill()) {
-    rest.append(reinterpret_cast<const char*>(file.next()),
-                static_cast<std::size_t>(file.end() - file.next()));
-    file.ConsumeTo(file.end());
-  }
-  return rest;
-}
-
 }  // namespace fuzzing

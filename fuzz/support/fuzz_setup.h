@@ -1,14 +1,12 @@
 // What every fuzz target shares: the in-memory host it runs on, so that no input touches the
 // disk and standard output is kept for the target to compare; the read sizes a target picks
-// from its input; and the bytes a reader left unconsumed.
+// from its input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "textio/host_memory.h"
-#include "textio/text_file.h"
 
 namespace fuzzing {
 
@@ -19,8 +17,5 @@ textio::MemoryHost& SetUpFuzzTarget();
 /// The read size that the low three bits of `selector` pick: whole blocks (0), or reads cut to
 /// 1, 2, 3, 7, 31, 32 or 33 bytes, so that any byte can fall on a block's edge.
 std::size_t ReadChunkOf(std::uint8_t selector);
-
-/// Everything the reader of `file` has not consumed yet, read out through its buffer.
-std::string Unconsumed(textio::TextFile& file);
 
 }  // namespace fuzzing

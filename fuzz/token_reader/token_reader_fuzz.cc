@@ -26,6 +26,7 @@
 #include "textio/io_error.h"
 #include "textio/number_token.h"
 #include "textio/text_file.h"
+#include "textio/unconsumed_text.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   fuzzing::RequireEqual(textio::TakeIoError(), reference.TakeIoError(), "last TakeIoError");
-  fuzzing::RequireEqual(fuzzing::Unconsumed(file), reference.Rest(), "bytes left unconsumed");
+  fuzzing::RequireEqual(textio::Unconsumed(file), reference.Rest(), "bytes left unconsumed");
   textio::CloseFile(file);
   fuzzing::RequireEqual(textio::TakeIoError(), 0, "close");
   host->SetReadChunk(0);
