@@ -1,13 +1,10 @@
 // cut_grader as its users meet it: each case lays out a contest of one test in a scratch
 // directory, runs the real program there and compares the exact bytes of its console output,
 // its exit status and the files it writes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +14,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "textio/child_run.h"
 
 namespace {
 
@@ -47,22 +46,10 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 // returns the exit status, or -1 when the program did not exit by itself.
 int RunGrader(const fs::path& directory, const fs::path& console,
               const std::vector<std::string>& arguments) {
-  std::string program = CUT_GRADER_PATH;
-  std::vector<std::string> copies = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(directory.c_str()) != 0) _exit(127);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  if (child < 0 || waitpid(child, &wait_status, 0) != child || !WIFEXITED(wait_status)) return -1;
-  return WEXITSTATUS(wait_status);
+  std::vector<std::string> argv{CUT_GRADER_PATH};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const textio::ChildRun run = textio::RunChild(argv, directory.string(), console.string());
+  return run.exited ? run.status : -1;
 }
 
 // Names each parameterised case after its row.

@@ -1,10 +1,6 @@
 // The real route_grader in a child process: a path of millions of vertices is checked in
 // memory that does not grow with its length, and the example contest grades as documented.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/child_run.h"
 #include "textio/scratch_directory.h"
 
 namespace {
@@ -27,26 +24,13 @@ struct RunResult {
 // The child's peak memory counts what this process holds at the fork, so callers hold no big
 // buffers then; the grader's own peak shows only above that floor.
 RunResult RunGrader(const std::vector<std::string>& arguments) {
-  std::string program = ROUTE_GRADER_PATH;
-  std::vector<std::string> words = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int console = open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (console < 0 || dup2(console, STDOUT_FILENO) < 0) _exit(127);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
+  std::vector<std::string> argv{ROUTE_GRADER_PATH};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const textio::ChildRun run = textio::RunChild(argv, ".", "console.out");
   RunResult result;
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return result;
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (run.exited) result.status = run.status;
   result.console = textio::ReadBytes("console.out");
-  result.peak_kib = usage.ru_maxrss;  // kilobytes on Linux
+  result.peak_kib = run.peak_kib;
   return result;
 }
 
