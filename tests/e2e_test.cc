@@ -1,26 +1,22 @@
 // Runs every golden case under tests/e2e: each case directory names a program and its
 // arguments, the files the program finds in its current directory, and the exact bytes of
 // standard output, the exit status and the files it must leave behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "textio/child_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto kProgramTimeLimit = std::chrono::seconds(60);
+constexpr double kProgramSeconds = 60;
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,34 +57,10 @@ struct Outcome {
 // the time limit.
 Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& directory,
                    const fs::path& output) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    if (out < 0 || nothing < 0) ::_exit(126);
-    ::dup2(out, 1);
-    ::dup2(nothing, 0);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  Outcome outcome;
-  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      outcome.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return outcome;
+  const textio::ChildLimits limits{.wall_seconds = kProgramSeconds};
+  const textio::ChildRun run =
+      textio::RunChild(argv, directory.string(), (directory / output).string(), limits);
+  return {run.exited ? run.status : 128 + run.signal, run.timed_out};
 }
 
 std::vector<std::string> CaseNames() {

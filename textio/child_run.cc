@@ -89,6 +89,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& direc
   if (waited != child) return run;
   run.exited = WIFEXITED(status);
   if (run.exited) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   run.cpu_seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   run.peak_kib = usage.ru_maxrss;
   return run;

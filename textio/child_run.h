@@ -19,6 +19,7 @@ struct ChildLimits {
 struct ChildRun {
   bool exited = false;     // false when it was killed by a signal or could not be started
   int status = -1;         // the exit status when it exited
+  int signal = 0;          // the signal that ended it, when one did
   bool timed_out = false;  // killed at ChildLimits::wall_seconds
   double wall_seconds = 0;
   double cpu_seconds = 0;  // user + system
