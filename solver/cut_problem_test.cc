@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/cut_problem_testing.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
 #include "textio/host_fake.h"
@@ -21,15 +22,6 @@ namespace {
 
 std::vector<std::int16_t> Positions(const CutProblem& problem) {
   return {problem.StickPoints.begin() + 1, problem.StickPoints.begin() + 1 + problem.CutCount};
-}
-
-CutProblem AsRead(std::int16_t length, const std::vector<std::int16_t>& positions) {
-  CutProblem problem;
-  problem.Length = length;
-  problem.CutCount = static_cast<std::uint8_t>(positions.size());
-  std::copy(positions.begin(), positions.end(), problem.StickPoints.begin() + 1);
-  problem.StickPoints[positions.size() + 1] = length;
-  return problem;
 }
 
 // The code of the stop that `step` makes, or 0 when it completes.
@@ -79,7 +71,7 @@ TEST(SortCutPositionsTest, SortsOrStopsWith201) {
       {"every position equal", 3, {1, 1, 1}, {}, textio::kRangeCheck},
   };
   for (const SortCase& c : cases) {
-    CutProblem problem = AsRead(c.length, c.as_read);
+    CutProblem problem = ProblemAsRead(c.length, c.as_read);
     EXPECT_EQ(StopCode([&] { SortCutPositions(problem); }), c.code) << c.what;
     if (c.code != textio::kNoError) continue;
     EXPECT_EQ(Positions(problem), c.sorted) << c.what;

@@ -12,20 +12,15 @@
 #include <vector>
 
 #include "solver/cut_problem.h"
+#include "solver/cut_problem_testing.h"
 
 namespace solver {
 namespace {
 
 CutProblem MakeProblem(std::int16_t length, std::vector<std::int16_t> positions) {
   std::sort(positions.begin(), positions.end());
-  CutProblem problem;
-  problem.Length = length;
-  problem.CutCount = static_cast<std::uint8_t>(positions.size());
-  std::copy(positions.begin(), positions.end(), problem.StickPoints.begin() + 1);
-  problem.StickPoints[positions.size() + 1] = length;
-  return problem;
+  return ProblemAsRead(length, positions);
 }
-
 // The replay is independent of the dynamic programme: it keeps the cuts made so far and charges
 // each new cut the distance between its nearest neighbours among them and the stick's ends.
 std::int32_t ReplayCost(std::int16_t length, const std::vector<std::int16_t>& cuts_in_order) {
