@@ -150,57 +150,60 @@ void BM_ReadNumber_EdgeRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNumber_EdgeRecords);
 
-// The reading pattern of a path: a line-end test before every number, the error taken after it.
-void BM_PathTokens_SeekLineEndAndReadNumber(benchmark::State& state) {
+struct PathRead {
+  std::int64_t sum = 0;
+  std::int64_t count = 0;
+};
+
+// Times `read_path` over the path of short decimals held as the file "path", `leading` before
+// it, and fails the benchmark when a pass does not read every number of the path.
+template <typename ReadPath>
+void TimePathReading(benchmark::State& state, const std::string& leading, ReadPath read_path) {
   const Tokens& tokens = ShortDecimals();
   textio::ScopedMemoryHost host;
-  host->AddFile("path", tokens.bytes + "\r\n");
+  host->AddFile("path", leading + tokens.bytes + "\r\n");
   for (auto _ : state) {
     textio::TextFile file;
     textio::OpenForReading(file, "path");
-    std::int64_t sum = 0, count = 0;
-    while (!textio::SeekLineEnd(file)) {
-      sum += textio::ReadNumber(file);
-      if (textio::TakeIoError() != textio::kNoError) break;
-      ++count;
-    }
+    const PathRead read = read_path(file);
     textio::CloseFile(file);
-    if (count != static_cast<std::int64_t>(tokens.values.size())) {
+    if (read.count != static_cast<std::int64_t>(tokens.values.size())) {
       state.SkipWithError("the path was not read to its end");
       break;
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(read.sum);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tokens.bytes.size()));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens.values.size()));
+}
+
+// The reading pattern of a path: a line-end test before every number, the error taken after it.
+void BM_PathTokens_SeekLineEndAndReadNumber(benchmark::State& state) {
+  TimePathReading(state, "", [](textio::TextFile& file) {
+    PathRead read;
+    while (!textio::SeekLineEnd(file)) {
+      read.sum += textio::ReadNumber(file);
+      if (textio::TakeIoError() != textio::kNoError) break;
+      ++read.count;
+    }
+    return read;
+  });
 }
 BENCHMARK(BM_PathTokens_SeekLineEndAndReadNumber);
 
 // The same path read in runs of numbers, as a walk along a line takes them.
 void BM_PathTokens_ReadLineNumbers(benchmark::State& state) {
-  const Tokens& tokens = ShortDecimals();
-  textio::ScopedMemoryHost host;
-  host->AddFile("path", " " + tokens.bytes + "\r\n");
   std::vector<std::int32_t> batch(4096);
-  for (auto _ : state) {
-    textio::TextFile file;
-    textio::OpenForReading(file, "path");
-    std::int64_t sum = 0, count = 0;
+  TimePathReading(state, " ", [&batch](textio::TextFile& file) {
+    PathRead read;
     for (;;) {
       const textio::LineNumbers got = textio::ReadLineNumbers(file, batch);
-      for (std::size_t i = 0; i < got.count; ++i) sum += batch[i];
-      count += static_cast<std::int64_t>(got.count);
+      for (std::size_t i = 0; i < got.count; ++i) read.sum += batch[i];
+      read.count += static_cast<std::int64_t>(got.count);
       if (got.line_ended || textio::TakeIoError() != textio::kNoError) break;
     }
-    textio::CloseFile(file);
-    if (count != static_cast<std::int64_t>(tokens.values.size())) {
-      state.SkipWithError("the path was not read to its end");
-      break;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tokens.bytes.size()));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens.values.size()));
+    return read;
+  });
 }
 BENCHMARK(BM_PathTokens_ReadLineNumbers);
 
