@@ -1,9 +1,9 @@
 // How a run's ending becomes the stopwatch record's time and marker and the progress text.
-#include "runner/run_outcome.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "runner/run_outcome.h"
 
 namespace runner {
 namespace {
