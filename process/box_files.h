@@ -18,6 +18,21 @@ enum class TakenFile {
 /// `max_bytes` bytes (0: no bound); otherwise nothing is copied. Links are never followed.
 TakenFile TakeAnswer(const std::string& name, std::int64_t max_bytes, int into_handle);
 
+/// Why `program` cannot be run, or empty text when it can: a name holding "/" must be a regular
+/// file with an execute bit (a ".py" file need only be readable), any other name must be such a
+/// file in one of the directories of `search_path` ("/usr/bin:/bin").
+std::string ProgramProblem(const std::string& program, const std::string& search_path);
+
+/// True when every directory above `path` may be searched by every user, so that a box's user
+/// reaches the file by its path.
+bool ReachableByEveryone(const std::string& path);
+
+/// Opens the file for reading (its handle closes on execution); -1 when it cannot be.
+int OpenForCopy(const std::string& path);
+
+/// True when `name` (not followed when a link) has at least `bytes` bytes.
+bool FileAtLeast(const std::string& name, std::int64_t bytes);
+
 /// True when the file system holding `directory` has no free block left.
 bool FileSystemFull(const std::string& directory);
 

@@ -64,10 +64,17 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   Add(command, {"--dir", kBoxWorkDirectory, "--dir", "/box/tmp", "--symlink", "/box/tmp", "/tmp"});
   const std::string input_path = std::string(kBoxWorkDirectory) + "/" + layout.input_name;
   Add(command, {"--file", std::to_string(layout.input_handle), input_path});
+  // A copy, not a bind: the box's user may not reach the program where the jury keeps it.
   if (layout.program_handle >= 0) {
-    Add(command, {"--ro-bind-fd", std::to_string(layout.program_handle), kBoxProgram});
+    Add(command,
+        {"--perms", "0555", "--ro-bind-data", std::to_string(layout.program_handle), kBoxProgram});
   }
-  Add(command, {"--ro-bind-fd", std::to_string(layout.keeper_handle), kBoxKeeper});
+  if (layout.keeper_path.empty()) {
+    Add(command,
+        {"--perms", "0555", "--ro-bind-data", std::to_string(layout.keeper_handle), kBoxKeeper});
+  } else {
+    Add(command, {"--ro-bind", layout.keeper_path, kBoxKeeper});
+  }
   Add(command, {"--chdir", kBoxWorkDirectory});
   Add(command, {"--seccomp", std::to_string(layout.filter_handle)});
   Add(command, {"--json-status-fd", std::to_string(layout.status_handle), "--"});

@@ -28,11 +28,14 @@ struct TopDirectory {
 struct BoxLayout {
   /// Handles, open in the runner and kept for the box, of what it copies or binds in.
   int input_handle = -1;    // the test input, copied into the working directory
-  int program_handle = -1;  // the program, bound read-only at kBoxProgram
-  int keeper_handle = -1;   // the keeper, bound read-only at kBoxKeeper
-  int filter_handle = -1;   // the compiled system-call filter
-  int status_handle = -1;   // where bubblewrap tells the box's first process id
-  std::string input_name;   // "kelpa.be"
+  int program_handle = -1;  // the program, copied read-only to kBoxProgram
+  /// The keeper, bound read-only at kBoxKeeper by its path when every user reaches it there,
+  /// else copied from keeper_handle.
+  std::string keeper_path;
+  int keeper_handle = -1;
+  int filter_handle = -1;  // the compiled system-call filter
+  int status_handle = -1;  // where bubblewrap tells the box's first process id
+  std::string input_name;  // "kelpa.be"
   /// The size of the box's file system: the input and what the program may write.
   std::int64_t file_system_bytes = 0;
   /// The host's /bin, /lib, ... as they are, so that the box looks the same.

@@ -148,7 +148,10 @@ int KeepBox(const std::vector<std::string>& words) {
   report.peak_resident_kib = usage.peak_resident_kib;
   report.output_full =
       (program.signalled && program.code == SIGXFSZ) || process::FileSystemFull(".");
-  if (report.exec_error == 0) {
+  // A file as large as the limit may have been cut there.
+  report.output_full = report.output_full ||
+                       process::FileAtLeast(orders->answer_name, orders->limits.file_size_bytes);
+  if (report.exec_error == 0 && !report.output_full) {
     report.answer = process::TakeAnswer(orders->answer_name, orders->limits.file_size_bytes,
                                         orders->answer_handle);
   }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "process/box_files.h"
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
@@ -67,6 +68,7 @@ class BoxHandles {
 
   int program = -1;
   int keeper = -1;
+  std::string keeper_path;
   int filter = -1;
   int answer = -1;
   process::Pipe status;
@@ -102,6 +104,7 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
   layout.input_handle = request.input_handle;
   layout.program_handle = handles.program;
   layout.keeper_handle = handles.keeper;
+  layout.keeper_path = handles.keeper_path;
   layout.filter_handle = handles.filter;
   layout.status_handle = handles.status.write;
   layout.input_name = request.input_name;
@@ -125,17 +128,24 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
 }
 
 bool OpenBoxHandles(const BoxRequest& request, BoxHandles& handles, std::string& why) {
-  handles.keeper = process::OpenPathHandle(process::OwnExecutable());
+  // The keeper is bound by its path where the box's user reaches it: a copy of the runner for
+  // every test would cost more than the rest of the box.
+  if (process::ReachableByEveryone(request.keeper)) {
+    handles.keeper_path = request.keeper;
+  } else {
+    handles.keeper = process::OpenForCopy(request.keeper);
+  }
   handles.filter = MakeFilterProgram();
   handles.answer = process::MakeMemoryFile("answer");
   handles.status = process::MakePipe();
   handles.report = process::MakePipe();
   handles.errors = process::MakePipe();
   if (!request.command.empty() && request.command[0].find('/') != std::string::npos) {
-    handles.program = process::OpenPathHandle(request.command[0]);
+    handles.program = process::OpenForCopy(request.command[0]);
   }
-  if (handles.keeper < 0 || handles.filter < 0 || handles.answer < 0 || handles.status.read < 0 ||
-      handles.report.read < 0 || handles.errors.read < 0) {
+  if ((handles.keeper < 0 && handles.keeper_path.empty()) || handles.filter < 0 ||
+      handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
+      handles.errors.read < 0) {
     why = "cannot prepare a box: " + std::string(std::strerror(errno));
     return false;
   }
@@ -178,9 +188,10 @@ ProgramRun RunConfined(const BoxRequest& request) {
   }
   const pid_t keeper = ReadKeeperId(handles.status.read);
   const pid_t root = keeper > 0 ? keeper : started.pid;
-  const Watched watched = WatchRun({started.pid, root, true, keeper <= 0, handles.errors.read},
-                                   {request.limits.cpu_microseconds,
-                                    request.limits.wall_milliseconds, request.limits.memory_bytes});
+  const Watched watched =
+      WatchRun({started.pid, root, true, keeper <= 0, handles.errors.read, false},
+               {request.limits.cpu_microseconds, request.limits.wall_milliseconds,
+                request.limits.memory_bytes});
   run.error_tail = watched.error_tail;
   const std::optional<KeeperReport> report =
       ParseReport(process::ReadAvailable(handles.report.read));
@@ -208,9 +219,10 @@ ProgramRun RunConfined(const BoxRequest& request) {
   return run;
 }
 
-bool CanMakeBox(std::string& why) {
+bool CanMakeBox(const std::string& keeper, std::string& why) {
   const int input = process::MakeMemoryFile("probe");
   BoxRequest request;
+  request.keeper = keeper;
   request.input_name = "probe";
   request.input_handle = input;
   request.limits.output_bytes = process::PageBytes();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "process/box_files.h"
+#include "runner/box_command.h"
 #include "runner/box_keeper.h"
 #include "runner/runner_options.h"
 #include "runner/timing_run.h"
@@ -25,6 +27,13 @@ int main(int argc, char** argv) {
       return runner::kUsageError;
     case runner::CommandLine::kRun:
       break;
+  }
+  const std::string problem =
+      process::ProgramProblem(options.command[0], std::string(runner::kBoxPath));
+  if (!problem.empty()) {
+    std::fprintf(stderr, "timing_runner: cannot run PROGRAM %s: %s\n", options.command[0].c_str(),
+                 problem.c_str());
+    return runner::kUsageError;
   }
   return runner::RunTiming(options);
 }

@@ -37,6 +37,8 @@ struct ProgramRun {
 };
 
 struct BoxRequest {
+  /// The keeper's executable: the runner's own, or timing_runner itself for a test.
+  std::string keeper;
   int box_number = 0;
   /// The program and its own arguments; a name without "/" is looked up in the box's PATH.
   std::vector<std::string> command;
@@ -54,8 +56,8 @@ ProgramRun RunConfined(const BoxRequest& request);
 /// no box: a process that leaves the group is neither timed nor stopped.
 ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimits& limits);
 
-/// Whether a box can be made here; `why` tells what failed when none can.
-bool CanMakeBox(std::string& why);
+/// Whether a box can be made here with `keeper`; `why` tells what failed when none can.
+bool CanMakeBox(const std::string& keeper, std::string& why);
 
 /// The user a box runs as when the runner runs as root: 60000 + the box number.
 inline constexpr unsigned kFirstBoxUser = 60000;

@@ -48,6 +48,7 @@ class Watch {
       process::WaitForReadable(handles, std::clamp(left, milliseconds{1}, kLookInterval));
       TakeErrorOutput();
     }
+    if (result_.end && processes_.kill_leftovers) KillAndReap();
     TakeErrorOutput();
     result_.wall_milliseconds =
         std::chrono::duration_cast<milliseconds>(Clock::now() - start_).count();
@@ -92,11 +93,17 @@ class Watch {
     return LimitPassed::kNone;
   }
 
-  // Kills the run: its root with its namespace or group, then the runner's own child, and reaps
-  // until nothing of it is left.
+  // Kills the run at a limit; how it ended by itself no longer matters.
   void Stop() {
+    KillAndReap();
+    result_.end.reset();
+  }
+
+  // Kills the root with its namespace or group, then the runner's own child, and reaps until
+  // nothing of the run is left.
+  void KillAndReap() {
     process::Kill(processes_.root, !processes_.by_descent);
-    process::Kill(processes_.ends_run);
+    if (!result_.end) process::Kill(processes_.ends_run);
     const Clock::time_point give_up = Clock::now() + kReapPatience;
     for (;;) {
       ReapEnded();
@@ -105,7 +112,6 @@ class Watch {
       const std::array<int, 1> handles = {end_handle_};
       process::WaitForReadable(handles, kLookInterval);
     }
-    result_.end.reset();
   }
 
   void TakeErrorOutput() {

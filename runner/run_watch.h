@@ -32,6 +32,8 @@ struct WatchedProcesses {
   bool by_descent = false;     // members: root's descendants (true) or root's process group
   bool root_uses_time = true;  // false: only the children that root reaps use the run's time
   int error_handle = -1;       // the reading end of the program's standard error
+  /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
+  bool kill_leftovers = false;
 };
 
 enum class LimitPassed { kNone, kCpu, kWall, kMemory };

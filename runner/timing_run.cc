@@ -31,6 +31,7 @@ struct TimingRun {
   std::string stem;  // lower-case task: "kelpa" reads "kelpa.be" and writes "kelpa.ki"
   std::string test_prefix;
   RunLimits limits;
+  std::string keeper;
   bool told_cannot_start = false;
 };
 
@@ -69,6 +70,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
   const int input = CopyIntoMemoryFile(
       frame::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
   BoxRequest request;
+  request.keeper = run.keeper;
   request.box_number = run.options.box;
   request.command = run.options.command;
   request.input_name = run.stem + ".be";
@@ -134,8 +136,9 @@ int RunTiming(const RunnerOptions& options) {
   textio::RangeCheck(options.test_count, 0, kMaxTests);
   // A negative limit would stop every program before it starts: the jury mistyped it.
   textio::RangeCheck(options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
+  const std::string keeper = process::OwnExecutable();
   std::string why;
-  if (!options.unconfined && !CanMakeBox(why)) {
+  if (!options.unconfined && !CanMakeBox(keeper, why)) {
     std::fprintf(stderr,
                  "timing_runner: no box can be made on this machine: %s\n"
                  "timing_runner: --unconfined runs the programs without one (see the README)\n",
@@ -144,7 +147,7 @@ int RunTiming(const RunnerOptions& options) {
   }
   TimingRun run{options, ContestantStem(options.task),
                 // The graders' own prefix, so that the runner finds the same files.
-                frame::TestDirectoryPrefix(options.test_directory), LimitsOf(options)};
+                frame::TestDirectoryPrefix(options.test_directory), LimitsOf(options), keeper};
   for (int test = 1; test <= options.test_count; ++test) RunTest(run, test);
   return 0;
 }
