@@ -254,5 +254,29 @@ TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {
   EXPECT_EQ(Read("KELPA1.ERR"), "read 5\n");
 }
 
+TEST_F(Confined, UsageErrorsAndAMachineWithoutBoxesStopBeforeAnyTest) {
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+  };
+  const Case cases[] = {
+      {{TIMING_RUNNER, "--memory=abc", "KELPA", "tests", "1", "10", "true"}, 64},
+      {{TIMING_RUNNER, "KELPA", "tests", "1", "1.5", "true"}, 64},
+      {{TIMING_RUNNER, "KELPA", "tests", "1", "10", "./no_such_program"}, 64},
+      {{TIMING_RUNNER, "KELPA", "tests", "1", "10", "no_such_program_anywhere"}, 64},
+      // No bubblewrap to be found: the runner never falls back to running unconfined.
+      {{"/usr/bin/env", "PATH=/no/such/directory", TIMING_RUNNER, "KELPA", "tests", "1", "10",
+        "/bin/true"},
+       69},
+  };
+  for (const Case& c : cases) {
+    const textio::ChildRun run =
+        textio::RunChild(c.argv, fs::current_path().string(), Absolute("progress.out"));
+    EXPECT_EQ(run.status, c.status) << c.argv[1];
+    EXPECT_EQ(Read("progress.out"), "") << c.argv[1];
+    EXPECT_FALSE(fs::exists("KELPA1.STP")) << c.argv[1];
+  }
+}
+
 }  // namespace
 }  // namespace runner

@@ -52,6 +52,11 @@ std::optional<std::int32_t> KitNumber(const std::string& text) { return textio::
 
 bool TakePositionals(const std::vector<std::string>& rest, RunnerOptions& options,
                      std::string& text) {
+  // Options end at TASK, so whatever looks like one there is an option this runner lacks.
+  if (!rest.empty() && rest[kTask].size() > 1 && rest[kTask][0] == '-') {
+    text = "unknown option " + rest[kTask];
+    return false;
+  }
   if (rest.size() <= kProgram) {
     text = "missing " + std::string(rest.size() <= kTask            ? "TASK"
                                     : rest.size() <= kTestDirectory ? "TESTDIR"

@@ -25,8 +25,8 @@ bool DenyAll(scmp_filter_ctx filter) {
     if (seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), number, 0) != 0) return false;
   }
   for (const unsigned long flag : kNamespaceFlags) {
-    if (seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1,
-                         SCMP_A0(SCMP_CMP_MASKED_EQ, flag, flag)) != 0) {
+    const scmp_arg_cmp has_flag{0, SCMP_CMP_MASKED_EQ, flag, flag};
+    if (seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1, &has_flag) != 0) {
       return false;
     }
   }
@@ -34,8 +34,9 @@ bool DenyAll(scmp_filter_ctx filter) {
   // back to clone, whose flags are checked above.
   if (seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) != 0) return false;
   // Pushing bytes into a terminal's input would type commands for whoever owns the terminal.
-  return seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(ioctl), 1,
-                          SCMP_A1(SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, TIOCSTI)) == 0;
+  const scmp_arg_cmp is_tiocsti{1, SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, TIOCSTI};
+  return seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(ioctl), 1, &is_tiocsti) ==
+         0;
 }
 
 }  // namespace
