@@ -19,6 +19,10 @@ namespace runner {
 /// The runner's first argument that makes it a keeper; never given by a person.
 inline constexpr std::string_view kKeeperMode = "--keep-box";
 
+/// The runner's first argument that makes it end at once: the first process of a box made only
+/// to see that boxes can be made here.
+inline constexpr std::string_view kProbeMode = "--probe-box";
+
 /// What the runner tells the keeper, on the keeper's command line.
 struct KeeperOrders {
   int report_handle = -1;   // where the report goes

@@ -232,7 +232,7 @@ bool CanMakeBox(const std::string& keeper, std::string& why) {
     return false;
   }
   const process::Started started =
-      process::Start(BoxStart(request, handles, {std::string(kBoxKeeper), "--version"}));
+      process::Start(BoxStart(request, handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
   handles.CloseWritingEnds();
   process::CloseHandle(input);
   if (started.pid < 0 || started.exec_error != 0) {

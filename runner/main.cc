@@ -2,6 +2,7 @@
 // program on every test, each run in a box of its own, and leaves the answers and records that
 // the graders read. Started with the keeper's mode, it is the first process inside a box.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
+  if (!words.empty() && words[0] == runner::kProbeMode) std::_Exit(0);
   if (!words.empty() && words[0] == runner::kKeeperMode) {
-    return runner::KeepBox({words.begin() + 1, words.end()});
+    // Nothing of a normal ending is wanted in a box, and a sanitizer's leak check at exit could
+    // not run there: it traces the process, which the box forbids.
+    std::_Exit(runner::KeepBox({words.begin() + 1, words.end()}));
   }
   runner::RunnerOptions options;
   std::string text;
