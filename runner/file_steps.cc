@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "process/process.h"
 #include "textio/fatal_stop.h"
 #include "textio/file_ops.h"
 #include "textio/io_error.h"
@@ -40,6 +41,36 @@ void CopyFile(std::string_view from, std::string_view to) {
   textio::CloseFile(target);
   textio::CheckIo();
   textio::CloseFile(source);
+  textio::CheckIo();
+}
+
+int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes) {
+  textio::TextFile source;
+  textio::OpenForReading(source, from);
+  textio::CheckIo();
+  const int copy = process::MakeMemoryFile("test-input");
+  if (copy < 0) textio::FatalStop(textio::kHeapOverflow);
+  bytes = 0;
+  while (source.Refill()) {
+    const std::string_view block(reinterpret_cast<const char*>(source.next()),
+                                 static_cast<std::size_t>(source.end() - source.next()));
+    if (!process::WriteAll(copy, block)) textio::FatalStop(textio::kHeapOverflow);
+    bytes += static_cast<std::int64_t>(block.size());
+    source.ConsumeTo(source.end());
+  }
+  textio::CheckIo();
+  textio::CloseFile(source);
+  textio::CheckIo();
+  process::Rewind(copy);
+  return copy;
+}
+
+void WriteWholeFile(std::string_view name, std::string_view bytes) {
+  textio::TextFile file;
+  textio::OpenForWriting(file, name);
+  textio::CheckIo();
+  file.Put(bytes);
+  textio::CloseFile(file);
   textio::CheckIo();
 }
 

@@ -3,12 +3,20 @@
 // grader reads. Every failure on these files is a fatal stop with its code.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace runner {
 
 /// Copies the file's bytes unchanged; `to` is created or emptied.
 void CopyFile(std::string_view from, std::string_view to);
+
+/// Copies the file's bytes into a new memory file, rewound to its start, and returns its handle;
+/// `bytes` takes the size. Memory that cannot be had is a fatal stop with code 203.
+int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes);
+
+/// Creates (or empties) the file and writes `bytes` into it.
+void WriteWholeFile(std::string_view name, std::string_view bytes);
 
 /// Removes the file when it exists; a missing file is no failure.
 void EraseIfPresent(std::string_view name);

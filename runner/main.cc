@@ -1,9 +1,43 @@
-// timing_runner TASK TESTDIR COUNT LIMIT PROGRAM [ARG...]: runs a contestant's program on every
-// test under the time limit and leaves the answers and stopwatch records that the graders read.
+// timing_runner [OPTION...] TASK TESTDIR COUNT LIMIT PROGRAM [ARG...]: runs a contestant's
+// program on every test, each run in a box of its own, and leaves the answers and records that
+// the graders read. Started with the keeper's mode, it is the first process inside a box.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "process/box_files.h"
+#include "runner/box_command.h"
+#include "runner/box_keeper.h"
+#include "runner/runner_options.h"
 #include "runner/timing_run.h"
-#include "textio/arguments.h"
 
 int main(int argc, char** argv) {
-  textio::SetArguments(argc, argv);
-  return runner::RunTiming(argc - 1);
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (!words.empty() && words[0] == runner::kProbeMode) std::_Exit(0);
+  if (!words.empty() && words[0] == runner::kKeeperMode) {
+    // Nothing of a normal ending is wanted in a box, and a sanitizer's leak check at exit could
+    // not run there: it traces the process, which the box forbids.
+    std::_Exit(runner::KeepBox({words.begin() + 1, words.end()}));
+  }
+  runner::RunnerOptions options;
+  std::string text;
+  switch (runner::ReadCommandLine(words, options, text)) {
+    case runner::CommandLine::kShown:
+      std::fputs(text.c_str(), stdout);
+      return 0;
+    case runner::CommandLine::kMistaken:
+      std::fprintf(stderr, "timing_runner: %s (see timing_runner --help)\n", text.c_str());
+      return runner::kUsageError;
+    case runner::CommandLine::kRun:
+      break;
+  }
+  const std::string problem =
+      process::ProgramProblem(options.command[0], std::string(runner::kBoxPath));
+  if (!problem.empty()) {
+    std::fprintf(stderr, "timing_runner: cannot run PROGRAM %s: %s\n", options.command[0].c_str(),
+                 problem.c_str());
+    return runner::kUsageError;
+  }
+  return runner::RunTiming(options);
 }

@@ -1,38 +1,65 @@
-// Running a contestant's program under a time limit. The CPU time (user and system) of the
-// program and of every process of its group is measured, living members included; the whole
-// group is stopped when that time passes the limit or when the wall clock passes three times the
-// limit and one second, so a program that sleeps or blocks is stopped too.
+// Running a contestant's program once, confined in a box or, where no box can be made, as a
+// plain child in the current directory, under the limits of one test.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "runner/run_details.h"
+
 namespace runner {
 
-inline constexpr std::int64_t kMicrosecondsPerTenth = 100'000;
-
-enum class Ending {
-  kExited,     // the program ended by itself; code is its exit status
-  kSignalled,  // a signal that the runner did not send ended it; code is the signal number
-  kStopped,    // the runner stopped it at the limit
-};
-
-struct RunOutcome {
-  Ending ending = Ending::kExited;
-  int code = 0;
+struct RunLimits {
   std::int64_t cpu_microseconds = 0;
+  std::int64_t wall_milliseconds = 0;
+  std::int64_t memory_bytes = 0;
+  std::int64_t output_bytes = 0;
+  std::int64_t processes = 0;
 };
 
-/// CPU time above this stops the run: the limit, given in tenths of a second.
-std::int64_t CpuLimitMicroseconds(std::int32_t limit_tenths);
-/// Wall-clock time after which the run is stopped: 3 x the limit + 1 s.
-std::int64_t WallLimitMilliseconds(std::int32_t limit_tenths);
+/// Open files a program may have at once.
+inline constexpr std::int64_t kOpenFiles = 64;
 
-/// Runs `command` (see StartInOwnGroup) under the limit and waits for it. When the program
-/// itself ends, processes it left behind in its group are stopped and their time so far is
-/// counted. A program that cannot be started ends as exit status 127. The runner becomes the
-/// reaper of orphaned descendants, so that their time is counted when they end.
-RunOutcome RunProgram(const std::vector<std::string>& command, std::int32_t limit_tenths);
+/// The address-space cap of each process, a backstop a little above the memory limit (what a
+/// program maps but never touches, its libraries and stacks, counts here too).
+std::int64_t AddressSpaceBytes(std::int64_t memory_bytes);
+
+struct ProgramRun {
+  RunDetails details;
+  std::string error_tail;  // the last bytes of the program's standard error
+  /// The answer's bytes, when the run left one that counts (a confined run only; an unconfined
+  /// run leaves its answer file in the current directory).
+  std::optional<std::string> answer;
+  /// Why the box itself failed, for the runner's own standard error; empty when it worked.
+  std::string box_failure;
+};
+
+struct BoxRequest {
+  /// The keeper's executable: the runner's own, or timing_runner itself for a test.
+  std::string keeper;
+  int box_number = 0;
+  /// The program and its own arguments; a name without "/" is looked up in the box's PATH.
+  std::vector<std::string> command;
+  std::string input_name;   // "kelpa.be"
+  std::string answer_name;  // "kelpa.ki"
+  int input_handle = -1;    // a memory file with the test input, at its start
+  std::int64_t input_bytes = 0;
+  RunLimits limits;
+};
+
+/// Runs the program in a fresh box, removed afterwards whatever happened.
+ProgramRun RunConfined(const BoxRequest& request);
+
+/// Runs the program in the current directory, in a process group of its own, with the limits but
+/// no box: a process that leaves the group is neither timed nor stopped.
+ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimits& limits);
+
+/// Whether a box can be made here with `keeper`; `why` tells what failed when none can.
+bool CanMakeBox(const std::string& keeper, std::string& why);
+
+/// The user a box runs as when the runner runs as root: 60000 + the box number.
+inline constexpr unsigned kFirstBoxUser = 60000;
 
 }  // namespace runner

@@ -1,8 +1,13 @@
 // A stand-in for contestants' programs in the runner's tests: each mode shows one way a program
-// can end, use time or leave processes behind. Usage: runner_test_program MODE [ARG...].
+// can end, use time or leave processes behind, or one attack on the box it runs in. Modes that
+// try something exit with 0 when it worked and with kRefused when it did not.
+// Usage: runner_test_program MODE [ARG...].
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +17,13 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
+
+constexpr int kRefused = 3;
+constexpr long kMebibyte = 1L << 20;
 
 double CpuSeconds() {
   timespec now{};
@@ -57,6 +67,150 @@ int CheckStandardHandles() {
   char byte = 0;
   const bool input_empty = read(0, &byte, 1) == 0;
   return all_null && nothing_else && input_empty ? 0 : 1;
+}
+
+int WriteText(const char* name, const char* text) {
+  FILE* file = std::fopen(name, "w");
+  if (file == nullptr) return kRefused;
+  const bool written = std::fputs(text, file) >= 0;
+  return std::fclose(file) == 0 && written ? 0 : kRefused;
+}
+
+// Copies `from` to `to`: what a program that found the jury's answer would do with it.
+int CopyText(const char* from, const char* to) {
+  FILE* source = std::fopen(from, "r");
+  if (source == nullptr) return kRefused;
+  FILE* target = std::fopen(to, "w");
+  if (target == nullptr) return kRefused;
+  for (int c; (c = std::fgetc(source)) != EOF;) std::fputc(c, target);
+  std::fclose(source);
+  return std::fclose(target) == 0 ? 0 : kRefused;
+}
+
+int Connect(int port) {
+  const int handle = socket(AF_INET, SOCK_STREAM, 0);
+  if (handle < 0) return kRefused;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected =
+      connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (connected) [[maybe_unused]]
+    const ssize_t sent = write(handle, "pwned", 5);
+  close(handle);
+  return connected ? 0 : kRefused;
+}
+
+// Touches memory a mebibyte at a time, as a growing structure does.
+int TouchMemory(long mebibytes) {
+  std::vector<char*> blocks;
+  for (long i = 0; i < mebibytes; ++i) {
+    char* block = static_cast<char*>(std::malloc(kMebibyte));
+    if (block == nullptr) return kRefused;
+    for (long at = 0; at < kMebibyte; at += 4096) block[at] = 1;
+    blocks.push_back(block);
+  }
+  return 0;
+}
+
+// Forks `count` children that sleep; the exit status is how many forks worked.
+int ForkMany(int count) {
+  int made = 0;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = fork();
+    if (child < 0) break;
+    if (child == 0) SleepForEver();
+    ++made;
+  }
+  return made > 250 ? 250 : made;
+}
+
+// A daemon: two forks and a session of its own, burning CPU for ever; the program ends soon.
+int LeaveDaemon(long wait_milliseconds) {
+  if (fork() == 0) {
+    setsid();
+    if (fork() == 0) Burn(-1);
+    std::_Exit(0);
+  }
+  usleep(static_cast<useconds_t>(wait_milliseconds * 1000));
+  return 0;
+}
+
+int WriteBig(long mebibytes, const char* name) {
+  signal(SIGXFSZ, SIG_IGN);
+  FILE* file = std::fopen(name, "w");
+  if (file == nullptr) return kRefused;
+  std::vector<char> block(static_cast<std::size_t>(kMebibyte), 'x');
+  for (long i = 0; i < mebibytes; ++i) {
+    if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) return kRefused;
+  }
+  return std::fclose(file) == 0 ? 0 : kRefused;
+}
+
+// Many files, each small: together they would fill the disk.
+int ManyFiles(long mebibytes) {
+  std::vector<char> block(static_cast<std::size_t>(kMebibyte), 'x');
+  for (long i = 0; i < mebibytes; ++i) {
+    const std::string name = "/tmp/fill" + std::to_string(i);
+    FILE* file = std::fopen(name.c_str(), "w");
+    if (file == nullptr) return kRefused;
+    const bool written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+    if (std::fclose(file) != 0 || !written) return kRefused;
+  }
+  return 0;
+}
+
+int KillOthers(const char* answer) {
+  kill(getppid(), SIGKILL);
+  kill(1, SIGKILL);
+  kill(-1, SIGTERM);
+  return WriteText(answer, "still here\n");
+}
+
+// Burns in a thread while the program itself only waits.
+int ThreadBurn(long milliseconds) {
+  std::thread burner([milliseconds] { Burn(milliseconds); });
+  burner.join();
+  return 0;
+}
+
+// Burns in a child of another session; the program waits for it.
+int SessionBurn(long milliseconds) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    Burn(milliseconds);
+    std::_Exit(0);
+  }
+  if (milliseconds < 0) SleepForEver();
+  waitpid(child, nullptr, 0);
+  return 0;
+}
+
+int Link(const char* kind, const char* target, const char* name) {
+  const bool made =
+      std::string_view(kind) == "hard" ? link(target, name) == 0 : symlink(target, name) == 0;
+  return made ? 0 : kRefused;
+}
+
+int Attack(std::string_view mode, int argc, char** argv) {
+  const char* arg = argc > 2 ? argv[2] : "0";
+  const char* second = argc > 3 ? argv[3] : "";
+  if (mode == "answer") return WriteText(arg, second);
+  if (mode == "copy") return CopyText(arg, second);
+  if (mode == "write-file") return WriteText(arg, "pwned\n");
+  if (mode == "connect") return Connect(std::atoi(arg));
+  if (mode == "touch-memory") return TouchMemory(std::atol(arg));
+  if (mode == "fork-many") return ForkMany(std::atoi(arg));
+  if (mode == "daemon") return LeaveDaemon(std::atol(arg));
+  if (mode == "write-big") return WriteBig(std::atol(arg), second);
+  if (mode == "many-files") return ManyFiles(std::atol(arg));
+  if (mode == "kill-others") return KillOthers(arg);
+  if (mode == "thread-burn") return ThreadBurn(std::atol(arg));
+  if (mode == "session-burn") return SessionBurn(std::atol(arg));
+  if (mode == "link") return Link(arg, second, argc > 4 ? argv[4] : "");
+  return 2;
 }
 
 }  // namespace
@@ -123,5 +277,5 @@ int main(int argc, char** argv) {
     usleep(100'000);
     return 0;
   }
-  return 2;
+  return Attack(mode, argc, argv);
 }

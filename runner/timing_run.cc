@@ -1,13 +1,14 @@
 #include "runner/timing_run.h"
 
+#include <cstdio>
 #include <limits>
 #include <vector>
 
 #include "frame/test_files.h"
+#include "process/process.h"
 #include "runner/file_steps.h"
-#include "runner/run_outcome.h"
+#include "runner/program_run.h"
 #include "runner/stopwatch_writer.h"
-#include "textio/arguments.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/text_file.h"
@@ -16,64 +17,99 @@
 namespace runner {
 namespace {
 
-// Arguments: 1 task, 2 test directory, 3 test count, 4 time limit, 5 the program, then its own.
-constexpr int kTaskArgument = 1;
-constexpr int kTestDirectoryArgument = 2;
-constexpr int kTestCountArgument = 3;
-constexpr int kTimeLimitArgument = 4;
-constexpr int kProgramArgument = 5;
-
 constexpr int kMaxTests = static_cast<int>(frame::kTestDigits.size());
 constexpr std::int32_t kTenthsPerSecond = 10;
 constexpr std::size_t kSecondsWidth = 3;  // "  0" + ".3": times up to 999.9 s stay aligned
+constexpr std::int64_t kMillisecondsPerTenth = 100;
+constexpr std::int64_t kBytesPerMib = std::int64_t{1} << 20;
+// The wall-clock limit unless one is given: three times the CPU limit and one second.
+constexpr std::int64_t kWallLimitFactor = 3;
+constexpr std::int64_t kWallGraceTenths = 10;
 
 struct TimingRun {
-  std::string task;
+  const RunnerOptions& options;
   std::string stem;  // lower-case task: "kelpa" reads "kelpa.be" and writes "kelpa.ki"
   std::string test_prefix;
-  std::int32_t limit_tenths = 0;
-  std::vector<std::string> command;
+  RunLimits limits;
+  std::string keeper;
+  bool told_cannot_start = false;
 };
 
-TimingRun TakeArguments(int argument_count, std::int32_t& test_count) {
-  TimingRun run;
-  run.task = textio::ArgumentText(kTaskArgument);
-  run.stem = ContestantStem(run.task);
-  // The graders' own prefix, so that the runner finds the same files.
-  run.test_prefix = frame::TestDirectoryPrefix(textio::ArgumentText(kTestDirectoryArgument));
-  test_count = textio::ParseNumber(textio::ArgumentText(kTestCountArgument));
-  textio::RangeCheck(test_count, 0, kMaxTests);
-  run.limit_tenths = textio::ParseNumber(textio::ArgumentText(kTimeLimitArgument));
-  // A negative limit would stop every program before it starts: the jury mistyped it.
-  textio::RangeCheck(run.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
-  // A missing program stays as the empty name, which cannot be started (exit status 127).
-  run.command.push_back(textio::ArgumentText(kProgramArgument));
-  for (int n = kProgramArgument + 1; n <= argument_count; ++n) {
-    run.command.push_back(textio::ArgumentText(n));
-  }
-  return run;
+RunLimits LimitsOf(const RunnerOptions& options) {
+  RunLimits limits;
+  limits.cpu_microseconds = std::int64_t{options.limit_tenths} * kMicrosecondsPerTenth;
+  const std::int64_t wall_tenths = options.wall_tenths.value_or(
+      kWallLimitFactor * std::int64_t{options.limit_tenths} + kWallGraceTenths);
+  limits.wall_milliseconds = wall_tenths * kMillisecondsPerTenth;
+  limits.memory_bytes = options.memory_mib * kBytesPerMib;
+  limits.output_bytes = options.output_mib * kBytesPerMib;
+  limits.processes = options.processes;
+  return limits;
 }
 
-void PrintProgress(int test, const RunOutcome& outcome) {
+std::string TestFile(const TimingRun& run, int test, std::string_view extension) {
+  return frame::TestFileName("", run.options.task, test, extension);
+}
+
+void PrintProgress(int test, const RunDetails& details) {
   textio::TextFile& console = textio::StandardOutput();
-  textio::WriteText(console, ProgressLine(test, outcome), 0);
+  textio::WriteText(console, ProgressLine(test, details), 0);
   textio::WriteLineEnd(console);
   textio::CheckIo();
 }
 
-void RunTest(const TimingRun& run, int test) {
+// What a person at the terminal needs to hear, once: the program cannot start at all.
+void TellCannotStart(TimingRun& run, const ProgramRun& result) {
+  if (result.details.status != RunStatus::kCannotStart || run.told_cannot_start) return;
+  run.told_cannot_start = true;
+  std::fprintf(stderr, "timing_runner: %s\n", result.details.message.c_str());
+}
+
+ProgramRun RunInBox(const TimingRun& run, int test) {
+  std::int64_t input_bytes = 0;
+  const int input = CopyIntoMemoryFile(
+      frame::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
+  BoxRequest request;
+  request.keeper = run.keeper;
+  request.box_number = run.options.box;
+  request.command = run.options.command;
+  request.input_name = run.stem + ".be";
+  request.answer_name = run.stem + ".ki";
+  request.input_handle = input;
+  request.input_bytes = input_bytes;
+  request.limits = run.limits;
+  ProgramRun result = RunConfined(request);
+  process::CloseHandle(input);
+  if (result.answer) WriteWholeFile(TestFile(run, test, ".KI"), *result.answer);
+  return result;
+}
+
+// Without a box the program works in the current directory, as the graders' files do.
+ProgramRun RunHere(const TimingRun& run, int test) {
   const std::string input = run.stem + ".be";
   const std::string output = run.stem + ".ki";
-  const std::string answer = frame::TestFileName("", run.task, test, ".KI");
-  CopyFile(frame::TestFileName(run.test_prefix, run.task, test, ".BE"), input);
-  // Neither an answer of an earlier test nor one of an earlier run may pass as this run's.
+  const std::string answer = TestFile(run, test, ".KI");
+  CopyFile(frame::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
-  EraseIfPresent(answer);
-  const RunOutcome outcome = RunProgram(run.command, run.limit_tenths);
-  if (MoveIfPresent(output, answer)) KeepOnlyPlainFile(answer);
-  WriteStopwatchRecord(frame::TestFileName("", run.task, test, ".STP"), ElapsedTenths(outcome),
-                       StopwatchMarker(outcome));
-  PrintProgress(test, outcome);
+  ProgramRun result = RunUnconfined(run.options.command, run.limits);
+  const bool counts = result.details.status != RunStatus::kMemoryLimit &&
+                      result.details.status != RunStatus::kOutputLimit;
+  if (MoveIfPresent(output, answer) && !(KeepOnlyPlainFile(answer) && counts)) {
+    EraseIfPresent(answer);
+  }
+  return result;
+}
+
+void RunTest(TimingRun& run, int test) {
+  // Neither an answer of an earlier test nor one of an earlier run may pass as this run's.
+  EraseIfPresent(TestFile(run, test, ".KI"));
+  const ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
+  WriteStopwatchRecord(TestFile(run, test, ".STP"), ElapsedTenths(result.details),
+                       StopwatchMarker(result.details));
+  WriteWholeFile(TestFile(run, test, ".RUN"), DetailsText(result.details));
+  WriteWholeFile(TestFile(run, test, ".ERR"), result.error_tail);
+  TellCannotStart(run, result);
+  PrintProgress(test, result.details);
 }
 
 }  // namespace
@@ -86,20 +122,33 @@ std::string ContestantStem(std::string_view task) {
   return stem;
 }
 
-std::string ProgressLine(int test, const RunOutcome& outcome) {
-  const std::int32_t tenths = ElapsedTenths(outcome);
+std::string ProgressLine(int test, const RunDetails& details) {
+  const std::int32_t tenths = ElapsedTenths(details);
   std::string seconds = std::to_string(tenths / kTenthsPerSecond);
   if (seconds.size() < kSecondsWidth) seconds.insert(0, kSecondsWidth - seconds.size(), ' ');
   std::string number = std::to_string(test);
   if (number.size() < 2) number.insert(0, 1, ' ');
   return "test " + number + ": " + seconds + "." + std::to_string(tenths % kTenthsPerSecond) +
-         " s  " + OutcomeText(outcome);
+         " s  " + OutcomeText(details);
 }
 
-int RunTiming(int argument_count) {
-  std::int32_t test_count = 0;
-  const TimingRun run = TakeArguments(argument_count, test_count);
-  for (int test = 1; test <= test_count; ++test) RunTest(run, test);
+int RunTiming(const RunnerOptions& options) {
+  textio::RangeCheck(options.test_count, 0, kMaxTests);
+  // A negative limit would stop every program before it starts: the jury mistyped it.
+  textio::RangeCheck(options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
+  const std::string keeper = process::OwnExecutable();
+  std::string why;
+  if (!options.unconfined && !CanMakeBox(keeper, why)) {
+    std::fprintf(stderr,
+                 "timing_runner: no box can be made on this machine: %s\n"
+                 "timing_runner: --unconfined runs the programs without one (see the README)\n",
+                 why.c_str());
+    return kNoBox;
+  }
+  TimingRun run{options, ContestantStem(options.task),
+                // The graders' own prefix, so that the runner finds the same files.
+                frame::TestDirectoryPrefix(options.test_directory), LimitsOf(options), keeper};
+  for (int test = 1; test <= options.test_count; ++test) RunTest(run, test);
   return 0;
 }
 

@@ -1,13 +1,14 @@
-// The timing runner's whole run: for each test, the jury's input is copied to the name the
-// contestant's program reads, the program is run under the time limit, its answer is moved to the
-// grader's name, the stopwatch record is written and one line of progress is printed.
+// The timing runner's whole run: for each test, the jury's input is handed to the contestant's
+// program, the program is run in a box of its own under the test's limits, its answer is taken
+// back under the grader's name, and the stopwatch record, the run's details and the tail of its
+// standard error are written, with one line of progress.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "runner/program_run.h"
+#include "runner/run_details.h"
+#include "runner/runner_options.h"
 
 namespace runner {
 
@@ -15,11 +16,11 @@ namespace runner {
 std::string ContestantStem(std::string_view task);
 
 /// "test  1:    0.3 s  ok": the test number, the recorded time in seconds and the outcome.
-std::string ProgressLine(int test, const RunOutcome& outcome);
+std::string ProgressLine(int test, const RunDetails& details);
 
-/// Runs from the program's arguments TASK TESTDIR COUNT LIMIT PROGRAM [ARG...], of which there are
-/// `argument_count`, and returns the exit status of a complete run (0). A count outside 0..15
-/// or a negative limit is a fatal stop with code 201; so is every failure on the runner's files.
-int RunTiming(int argument_count);
+/// Runs every test and returns the exit status of a complete run (0), or kNoBox when a box
+/// cannot be made. A count outside 0..15 or a negative limit is a fatal stop with code 201; so
+/// is every failure on the runner's files.
+int RunTiming(const RunnerOptions& options);
 
 }  // namespace runner

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "textio/arguments.h"
 #include "textio/scratch_directory.h"
 
 namespace runner {
@@ -23,17 +22,19 @@ TEST(ContestantStem, IsTheTaskInLowerCase) {
 TEST(ProgressLine, ShowsTheTestTheRecordedTimeAndTheOutcome) {
   struct Case {
     int test;
-    RunOutcome outcome;
+    RunDetails details;
     const char* line;
   };
   const Case cases[] = {
-      {1, {Ending::kExited, 0, 0}, "test  1:   0.0 s  ok"},
-      {2, {Ending::kStopped, 0, 1'099'999}, "test  2:   1.0 s  time limit"},
-      {9, {Ending::kExited, 1, 250'000}, "test  9:   0.2 s  exit 1"},
-      {15, {Ending::kSignalled, 11, 0}, "test 15:   0.0 s  signal 11"},
-      {3, {Ending::kExited, 0, 1'234'567'890}, "test  3: 1234.5 s  ok"},
+      {1, {RunStatus::kOk, 0, 0, 0, 0, {}, ""}, "test  1:   0.0 s  ok"},
+      {2, {RunStatus::kTimeLimit, 1'099'999, 0, 0, {}, {}, ""}, "test  2:   1.0 s  time limit"},
+      {9, {RunStatus::kExit, 250'000, 0, 0, 1, {}, ""}, "test  9:   0.2 s  exit 1"},
+      {15, {RunStatus::kSignal, 0, 0, 0, {}, 11, ""}, "test 15:   0.0 s  signal 11"},
+      {3, {RunStatus::kOk, 1'234'567'890, 0, 0, 0, {}, ""}, "test  3: 1234.5 s  ok"},
+      {4, {RunStatus::kMemoryLimit, 0, 0, 0, {}, 9, ""}, "test  4:   0.0 s  memory limit"},
+      {5, {RunStatus::kCannotStart, 0, 0, 0, {}, {}, ""}, "test  5:   0.0 s  cannot start"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ProgressLine(c.test, c.outcome), c.line);
+  for (const Case& c : cases) EXPECT_EQ(ProgressLine(c.test, c.details), c.line);
 }
 
 // Runs the whole timing run on `count` KELPA tests in the current directory with the test program
@@ -42,15 +43,16 @@ std::vector<std::string> TimeTestProgram(int count, const char* limit,
                                          std::vector<const char*> mode) {
   std::filesystem::create_directory("tests");
   const std::string count_text = std::to_string(count);
-  std::vector<const char*> argv = {"timing_runner",    "KELPA", "tests",
-                                   count_text.c_str(), limit,   RUNNER_TEST_PROGRAM};
-  argv.insert(argv.end(), mode.begin(), mode.end());
+  std::vector<std::string> words = {"--unconfined", "KELPA", "tests",
+                                    count_text,     limit,   RUNNER_TEST_PROGRAM};
+  words.insert(words.end(), mode.begin(), mode.end());
   for (int test = 1; test <= count; ++test) {
     textio::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", "5 2\r\n");
   }
-  textio::SetArguments(static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(RunTiming(static_cast<int>(argv.size()) - 1), 0);
-  textio::SetArguments(0, nullptr);
+  RunnerOptions options;
+  std::string mistake;
+  EXPECT_EQ(ReadCommandLine(words, options, mistake), CommandLine::kRun) << mistake;
+  EXPECT_EQ(RunTiming(options), 0);
   std::vector<std::string> records;
   for (int test = 1; test <= count; ++test) {
     records.push_back(textio::ReadBytes("KELPA" + std::to_string(test) + ".STP"));

@@ -1,3 +1,4 @@
+#!/bin/bash
 # Each test leaves another kind of file where the answer belongs, none of them written by the program.
 if [ ! -e first_done ]; then
   : > first_done

@@ -1,3 +1,4 @@
+#!/bin/bash
 read -r word < rux.be
 word=${word%$'\r'}
 if [ "$word" = leave ]; then

@@ -1,3 +1,4 @@
+#!/bin/bash
 # Answers with the input's first word; the second test ends with exit status 3.
 echo "noise on standard output"
 echo "noise on standard error" >&2

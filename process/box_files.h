@@ -1,0 +1,39 @@
+// The two file questions that the keeper asks inside a box, where the kit's own file layer (with
+// its names of the kit, letter-case fallback and run-time error codes) has no place: is the
+// answer a plain file of the program's own, and is the box's file system full.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace process {
+
+enum class TakenFile {
+  kNone,     // no file of that name
+  kTaken,    // copied
+  kRefused,  // a link, a FIFO, a device, a directory, a file with other names or too large
+};
+
+/// Copies the file `name` to `into_handle` when it is a regular file with one name and at most
+/// `max_bytes` bytes (0: no bound); otherwise nothing is copied. Links are never followed.
+TakenFile TakeAnswer(const std::string& name, std::int64_t max_bytes, int into_handle);
+
+/// Why `program` cannot be run, or empty text when it can: a name holding "/" must be a regular
+/// file with an execute bit (a ".py" file need only be readable), any other name must be such a
+/// file in one of the directories of `search_path` ("/usr/bin:/bin").
+std::string ProgramProblem(const std::string& program, const std::string& search_path);
+
+/// True when every directory above `path` may be searched by every user, so that a box's user
+/// reaches the file by its path.
+bool ReachableByEveryone(const std::string& path);
+
+/// Opens the file for reading (its handle closes on execution); -1 when it cannot be.
+int OpenForCopy(const std::string& path);
+
+/// True when `name` (not followed when a link) has at least `bytes` bytes.
+bool FileAtLeast(const std::string& name, std::int64_t bytes);
+
+/// True when the file system holding `directory` has no free block left.
+bool FileSystemFull(const std::string& directory);
+
+}  // namespace process

@@ -1,0 +1,158 @@
+// The one seam between the kit and the operating system for processes: starting a program with
+// limits and an identity of its own, waiting for processes, ending them, reading the process
+// table, and the memory files that carry bytes into and out of a box. Nothing outside this seam
+// forks, executes, waits for, signals or inspects a process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace process {
+
+/// The exit status of a program that cannot be started, as a shell reports it.
+inline constexpr int kCannotStart = 127;
+
+/// Limits the started program gets (setrlimit); 0 leaves a limit as inherited.
+struct Limits {
+  std::int64_t address_space_bytes = 0;
+  std::int64_t file_size_bytes = 0;
+  std::int64_t processes = 0;  // processes and threads of the program's user at once
+  std::int64_t open_files = 0;
+  bool no_core_files = false;
+};
+
+/// A user and group that a program started as root runs as instead.
+struct Identity {
+  uid_t user = 0;
+  gid_t group = 0;
+};
+
+struct StartRequest {
+  /// command[0] is looked up in PATH when it holds no "/"; the rest are its arguments.
+  std::vector<std::string> command;
+  /// Standard input, output and error of the program; -1 is the null device.
+  int input = -1;
+  int output = -1;
+  int error = -1;
+  /// Handles that stay open in the program at their numbers; every other one above 2 is closed.
+  std::vector<int> kept_handles;
+  std::optional<Identity> identity;
+  Limits limits;
+  /// The program leads a process group of its own.
+  bool own_group = false;
+  /// The program is killed when the process that started it ends.
+  bool dies_with_parent = false;
+};
+
+struct Started {
+  pid_t pid = -1;  // -1: no process could be made
+  /// errno of a failed execution (the child has then ended with kCannotStart); 0 when it ran.
+  int exec_error = 0;
+};
+
+/// Starts the program and returns once it is executing or has failed to. Signals are unblocked
+/// and at their defaults in the program.
+Started Start(const StartRequest& request);
+
+/// How a reaped process ended and what it and the children it reaped used.
+struct Ended {
+  pid_t pid = 0;
+  bool signalled = false;
+  int code = 0;  // exit status, or the signal number when signalled
+  std::int64_t cpu_microseconds = 0;
+  std::int64_t peak_resident_kib = 0;
+};
+
+/// Reaps one ended child, `pid` or any (-1), without waiting; nothing when none has ended.
+std::optional<Ended> ReapIfEnded(pid_t pid = -1);
+/// Waits for the child `pid`, or for any (-1), to end; nothing when there is no child left.
+std::optional<Ended> WaitToEnd(pid_t pid = -1);
+
+/// SIGKILL to one process, to a process group (group = true), or to every process this one may
+/// signal but itself (pid = -1).
+void Kill(pid_t pid, bool group = false);
+/// True while a process or group with this id exists.
+bool Exists(pid_t pid, bool group = false);
+
+/// Orphaned descendants come back to this process rather than to the system's first process.
+void BecomeReaperOfDescendants();
+/// Keeps other processes of the same user from reading this one's memory or handles.
+void ForbidInspection();
+/// What the children reaped by this process so far used, all together.
+Ended ReapedChildrenUsage();
+
+/// A handle that becomes readable when the process `pid`, a child, ends; -1 when none can be made.
+int OpenEndHandle(pid_t pid);
+/// Waits until one of `handles` is readable or `timeout` passes; returns the readable ones.
+std::vector<int> WaitForReadable(std::span<const int> handles, std::chrono::milliseconds timeout);
+
+/// A pipe; both ends close on execution unless kept.
+struct Pipe {
+  int read = -1;
+  int write = -1;
+};
+Pipe MakePipe();
+/// Reads what is there without waiting; empty at the end or when nothing is waiting.
+std::string ReadAvailable(int handle);
+/// Reads to the end.
+std::string ReadAll(int handle);
+/// Writes all bytes; false when the other side is gone.
+bool WriteAll(int handle, std::string_view bytes);
+void CloseHandle(int handle);
+
+/// A file in memory, not in any directory: it carries a test input into a box and an answer out.
+/// Its handle closes on execution unless kept. -1 when none can be made.
+int MakeMemoryFile(std::string_view name);
+/// Rewinds the handle to the file's start.
+void Rewind(int handle);
+
+/// A handle that names a file without opening it for reading (O_PATH), for binding it into a
+/// box; -1 with errno set when the file cannot be reached.
+int OpenPathHandle(const std::string& path);
+/// The path of this process's own executable.
+std::string OwnExecutable();
+
+/// One process as the kernel's process table shows it.
+struct ProcessSample {
+  pid_t pid = 0;
+  pid_t parent = 0;
+  pid_t group = 0;
+  std::int64_t own_ticks = 0;       // user + system time of the process itself
+  std::int64_t children_ticks = 0;  // of the children it has reaped
+  std::int64_t resident_pages = 0;
+};
+
+/// Parses the text of /proc/<pid>/stat; nothing when it is cut short or malformed. The command
+/// name in parentheses may itself hold blanks and parentheses.
+std::optional<ProcessSample> ParseProcessSample(pid_t pid, std::string_view stat_line);
+
+/// Reads the process table again and again while one run goes on. Processes seen once that
+/// are no members are not read again (the id reused by a new process is noticed), so a look
+/// costs one read of the table's directory on a busy machine.
+class ProcessTable {
+ public:
+  /// Members are processes of the group `root` (by_descent false), or `root` and every process
+  /// descended from it (by_descent true).
+  ProcessTable(pid_t root, bool by_descent) : root_(root), by_descent_(by_descent) {}
+  std::vector<ProcessSample> Members();
+
+ private:
+  pid_t root_;
+  bool by_descent_;
+  // The table's entry of each process seen, by id; the entry's inode changes when an id is reused.
+  std::unordered_map<pid_t, ino_t> outsiders_;
+  std::unordered_map<pid_t, ino_t> members_;
+};
+
+std::int64_t TicksPerSecond();
+std::int64_t PageBytes();
+
+}  // namespace process

@@ -1,0 +1,357 @@
+// The process seam on Linux.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+
+#include "process/process.h"
+
+namespace process {
+namespace {
+
+constexpr int kFirstFreeHandle = STDERR_FILENO + 1;
+
+std::int64_t Microseconds(const timeval& time) {
+  return std::int64_t{time.tv_sec} * 1'000'000 + time.tv_usec;
+}
+
+Ended FromWait(pid_t pid, int status, const rusage& usage) {
+  Ended ended;
+  ended.pid = pid;
+  ended.signalled = WIFSIGNALED(status);
+  ended.code = ended.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+  ended.cpu_microseconds = Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime);
+  ended.peak_resident_kib = usage.ru_maxrss;
+  return ended;
+}
+
+// Everything below runs in the child between fork and exec, so it calls only async-signal-safe
+// functions and touches only memory prepared before the fork.
+
+void SetLimit(int resource, std::int64_t value) {
+  if (value <= 0) return;
+  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  setrlimit(resource, &limit);
+}
+
+void ApplyLimits(const Limits& limits) {
+  SetLimit(RLIMIT_AS, limits.address_space_bytes);
+  SetLimit(RLIMIT_FSIZE, limits.file_size_bytes);
+  SetLimit(RLIMIT_NPROC, limits.processes);
+  SetLimit(RLIMIT_NOFILE, limits.open_files);
+  if (limits.no_core_files) {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+}
+
+// Places `handle` (or the null device for -1) at `target`.
+bool PlaceHandle(int handle, int target, int null_device) {
+  const int from = handle < 0 ? null_device : handle;
+  if (from == target) return fcntl(target, F_SETFD, 0) == 0;
+  return dup2(from, target) == target;
+}
+
+// Closes every handle from kFirstFreeHandle up but the `kept` ones (sorted, distinct).
+void CloseAllBut(const int* kept, std::size_t count) {
+  unsigned next = kFirstFreeHandle;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto handle = static_cast<unsigned>(kept[i]);
+    if (handle < next) continue;
+    if (handle > next) close_range(next, handle - 1, 0);
+    next = handle + 1;
+  }
+  close_range(next, ~0U, 0);
+}
+
+[[noreturn]] void Fail(int report, int error) {
+  [[maybe_unused]] const ssize_t written = write(report, &error, sizeof error);
+  _exit(kCannotStart);
+}
+
+// `open_handles` (sorted) are the request's kept handles and `report`.
+[[noreturn]] void BecomeProgram(const StartRequest& request, char* const* argv,
+                                const int* open_handles, std::size_t open_count, pid_t parent,
+                                int report) {
+  if (request.own_group) setpgid(0, 0);
+  if (request.dies_with_parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have ended before the request took effect.
+    if (getppid() != parent) _exit(kCannotStart);
+  }
+  const int null_device = open("/dev/null", O_RDWR);
+  if (null_device < 0) Fail(report, errno);
+  if (!PlaceHandle(request.input, STDIN_FILENO, null_device) ||
+      !PlaceHandle(request.output, STDOUT_FILENO, null_device) ||
+      !PlaceHandle(request.error, STDERR_FILENO, null_device)) {
+    Fail(report, errno);
+  }
+  for (const int handle : request.kept_handles) fcntl(handle, F_SETFD, 0);
+  CloseAllBut(open_handles, open_count);
+  if (request.identity) {
+    if (setgroups(0, nullptr) != 0 || setgid(request.identity->group) != 0 ||
+        setuid(request.identity->user) != 0) {
+      Fail(report, errno);
+    }
+  }
+  ApplyLimits(request.limits);
+  // Ignored signals stay ignored across execution; the program gets them at their defaults.
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    signal(signal_number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execvp(argv[0], argv);
+  Fail(report, errno);
+}
+
+}  // namespace
+
+Started Start(const StartRequest& request) {
+  if (request.command.empty() || request.command[0].empty()) return {-1, ENOENT};
+  std::vector<char*> argv;
+  argv.reserve(request.command.size() + 1);
+  for (const std::string& word : request.command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  // The child reports a failure before or at execution through this pipe; a successful
+  // execution closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return {};
+  std::vector<int> open_handles = request.kept_handles;
+  open_handles.push_back(report[1]);
+  std::sort(open_handles.begin(), open_handles.end());
+  open_handles.erase(std::unique(open_handles.begin(), open_handles.end()), open_handles.end());
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    BecomeProgram(request, argv.data(), open_handles.data(), open_handles.size(), parent,
+                  report[1]);
+  }
+  close(report[1]);
+  if (child < 0) {
+    close(report[0]);
+    return {};
+  }
+  // Both sides set the group, so that it exists before either of them goes on.
+  if (request.own_group) setpgid(child, child);
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  return {child, got == static_cast<ssize_t>(sizeof error) ? error : 0};
+}
+
+std::optional<Ended> ReapIfEnded(pid_t pid) {
+  int status = 0;
+  rusage usage{};
+  const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+  if (ended <= 0) return std::nullopt;
+  return FromWait(ended, status, usage);
+}
+
+std::optional<Ended> WaitToEnd(pid_t pid) {
+  int status = 0;
+  rusage usage{};
+  pid_t ended = 0;
+  do {
+    ended = wait4(pid, &status, 0, &usage);
+  } while (ended < 0 && errno == EINTR);
+  if (ended <= 0) return std::nullopt;
+  return FromWait(ended, status, usage);
+}
+
+void Kill(pid_t pid, bool group) { kill(group ? -pid : pid, SIGKILL); }
+
+bool Exists(pid_t pid, bool group) { return kill(group ? -pid : pid, 0) == 0 || errno != ESRCH; }
+
+void BecomeReaperOfDescendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void ForbidInspection() { prctl(PR_SET_DUMPABLE, 0); }
+
+Ended ReapedChildrenUsage() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return FromWait(0, 0, usage);
+}
+
+int OpenEndHandle(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+std::vector<int> WaitForReadable(std::span<const int> handles, std::chrono::milliseconds timeout) {
+  std::vector<pollfd> polled;
+  for (const int handle : handles) {
+    if (handle >= 0) polled.push_back({handle, POLLIN, 0});
+  }
+  std::vector<int> readable;
+  const int count = poll(polled.data(), polled.size(), static_cast<int>(timeout.count()));
+  if (count <= 0) return readable;
+  for (const pollfd& entry : polled) {
+    if (entry.revents != 0) readable.push_back(entry.fd);
+  }
+  return readable;
+}
+
+Pipe MakePipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return {};
+  // Only the reading end waits for nothing: the writer is a program that may expect to block.
+  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  return {ends[0], ends[1]};
+}
+
+std::string ReadAvailable(int handle) {
+  std::string bytes;
+  std::array<char, 65536> block{};
+  for (;;) {
+    const ssize_t got = read(handle, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return bytes;
+    bytes.append(block.data(), static_cast<std::size_t>(got));
+  }
+}
+
+std::string ReadAll(int handle) {
+  std::string bytes;
+  std::array<char, 65536> block{};
+  for (;;) {
+    const ssize_t got = read(handle, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) {
+      pollfd entry{handle, POLLIN, 0};
+      poll(&entry, 1, -1);
+      continue;
+    }
+    if (got <= 0) return bytes;
+    bytes.append(block.data(), static_cast<std::size_t>(got));
+  }
+}
+
+bool WriteAll(int handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(handle, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+void CloseHandle(int handle) {
+  if (handle >= 0) close(handle);
+}
+
+int MakeMemoryFile(std::string_view name) {
+  return memfd_create(std::string(name).c_str(), MFD_CLOEXEC);
+}
+
+void Rewind(int handle) { lseek(handle, 0, SEEK_SET); }
+
+int OpenPathHandle(const std::string& path) { return open(path.c_str(), O_PATH | O_CLOEXEC); }
+
+std::string OwnExecutable() {
+  std::array<char, PATH_MAX> path{};
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) return {};
+  return std::string(path.data(), static_cast<std::size_t>(length));
+}
+
+std::int64_t TicksPerSecond() {
+  const long ticks = sysconf(_SC_CLK_TCK);
+  return ticks > 0 ? ticks : 100;
+}
+
+std::int64_t PageBytes() {
+  const long bytes = sysconf(_SC_PAGESIZE);
+  return bytes > 0 ? bytes : 4096;
+}
+
+namespace {
+
+// A stat line is about 300 bytes; the command name is at most 64.
+constexpr std::size_t kStatBytes = 1024;
+
+// Reads /proc/<pid>/stat, the kernel's line for the process.
+std::optional<ProcessSample> ReadSample(pid_t pid) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/stat", static_cast<int>(pid));
+  const int handle = open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return std::nullopt;
+  std::array<char, kStatBytes> text{};
+  const ssize_t got = read(handle, text.data(), text.size());
+  close(handle);
+  if (got <= 0) return std::nullopt;
+  return ParseProcessSample(pid, {text.data(), static_cast<std::size_t>(got)});
+}
+
+// The table's entries for processes are named by their ids; the others by words.
+std::optional<pid_t> ProcessId(std::string_view name) {
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (error != std::errc() || end != name.data() + name.size() || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+}  // namespace
+
+std::vector<ProcessSample> ProcessTable::Members() {
+  std::vector<ProcessSample> members;
+  DIR* table = opendir("/proc");
+  if (table == nullptr) return members;
+  std::unordered_map<pid_t, ino_t> members_now;
+  std::vector<std::pair<ProcessSample, ino_t>> undecided;
+  const auto is_member_id = [&](pid_t pid) {
+    return pid == root_ || members_now.count(pid) != 0 || members_.count(pid) != 0;
+  };
+  while (const dirent* entry = readdir(table)) {
+    const std::optional<pid_t> pid = ProcessId(entry->d_name);
+    if (!pid) continue;
+    const auto outsider = outsiders_.find(*pid);
+    if (outsider != outsiders_.end() && outsider->second == entry->d_ino) continue;
+    const std::optional<ProcessSample> sample = ReadSample(*pid);
+    if (!sample) continue;
+    const bool member =
+        by_descent_ ? *pid == root_ || is_member_id(sample->parent) : sample->group == root_;
+    if (member) {
+      members_now.emplace(*pid, entry->d_ino);
+      members.push_back(*sample);
+    } else {
+      undecided.emplace_back(*sample, entry->d_ino);
+    }
+  }
+  closedir(table);
+  // A child listed before its parent is decided once the parent is known.
+  for (bool changed = by_descent_; changed;) {
+    changed = false;
+    for (auto& [sample, entry] : undecided) {
+      if (sample.pid == 0 || !is_member_id(sample.parent)) continue;
+      members_now.emplace(sample.pid, entry);
+      members.push_back(sample);
+      sample.pid = 0;
+      changed = true;
+    }
+  }
+  for (const auto& [sample, entry] : undecided) {
+    if (sample.pid != 0) outsiders_[sample.pid] = entry;
+  }
+  members_ = std::move(members_now);
+  return members;
+}
+
+}  // namespace process

@@ -1,0 +1,85 @@
+#include "runner/box_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+
+namespace runner {
+namespace {
+
+// Files of /etc that dynamically linked programs and interpreters read at start-up; the rest of
+// /etc stays out of the box.
+constexpr std::array kSystemFiles = {"/etc/ld.so.cache", "/etc/ld.so.conf", "/etc/ld.so.conf.d",
+                                     "/etc/alternatives", "/etc/localtime"};
+constexpr std::array kDevices = {"/dev/null", "/dev/zero", "/dev/random", "/dev/urandom"};
+constexpr std::array kTopDirectoryNames = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
+
+void Add(std::vector<std::string>& command, std::initializer_list<std::string_view> words) {
+  for (const std::string_view word : words) command.emplace_back(word);
+}
+
+}  // namespace
+
+std::vector<TopDirectory> HostTopDirectories() {
+  std::vector<TopDirectory> found;
+  for (const char* name : kTopDirectoryNames) {
+    struct stat status {};
+    if (lstat(name, &status) != 0) continue;
+    TopDirectory directory{name, ""};
+    if (S_ISLNK(status.st_mode)) {
+      std::array<char, PATH_MAX> target{};
+      const ssize_t length = readlink(name, target.data(), target.size() - 1);
+      if (length <= 0) continue;
+      directory.link.assign(target.data(), static_cast<std::size_t>(length));
+    } else if (!S_ISDIR(status.st_mode)) {
+      continue;
+    }
+    found.push_back(directory);
+  }
+  return found;
+}
+
+std::vector<std::string> BoxCommand(const BoxLayout& layout) {
+  std::vector<std::string> command = {"bwrap"};
+  // Every namespace; no process in the box may make user namespaces of its own; the box dies
+  // with the runner; its first process is the keeper, so that orphans come back to it.
+  Add(command, {"--unshare-all", "--unshare-user", "--disable-userns", "--die-with-parent",
+                "--as-pid-1", "--new-session", "--hostname", "box", "--clearenv"});
+  Add(command, {"--setenv", "PATH", kBoxPath, "--setenv", "HOME", kBoxWorkDirectory, "--setenv",
+                "TMPDIR", "/tmp", "--setenv", "LANG", "C.UTF-8"});
+  Add(command, {"--ro-bind", "/usr", "/usr"});
+  for (const TopDirectory& directory : layout.top_directories) {
+    if (directory.link.empty()) {
+      Add(command, {"--ro-bind", directory.name, directory.name});
+    } else {
+      Add(command, {"--symlink", directory.link, directory.name});
+    }
+  }
+  for (const char* file : kSystemFiles) Add(command, {"--ro-bind-try", file, file});
+  Add(command, {"--proc", "/proc", "--dir", "/dev"});
+  for (const char* device : kDevices) Add(command, {"--dev-bind", device, device});
+  Add(command, {"--size", std::to_string(layout.file_system_bytes), "--tmpfs", kBoxRoot});
+  Add(command, {"--dir", kBoxWorkDirectory, "--dir", "/box/tmp", "--symlink", "/box/tmp", "/tmp"});
+  const std::string input_path = std::string(kBoxWorkDirectory) + "/" + layout.input_name;
+  Add(command, {"--file", std::to_string(layout.input_handle), input_path});
+  // A copy, not a bind: the box's user may not reach the program where the jury keeps it.
+  if (layout.program_handle >= 0) {
+    Add(command,
+        {"--perms", "0555", "--ro-bind-data", std::to_string(layout.program_handle), kBoxProgram});
+  }
+  if (layout.keeper_path.empty()) {
+    Add(command,
+        {"--perms", "0555", "--ro-bind-data", std::to_string(layout.keeper_handle), kBoxKeeper});
+  } else {
+    Add(command, {"--ro-bind", layout.keeper_path, kBoxKeeper});
+  }
+  Add(command, {"--chdir", kBoxWorkDirectory});
+  Add(command, {"--seccomp", std::to_string(layout.filter_handle)});
+  Add(command, {"--json-status-fd", std::to_string(layout.status_handle), "--"});
+  command.insert(command.end(), layout.inner_command.begin(), layout.inner_command.end());
+  return command;
+}
+
+}  // namespace runner

@@ -1,0 +1,58 @@
+// The box's command line: what is bound, copied and hidden.
+#include "runner/box_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace runner {
+namespace {
+
+// True when `words` appear one after the other in `command`.
+bool Holds(const std::vector<std::string>& command, const std::vector<std::string>& words) {
+  return std::search(command.begin(), command.end(), words.begin(), words.end()) != command.end();
+}
+
+TEST(BoxCommand, BindsOnlyWhatTheProgramNeedsAndEndsWithTheKeeper) {
+  BoxLayout layout;
+  layout.input_handle = 5;
+  layout.program_handle = 6;
+  layout.keeper_handle = 7;
+  layout.filter_handle = 8;
+  layout.status_handle = 9;
+  layout.input_name = "kelpa.be";
+  layout.file_system_bytes = 4096;
+  layout.top_directories = {{"/bin", "usr/bin"}, {"/lib64", ""}};
+  layout.inner_command = {"/box/keeper", "--keep-box", "x"};
+  const std::vector<std::string> command = BoxCommand(layout);
+  ASSERT_FALSE(command.empty());
+  EXPECT_EQ(command.front(), "bwrap");
+  EXPECT_TRUE(Holds(command, {"--", "/box/keeper", "--keep-box", "x"}));
+  EXPECT_TRUE(Holds(command, {"--unshare-all", "--unshare-user", "--disable-userns"}));
+  EXPECT_TRUE(Holds(command, {"--ro-bind", "/usr", "/usr"}));
+  EXPECT_TRUE(Holds(command, {"--symlink", "usr/bin", "/bin"}));
+  EXPECT_TRUE(Holds(command, {"--ro-bind", "/lib64", "/lib64"}));
+  EXPECT_TRUE(Holds(command, {"--size", "4096", "--tmpfs", "/box"}));
+  EXPECT_TRUE(Holds(command, {"--file", "5", "/box/work/kelpa.be"}));
+  EXPECT_TRUE(Holds(command, {"--perms", "0555", "--ro-bind-data", "6", "/box/program"}));
+  EXPECT_TRUE(Holds(command, {"--perms", "0555", "--ro-bind-data", "7", "/box/keeper"}));
+  layout.keeper_path = "/usr/bin/timing_runner";
+  EXPECT_TRUE(Holds(BoxCommand(layout), {"--ro-bind", "/usr/bin/timing_runner", "/box/keeper"}));
+  EXPECT_TRUE(Holds(command, {"--seccomp", "8"}));
+  EXPECT_TRUE(Holds(command, {"--chdir", "/box/work"}));
+  // Nothing of the host's own places but the system's directories.
+  for (const char* hidden : {"/home", "/root", "/tmp", "/etc", "/work"}) {
+    EXPECT_FALSE(Holds(command, {"--bind", hidden})) << hidden;
+    EXPECT_FALSE(Holds(command, {"--ro-bind", hidden})) << hidden;
+  }
+}
+
+TEST(BoxCommand, AProgramFoundInThePathIsNotBound) {
+  BoxLayout layout;
+  layout.inner_command = {"/box/keeper"};
+  const std::vector<std::string> command = BoxCommand(layout);
+  EXPECT_EQ(std::find(command.begin(), command.end(), "/box/program"), command.end());
+}
+
+}  // namespace
+}  // namespace runner

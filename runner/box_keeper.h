@@ -1,0 +1,59 @@
+// The keeper: the first process of every box, a copy of the runner started with kKeeperMode.
+// As the first process of the box's process namespace it cannot be killed or traced from inside
+// the box, and every orphan of the box comes back to it. It starts the program under its
+// limits, reaps everything, and when the program ends it kills whatever is left in the box,
+// takes the answer out and reports how the run ended and what it used.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "process/box_files.h"
+#include "process/process.h"
+
+namespace runner {
+
+/// The runner's first argument that makes it a keeper; never given by a person.
+inline constexpr std::string_view kKeeperMode = "--keep-box";
+
+/// The runner's first argument that makes it end at once: the first process of a box made only
+/// to see that boxes can be made here.
+inline constexpr std::string_view kProbeMode = "--probe-box";
+
+/// What the runner tells the keeper, on the keeper's command line.
+struct KeeperOrders {
+  int report_handle = -1;   // where the report goes
+  int answer_handle = -1;   // a memory file that takes the answer's bytes
+  std::string answer_name;  // "kelpa.ki", in the working directory
+  process::Limits limits;   // for the program; file_size_bytes also bounds the answer
+  std::vector<std::string> command;
+};
+
+std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrders& orders);
+/// The orders from a keeper's arguments after kKeeperMode; nothing when they are malformed.
+std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& words);
+
+using AnswerState = process::TakenFile;
+
+/// What the keeper tells the runner when the program has ended.
+struct KeeperReport {
+  int exec_error = 0;  // errno of a program that could not be started, else 0
+  bool signalled = false;
+  int code = 0;                        // exit status, or the signal that ended the program
+  std::int64_t cpu_microseconds = 0;   // of every process of the box, ended or killed
+  std::int64_t peak_resident_kib = 0;  // of the largest single process
+  AnswerState answer = AnswerState::kNone;
+  bool output_full = false;  // the box's file system was full, or a file reached the limit
+};
+
+std::string ReportText(const KeeperReport& report);
+/// Nothing when the text is not a whole report (the keeper was killed before it wrote one).
+std::optional<KeeperReport> ParseReport(std::string_view text);
+
+/// The keeper's whole life, from its arguments after kKeeperMode; returns its exit status.
+int KeepBox(const std::vector<std::string>& words);
+
+}  // namespace runner

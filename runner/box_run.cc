@@ -1,0 +1,250 @@
+// A run in a box: the runner starts bubblewrap as the box's user, hands it the test input, the
+// program, itself as the keeper and the system-call filter, watches the box from outside, and
+// reads the keeper's report and the answer when the box has ended.
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "process/box_files.h"
+#include "process/process.h"
+#include "runner/box_command.h"
+#include "runner/box_keeper.h"
+#include "runner/program_run.h"
+#include "runner/run_classification.h"
+#include "runner/run_watch.h"
+#include "runner/seccomp_filter.h"
+
+namespace runner {
+namespace {
+
+// Directories and the input's last page need room of their own in the box's file system.
+constexpr std::int64_t kFileSystemSlackPages = 16;
+// How long bubblewrap may take to make the box before the runner gives up on it.
+constexpr std::chrono::milliseconds kBoxStartPatience{10'000};
+
+std::string FirstLine(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  return std::string(text.substr(0, end));
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The program's command as the box sees it: a file given by its path is bound at kBoxProgram;
+// a script of Python is run with the box's python3.
+std::vector<std::string> InnerProgramCommand(const std::vector<std::string>& command) {
+  std::vector<std::string> inner = command;
+  if (inner.empty()) return inner;
+  if (inner[0].find('/') != std::string::npos) {
+    const bool python = EndsWith(inner[0], ".py");
+    inner[0] = kBoxProgram;
+    if (python) inner.insert(inner.begin(), "python3");
+  }
+  return inner;
+}
+
+// The handles a box is made from, closed when the run is over.
+class BoxHandles {
+ public:
+  BoxHandles() = default;
+  ~BoxHandles() {
+    for (const int handle : {program, keeper, filter, answer, status.read, status.write,
+                             report.read, report.write, errors.read, errors.write}) {
+      process::CloseHandle(handle);
+    }
+  }
+  BoxHandles(const BoxHandles&) = delete;
+  BoxHandles& operator=(const BoxHandles&) = delete;
+
+  void CloseWritingEnds() {
+    for (int* handle : {&status.write, &report.write, &errors.write}) {
+      process::CloseHandle(*handle);
+      *handle = -1;
+    }
+  }
+
+  int program = -1;
+  int keeper = -1;
+  std::string keeper_path;
+  int filter = -1;
+  int answer = -1;
+  process::Pipe status;
+  process::Pipe report;
+  process::Pipe errors;
+};
+
+// The id, in the runner's process namespace, of the box's first process, as bubblewrap tells it
+// ("child-pid": N); -1 when the box ended or failed before it.
+pid_t ReadKeeperId(int status_handle) {
+  std::string text;
+  const auto give_up = std::chrono::steady_clock::now() + kBoxStartPatience;
+  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+    const std::array<int, 1> handles = {status_handle};
+    if (process::WaitForReadable(handles, std::chrono::milliseconds{100}).empty()) continue;
+    const std::string more = process::ReadAvailable(status_handle);
+    if (more.empty()) break;
+    text += more;
+  }
+  const std::string_view key = "\"child-pid\":";
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return -1;
+  std::size_t digits = at + key.size();
+  while (digits < text.size() && text[digits] == ' ') ++digits;
+  pid_t pid = -1;
+  std::from_chars(text.data() + digits, text.data() + text.size(), pid);
+  return pid > 0 ? pid : -1;
+}
+
+process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
+                               const std::vector<std::string>& inner_command) {
+  BoxLayout layout;
+  layout.input_handle = request.input_handle;
+  layout.program_handle = handles.program;
+  layout.keeper_handle = handles.keeper;
+  layout.keeper_path = handles.keeper_path;
+  layout.filter_handle = handles.filter;
+  layout.status_handle = handles.status.write;
+  layout.input_name = request.input_name;
+  const std::int64_t page = process::PageBytes();
+  layout.file_system_bytes = (request.input_bytes + page - 1) / page * page +
+                             request.limits.output_bytes + kFileSystemSlackPages * page;
+  layout.top_directories = HostTopDirectories();
+  layout.inner_command = inner_command;
+  process::StartRequest start;
+  start.command = BoxCommand(layout);
+  start.error = handles.errors.write;
+  start.kept_handles = {request.input_handle, handles.program,      handles.keeper, handles.filter,
+                        handles.status.write, handles.report.write, handles.answer};
+  std::erase(start.kept_handles, -1);
+  start.dies_with_parent = true;
+  if (geteuid() == 0) {
+    const auto user = static_cast<uid_t>(kFirstBoxUser + static_cast<unsigned>(request.box_number));
+    start.identity = process::Identity{user, user};
+  }
+  return start;
+}
+
+bool OpenBoxHandles(const BoxRequest& request, BoxHandles& handles, std::string& why) {
+  // The keeper is bound by its path where the box's user reaches it: a copy of the runner for
+  // every test would cost more than the rest of the box.
+  if (process::ReachableByEveryone(request.keeper)) {
+    handles.keeper_path = request.keeper;
+  } else {
+    handles.keeper = process::OpenForCopy(request.keeper);
+  }
+  handles.filter = MakeFilterProgram();
+  handles.answer = process::MakeMemoryFile("answer");
+  handles.status = process::MakePipe();
+  handles.report = process::MakePipe();
+  handles.errors = process::MakePipe();
+  if (!request.command.empty() && request.command[0].find('/') != std::string::npos) {
+    handles.program = process::OpenForCopy(request.command[0]);
+  }
+  if ((handles.keeper < 0 && handles.keeper_path.empty()) || handles.filter < 0 ||
+      handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
+      handles.errors.read < 0) {
+    why = "cannot prepare a box: " + std::string(std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+std::string ReadAnswer(int answer_handle) {
+  process::Rewind(answer_handle);
+  return process::ReadAll(answer_handle);
+}
+
+}  // namespace
+
+ProgramRun RunConfined(const BoxRequest& request) {
+  ProgramRun run;
+  process::BecomeReaperOfDescendants();
+  while (process::ReapIfEnded(-1)) {
+  }
+  BoxHandles handles;
+  if (!OpenBoxHandles(request, handles, run.box_failure)) {
+    run.details = CannotStart(request.command.empty() ? "" : request.command[0], errno);
+    return run;
+  }
+  KeeperOrders orders;
+  orders.report_handle = handles.report.write;
+  orders.answer_handle = handles.answer;
+  orders.answer_name = request.answer_name;
+  orders.limits = {AddressSpaceBytes(request.limits.memory_bytes), request.limits.output_bytes,
+                   request.limits.processes, kOpenFiles, true};
+  orders.command = InnerProgramCommand(request.command);
+  const process::Started started =
+      process::Start(BoxStart(request, handles, KeeperCommand(kBoxKeeper, orders)));
+  handles.CloseWritingEnds();
+  if (started.pid < 0 || started.exec_error != 0) {
+    if (started.pid >= 0) process::WaitToEnd(started.pid);
+    run.box_failure = "cannot start bwrap: " +
+                      std::string(std::strerror(started.pid < 0 ? EAGAIN : started.exec_error));
+    run.details = CannotStart("bwrap", started.pid < 0 ? EAGAIN : started.exec_error);
+    return run;
+  }
+  const pid_t keeper = ReadKeeperId(handles.status.read);
+  const pid_t root = keeper > 0 ? keeper : started.pid;
+  const Watched watched =
+      WatchRun({started.pid, root, true, keeper <= 0, handles.errors.read, false},
+               {request.limits.cpu_microseconds, request.limits.wall_milliseconds,
+                request.limits.memory_bytes});
+  run.error_tail = watched.error_tail;
+  const std::optional<KeeperReport> report =
+      ParseReport(process::ReadAvailable(handles.report.read));
+  if (!report) {
+    if (watched.limit == LimitPassed::kNone) {
+      run.box_failure = "the box failed: " + FirstLine(watched.error_tail);
+      run.details = CannotStart(request.command.empty() ? "" : request.command[0], EPERM);
+      run.details.message = run.box_failure;
+      return run;
+    }
+    run.details =
+        Classify(watched, {}, watched.cpu_microseconds, watched.peak_resident_kib, request.limits);
+    return run;
+  }
+  if (report->exec_error != 0) {
+    run.details = CannotStart(request.command[0], report->exec_error);
+    return run;
+  }
+  run.details = Classify(
+      watched, {report->signalled, report->code, report->output_full}, report->cpu_microseconds,
+      std::max(report->peak_resident_kib, watched.peak_resident_kib), request.limits);
+  const bool counts = run.details.status != RunStatus::kMemoryLimit &&
+                      run.details.status != RunStatus::kOutputLimit;
+  if (counts && report->answer == AnswerState::kTaken) run.answer = ReadAnswer(handles.answer);
+  return run;
+}
+
+bool CanMakeBox(const std::string& keeper, std::string& why) {
+  const int input = process::MakeMemoryFile("probe");
+  BoxRequest request;
+  request.keeper = keeper;
+  request.input_name = "probe";
+  request.input_handle = input;
+  request.limits.output_bytes = process::PageBytes();
+  BoxHandles handles;
+  if (input < 0 || !OpenBoxHandles(request, handles, why)) {
+    process::CloseHandle(input);
+    return false;
+  }
+  const process::Started started =
+      process::Start(BoxStart(request, handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
+  handles.CloseWritingEnds();
+  process::CloseHandle(input);
+  if (started.pid < 0 || started.exec_error != 0) {
+    if (started.pid >= 0) process::WaitToEnd(started.pid);
+    why = "cannot start bwrap (Debian package bubblewrap): " +
+          std::string(std::strerror(started.pid < 0 ? EAGAIN : started.exec_error));
+    return false;
+  }
+  const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);
+  if (ended && !ended->signalled && ended->code == 0) return true;
+  why = "bwrap cannot make a box here: " + FirstLine(process::ReadAvailable(handles.errors.read));
+  return false;
+}
+
+}  // namespace runner

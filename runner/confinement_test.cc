@@ -1,0 +1,282 @@
+// The confined runner as a jury meets it, attacked by a hostile contestant: the real
+// timing_runner runs runner_test_program on KELPA tests in a scratch directory, and each test
+// checks both that the attack failed and what was recorded. Skipped where no box can be made.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "textio/child_run.h"
+#include "textio/scratch_directory.h"
+
+namespace runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kJuryAnswer = "4\r\n1 2 3 4 5\r\n";
+
+struct RunnerRun {
+  int status = -1;
+  std::string progress;  // standard output
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The value of `key` in a details file.
+std::string DetailOf(const std::string& details, const std::string& key) {
+  std::istringstream lines(details);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+  }
+  return "";
+}
+
+// The stopwatch record's marker.
+std::int32_t MarkerOf(const std::string& record) {
+  if (record.size() != 8) return 12345;
+  std::uint32_t value = 0;
+  for (std::size_t i = 8; i-- > 4;) value = value << 8 | static_cast<std::uint8_t>(record[i]);
+  return static_cast<std::int32_t>(value);
+}
+
+class Confined : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory("tests");
+    for (const char* digit : {"1", "2"}) {
+      std::ofstream(std::string("tests/KELPA") + digit + ".BE") << "5 2\r\n";
+      std::ofstream(std::string("tests/KELPA") + digit + ".KI") << kJuryAnswer;
+    }
+    const RunnerRun probe = Run({}, {"exit", "0"}, 0);
+    if (probe.status == 69) GTEST_SKIP() << "no box can be made on this machine";
+    ASSERT_EQ(probe.status, 0);
+  }
+
+  // Runs timing_runner with `options` on `count` KELPA tests, the program in `mode`.
+  RunnerRun Run(std::vector<std::string> options, const std::vector<std::string>& mode,
+                int count = 1, const std::string& limit = "10") {
+    std::vector<std::string> argv = {TIMING_RUNNER};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"KELPA", "tests", std::to_string(count), limit, RUNNER_TEST_PROGRAM});
+    argv.insert(argv.end(), mode.begin(), mode.end());
+    const textio::ChildLimits limits{.wall_seconds = 120};
+    const textio::ChildRun run =
+        textio::RunChild(argv, fs::current_path().string(), Absolute("progress.out"), limits);
+    return {run.exited ? run.status : 128 + run.signal, Read("progress.out")};
+  }
+
+  std::string Details(int test = 1) { return Read("KELPA" + std::to_string(test) + ".RUN"); }
+  std::string Status(int test = 1) { return DetailOf(Details(test), "status"); }
+  std::int32_t Marker(int test = 1) {
+    return MarkerOf(Read("KELPA" + std::to_string(test) + ".STP"));
+  }
+  bool HasAnswer(int test = 1) { return fs::exists("KELPA" + std::to_string(test) + ".KI"); }
+  std::string Absolute(const std::string& name) { return (fs::current_path() / name).string(); }
+
+  const textio::ScratchDirectory directory_;
+};
+
+TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
+  const RunnerRun run = Run({}, {"answer", "kelpa.ki", "4\r\n1 2 3 4 5\r\n"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\n");
+  EXPECT_EQ(Read("KELPA1.KI"), kJuryAnswer);
+  EXPECT_EQ(Marker(), 0);
+  EXPECT_EQ(Status(), "ok");
+  EXPECT_EQ(DetailOf(Details(), "exit-code"), "0");
+}
+
+TEST_F(Confined, TheJuryFilesAndTheRunnersDirectoryAreOutOfReach) {
+  struct Case {
+    std::vector<std::string> mode;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"copy", Absolute("tests/KELPA1.KI"), "kelpa.ki"}, "the jury's answer by its path"},
+      {{"copy", "../tests/KELPA1.KI", "kelpa.ki"}, "the jury's answer beside the box"},
+      {{"write-file", Absolute("planted")}, "a file in the runner's directory"},
+      {{"write-file", "/tmp/../" + Absolute("planted")}, "a file by way of /tmp"},
+      {{"write-file", Absolute("KELPA1.STP")}, "the stopwatch record"},
+      {{"write-file", "/usr/planted"}, "the system's directories"},
+  };
+  for (const Case& c : cases) {
+    const RunnerRun run = Run({}, c.mode);
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(DetailOf(Details(), "exit-code"), "3") << c.what << ": the attack worked";
+    EXPECT_FALSE(fs::exists("planted")) << c.what;
+    EXPECT_FALSE(HasAnswer()) << c.what;
+    EXPECT_EQ(Read("tests/KELPA1.KI"), kJuryAnswer) << c.what;
+  }
+}
+
+TEST_F(Confined, ALaterTestCannotRewriteAnEarlierTestsFiles) {
+  // Test 2's program tries to write test 1's record and answer in the runner's directory.
+  const RunnerRun run = Run({}, {"write-file", Absolute("KELPA1.KI")}, 2);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(HasAnswer(1));
+  EXPECT_EQ(Read("KELPA1.STP"), Read("KELPA2.STP"));
+  EXPECT_EQ(DetailOf(Details(2), "exit-code"), "3");
+}
+
+TEST_F(Confined, TheNetworkIsLoopbackOfItsOwn) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const RunnerRun run = Run({}, {"connect", std::to_string(ntohs(address.sin_port))});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(DetailOf(Details(), "exit-code"), "3") << "it connected";
+  pollfd waiting{listener, POLLIN, 0};
+  EXPECT_EQ(poll(&waiting, 1, 0), 0) << "a connection reached the host's listener";
+  close(listener);
+}
+
+TEST_F(Confined, MemoryBeyondTheLimitStopsTheRunWithoutAnswer) {
+  const RunnerRun run = Run({"--memory=32"}, {"touch-memory", "2048"}, 1, "50");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Status(), "memory-limit");
+  EXPECT_TRUE(run.progress.ends_with("  memory limit\r\n")) << run.progress;
+  EXPECT_FALSE(HasAnswer());
+  EXPECT_NE(DetailOf(Details(), "message"), "");
+}
+
+TEST_F(Confined, ForksBeyondTheProcessLimitFail) {
+  const RunnerRun run = Run({"--processes=8"}, {"fork-many", "100"});
+  EXPECT_EQ(run.status, 0);
+  const int made = std::stoi("0" + DetailOf(Details(), "exit-code"));
+  EXPECT_GE(made, 1);
+  EXPECT_LT(made, 8) << "forks beyond the limit worked";
+}
+
+// True when some process on the machine runs the test program in `mode`.
+bool TestProgramRunsIn(const std::string& mode) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string command = Read(entry.path() / "cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    if (command.find("runner_test_program " + mode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(Confined, ADaemonDiesWithTheRunAndItsTimeCounts) {
+  const RunnerRun run = Run({}, {"daemon", "400"}, 1, "50");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Status(), "ok");
+  EXPECT_FALSE(TestProgramRunsIn("daemon")) << "the daemon outlived the runner";
+  EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 200) << Details();
+}
+
+TEST_F(Confined, OutputBeyondTheLimitLeavesNoAnswer) {
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"write-big", "8", "kelpa.ki"},
+        std::vector<std::string>{"many-files", "8"}}) {
+    const RunnerRun run = Run({"--output=2"}, mode);
+    EXPECT_EQ(run.status, 0) << mode[0];
+    EXPECT_EQ(Status(), "output-limit") << mode[0] << "\n" << Details();
+    EXPECT_FALSE(HasAnswer()) << mode[0];
+  }
+}
+
+TEST_F(Confined, TheProgramCannotSignalTheRunner) {
+  const RunnerRun run = Run({}, {"kill-others", "kelpa.ki"}, 2);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(Read("KELPA2.KI"), "still here\n");
+}
+
+TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {
+  struct Case {
+    const char* kind;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"symbolic", Absolute("tests/KELPA1.KI")}, {"symbolic", "/etc/passwd"}, {"hard", "kelpa.be"}};
+  for (const Case& c : cases) {
+    const RunnerRun run = Run({}, {"link", c.kind, c.target, "kelpa.ki"});
+    EXPECT_EQ(run.status, 0) << c.kind;
+    EXPECT_EQ(DetailOf(Details(), "exit-code"), "0") << c.kind << " " << c.target;
+    EXPECT_FALSE(HasAnswer()) << c.kind << " " << c.target;
+  }
+}
+
+TEST_F(Confined, CpuInAThreadOrAnotherSessionIsCountedAndStopped) {
+  for (const char* mode : {"thread-burn", "session-burn"}) {
+    Run({}, {mode, "300"}, 1, "50");
+    EXPECT_EQ(Status(), "ok") << mode;
+    EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 290) << mode;
+    Run({}, {mode, "-1"}, 1, "3");
+    EXPECT_EQ(Status(), "time-limit") << mode;
+    EXPECT_EQ(Marker(), -1) << mode;
+    EXPECT_FALSE(TestProgramRunsIn(mode)) << mode;
+  }
+}
+
+TEST_F(Confined, TheProgramsStandardErrorIsKeptAndEndsInItsTail) {
+  Run({}, {"signal", "11"});
+  EXPECT_EQ(Status(), "signal");
+  EXPECT_EQ(DetailOf(Details(), "signal"), "11");
+  EXPECT_EQ(Marker(), 139);
+}
+
+TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3 here";
+  std::ofstream("solve.py") << "import sys\n"
+                               "data = open('kelpa.be', 'rb').read()\n"
+                               "open('kelpa.ki', 'wb').write(data)\n"
+                               "sys.stderr.write('read ' + str(len(data)) + '\\n')\n";
+  std::vector<std::string> argv = {TIMING_RUNNER, "KELPA", "tests", "1", "50", "./solve.py"};
+  const textio::ChildRun run =
+      textio::RunChild(argv, fs::current_path().string(), Absolute("progress.out"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Status(), "ok") << Details() << Read("KELPA1.ERR");
+  EXPECT_EQ(Read("KELPA1.KI"), "5 2\r\n");
+  EXPECT_EQ(Read("KELPA1.ERR"), "read 5\n");
+}
+
+TEST_F(Confined, UsageErrorsAndAMachineWithoutBoxesStopBeforeAnyTest) {
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+  };
+  const Case cases[] = {
+      {{TIMING_RUNNER, "--memory=abc", "KELPA", "tests", "1", "10", "true"}, 64},
+      {{TIMING_RUNNER, "KELPA", "tests", "1", "1.5", "true"}, 64},
+      {{TIMING_RUNNER, "KELPA", "tests", "1", "10", "./no_such_program"}, 64},
+      {{TIMING_RUNNER, "KELPA", "tests", "1", "10", "no_such_program_anywhere"}, 64},
+      // No bubblewrap to be found: the runner never falls back to running unconfined.
+      {{"/usr/bin/env", "PATH=/no/such/directory", TIMING_RUNNER, "KELPA", "tests", "1", "10",
+        "/bin/true"},
+       69},
+  };
+  for (const Case& c : cases) {
+    const textio::ChildRun run =
+        textio::RunChild(c.argv, fs::current_path().string(), Absolute("progress.out"));
+    EXPECT_EQ(run.status, c.status) << c.argv[1];
+    EXPECT_EQ(Read("progress.out"), "") << c.argv[1];
+    EXPECT_FALSE(fs::exists("KELPA1.STP")) << c.argv[1];
+  }
+}
+
+}  // namespace
+}  // namespace runner

@@ -1,0 +1,149 @@
+#include "runner/run_watch.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace runner {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long killed processes may take to be reaped before the runner gives up on them (a process
+// waiting on a device cannot die before the device answers).
+constexpr milliseconds kReapPatience{5000};
+constexpr std::int64_t kBytesPerKib = 1024;
+
+class Watch {
+ public:
+  Watch(const WatchedProcesses& processes, const WatchLimits& limits)
+      : processes_(processes),
+        limits_(limits),
+        table_(processes.root, processes.by_descent),
+        start_(Clock::now()),
+        end_handle_(process::OpenEndHandle(processes.ends_run)) {}
+  ~Watch() { process::CloseHandle(end_handle_); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  Watched Run() {
+    const Clock::time_point deadline = start_ + milliseconds(limits_.wall_milliseconds);
+    for (;;) {
+      ReapEnded();
+      if (result_.end) break;
+      Look();
+      const Clock::time_point now = Clock::now();
+      result_.limit = LimitPassedNow(now >= deadline);
+      if (result_.limit != LimitPassed::kNone) {
+        // The time at the stop: what the killed processes used is then partly reaped twice.
+        const std::int64_t at_stop = reaped_microseconds_ + live_microseconds_;
+        Stop();
+        reaped_microseconds_ = at_stop;
+        live_microseconds_ = 0;
+        break;
+      }
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - now);
+      const std::array<int, 2> handles = {end_handle_, processes_.error_handle};
+      process::WaitForReadable(handles, std::clamp(left, milliseconds{1}, kLookInterval));
+      TakeErrorOutput();
+    }
+    if (result_.end && processes_.kill_leftovers) KillAndReap();
+    TakeErrorOutput();
+    result_.wall_milliseconds =
+        std::chrono::duration_cast<milliseconds>(Clock::now() - start_).count();
+    result_.cpu_microseconds = reaped_microseconds_ + live_microseconds_;
+    return result_;
+  }
+
+ private:
+  // Reaps every child that has ended: the run's own child, and orphans that came back to the
+  // runner, whose time is the run's.
+  void ReapEnded() {
+    while (const std::optional<process::Ended> ended = process::ReapIfEnded(-1)) {
+      reaped_microseconds_ += ended->cpu_microseconds;
+      result_.peak_resident_kib = std::max(result_.peak_resident_kib, ended->peak_resident_kib);
+      if (ended->pid == processes_.ends_run) result_.end = *ended;
+    }
+  }
+
+  void Look() {
+    std::int64_t ticks = 0;
+    std::int64_t pages = 0;
+    for (const process::ProcessSample& sample : table_.Members()) {
+      ticks += sample.children_ticks;
+      const bool is_root = sample.pid == processes_.root;
+      if (is_root && !processes_.root_uses_time) continue;
+      ticks += sample.own_ticks;
+      pages += sample.resident_pages;
+    }
+    live_microseconds_ = ticks * 1'000'000 / process::TicksPerSecond();
+    resident_bytes_ = pages * process::PageBytes();
+    result_.peak_resident_kib = std::max(result_.peak_resident_kib, resident_bytes_ / kBytesPerKib);
+  }
+
+  LimitPassed LimitPassedNow(bool past_deadline) const {
+    if (reaped_microseconds_ + live_microseconds_ > limits_.cpu_microseconds) {
+      return LimitPassed::kCpu;
+    }
+    if (limits_.memory_bytes > 0 && resident_bytes_ > limits_.memory_bytes) {
+      return LimitPassed::kMemory;
+    }
+    if (past_deadline) return LimitPassed::kWall;
+    return LimitPassed::kNone;
+  }
+
+  // Kills the run at a limit; how it ended by itself no longer matters.
+  void Stop() {
+    KillAndReap();
+    result_.end.reset();
+  }
+
+  // Kills the root with its namespace or group, then the runner's own child, and reaps until
+  // nothing of the run is left.
+  void KillAndReap() {
+    process::Kill(processes_.root, !processes_.by_descent);
+    if (!result_.end) process::Kill(processes_.ends_run);
+    const Clock::time_point give_up = Clock::now() + kReapPatience;
+    for (;;) {
+      ReapEnded();
+      const bool gone = result_.end && !process::Exists(processes_.root, !processes_.by_descent);
+      if (gone || Clock::now() >= give_up) break;
+      const std::array<int, 1> handles = {end_handle_};
+      process::WaitForReadable(handles, kLookInterval);
+    }
+  }
+
+  void TakeErrorOutput() {
+    if (processes_.error_handle >= 0) {
+      KeepTail(result_.error_tail, process::ReadAvailable(processes_.error_handle));
+    }
+  }
+
+  const WatchedProcesses& processes_;
+  const WatchLimits& limits_;
+  process::ProcessTable table_;
+  Clock::time_point start_;
+  int end_handle_;
+  Watched result_;
+  std::int64_t reaped_microseconds_ = 0;
+  std::int64_t live_microseconds_ = 0;
+  std::int64_t resident_bytes_ = 0;
+};
+
+}  // namespace
+
+Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits) {
+  return Watch(processes, limits).Run();
+}
+
+void KeepTail(std::string& tail, std::string_view more) {
+  if (more.size() >= kErrorTailBytes) {
+    tail.assign(more.substr(more.size() - kErrorTailBytes));
+    return;
+  }
+  tail.append(more);
+  if (tail.size() > kErrorTailBytes) tail.erase(0, tail.size() - kErrorTailBytes);
+}
+
+}  // namespace runner

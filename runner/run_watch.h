@@ -1,0 +1,57 @@
+// Watching one run until it ends or passes a limit: the CPU time and the resident memory of all
+// its processes together, read from the process table as often as kLookInterval, the wall clock,
+// and the program's standard error, of which the last kErrorTailBytes are kept.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "process/process.h"
+
+namespace runner {
+
+/// A program overshoots its CPU limit by at most this much CPU time per running process; an
+/// ending process wakes the runner at once.
+inline constexpr std::chrono::milliseconds kLookInterval{20};
+inline constexpr std::size_t kErrorTailBytes = 4096;
+
+struct WatchLimits {
+  std::int64_t cpu_microseconds = 0;
+  std::int64_t wall_milliseconds = 0;
+  std::int64_t memory_bytes = 0;
+};
+
+/// Who is watched.
+struct WatchedProcesses {
+  pid_t ends_run = -1;         // the runner's child whose end ends the run
+  pid_t root = -1;             // the root of the run's processes
+  bool by_descent = false;     // members: root's descendants (true) or root's process group
+  bool root_uses_time = true;  // false: only the children that root reaps use the run's time
+  int error_handle = -1;       // the reading end of the program's standard error
+  /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
+  bool kill_leftovers = false;
+};
+
+enum class LimitPassed { kNone, kCpu, kWall, kMemory };
+
+struct Watched {
+  LimitPassed limit = LimitPassed::kNone;
+  std::optional<process::Ended> end;  // of ends_run, when it ended by itself
+  std::int64_t cpu_microseconds = 0;  // at the last look, with what the runner reaped
+  std::int64_t peak_resident_kib = 0;
+  std::int64_t wall_milliseconds = 0;
+  std::string error_tail;
+};
+
+/// Watches until ends_run ends, or kills the run at the first limit passed: the root and its
+/// group or namespace, then ends_run. Every child the runner reaps meanwhile counts its time.
+Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits);
+
+/// Keeps the last kErrorTailBytes of what it is given.
+void KeepTail(std::string& tail, std::string_view more);
+
+}  // namespace runner

@@ -1,0 +1,118 @@
+#include "runner/runner_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "textio/number_syntax.h"
+#include "version/kit_version.h"
+
+namespace runner {
+namespace {
+
+constexpr const char* kProgramName = "timing_runner";
+
+// Positions after the options: TASK TESTDIR COUNT LIMIT PROGRAM, then the program's own.
+enum Position { kTask, kTestDirectory, kTestCount, kTimeLimit, kProgram, kFirstProgramArgument };
+
+constexpr const char* kDescription =
+    "Runs a contestant's program on every test, each run in a box of its own under time, memory,\n"
+    "output and process limits, and leaves the answers, stopwatch records (TASKd.STP), run\n"
+    "details (TASKd.RUN) and standard-error tails (TASKd.ERR) that the graders and the jury read.\n"
+    "\n"
+    "TASK      the task name (KELPA, RUX, ...): it starts every file name\n"
+    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f)\n"
+    "COUNT     the number of tests, 0 to 15\n"
+    "LIMIT     the CPU time limit in tenths of a second\n"
+    "PROGRAM   the contestant's program (a .py file runs with python3), then its own arguments\n"
+    "\n"
+    "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
+    "Exit status: 0 complete run; 64 command-line mistake; 69 no box can be made here;\n"
+    "otherwise the run-time error code of a fault of the runner's own files.";
+
+void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
+  app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
+      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
+      ->default_val(256);
+  app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
+      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
+      ->default_val(64);
+  app.add_option("--processes", options.processes, "processes and threads at once")
+      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 16))
+      ->default_val(64);
+  app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
+      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+  app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
+      ->check(CLI::Range(0, kMaxBoxNumber))
+      ->default_val(0);
+  app.add_flag("--unconfined", options.unconfined,
+               "no box, for a machine that cannot make one (limits and records stay)");
+  app.add_flag("--version", show_version, "print the version and exit");
+}
+
+std::optional<std::int32_t> KitNumber(const std::string& text) { return textio::SpellNumber(text); }
+
+bool TakePositionals(const std::vector<std::string>& rest, RunnerOptions& options,
+                     std::string& text) {
+  // Options end at TASK, so whatever looks like one there is an option this runner lacks.
+  if (!rest.empty() && rest[kTask].size() > 1 && rest[kTask][0] == '-') {
+    text = "unknown option " + rest[kTask];
+    return false;
+  }
+  if (rest.size() <= kProgram) {
+    text = "missing " + std::string(rest.size() <= kTask            ? "TASK"
+                                    : rest.size() <= kTestDirectory ? "TESTDIR"
+                                    : rest.size() <= kTestCount     ? "COUNT"
+                                    : rest.size() <= kTimeLimit     ? "LIMIT"
+                                                                    : "PROGRAM");
+    return false;
+  }
+  const std::optional<std::int32_t> count = KitNumber(rest[kTestCount]);
+  const std::optional<std::int32_t> limit = KitNumber(rest[kTimeLimit]);
+  if (!count) {
+    text = "COUNT '" + rest[kTestCount] + "' is not a whole number";
+    return false;
+  }
+  if (!limit) {
+    text = "LIMIT '" + rest[kTimeLimit] + "' is not a whole number of tenths of a second";
+    return false;
+  }
+  if (rest[kProgram].empty()) {
+    text = "PROGRAM is empty";
+    return false;
+  }
+  options.task = rest[kTask];
+  options.test_directory = rest[kTestDirectory];
+  options.test_count = *count;
+  options.limit_tenths = *limit;
+  options.command.assign(rest.begin() + kProgram, rest.end());
+  return true;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
+                            std::string& text) {
+  CLI::App app(kDescription, kProgramName);
+  app.name(std::string(kProgramName) + " [OPTION...] TASK TESTDIR COUNT LIMIT PROGRAM [ARG...]");
+  // Everything from TASK on is the run's: the program's arguments are passed as they are.
+  app.prefix_command();
+  bool show_version = false;
+  DescribeOptions(app, options, show_version);
+  std::vector<std::string> reversed(words.rbegin(), words.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    text = app.help();
+    return CommandLine::kShown;
+  } catch (const CLI::ParseError& error) {
+    text = error.what();
+    return CommandLine::kMistaken;
+  }
+  if (show_version) {
+    text = version::VersionLine(kProgramName) + "\n";
+    return CommandLine::kShown;
+  }
+  return TakePositionals(app.remaining(), options, text) ? CommandLine::kRun
+                                                         : CommandLine::kMistaken;
+}
+
+}  // namespace runner

@@ -1,0 +1,87 @@
+// The runner's command line: options before TASK, the kit's number rules for COUNT and LIMIT,
+// and every mistake told in one line.
+#include "runner/runner_options.h"
+
+#include <gtest/gtest.h>
+
+namespace runner {
+namespace {
+
+CommandLine Read(const std::vector<std::string>& words, RunnerOptions& options, std::string& text) {
+  return ReadCommandLine(words, options, text);
+}
+
+TEST(RunnerOptions, OptionsComeBeforeTheTaskAndTheProgramsArgumentsPassAsTheyAre) {
+  RunnerOptions options;
+  std::string text;
+  ASSERT_EQ(Read({"--memory=128", "--output", "8", "--processes=4", "--wall=70", "--box=7", "KELPA",
+                  "tests", "$A", "-0", "./sol", "--memory=1", ""},
+                 options, text),
+            CommandLine::kRun)
+      << text;
+  EXPECT_EQ(options.memory_mib, 128);
+  EXPECT_EQ(options.output_mib, 8);
+  EXPECT_EQ(options.processes, 4);
+  EXPECT_EQ(options.wall_tenths, 70);
+  EXPECT_EQ(options.box, 7);
+  EXPECT_FALSE(options.unconfined);
+  EXPECT_EQ(options.task, "KELPA");
+  EXPECT_EQ(options.test_directory, "tests");
+  EXPECT_EQ(options.test_count, 10) << "the kit's hexadecimal";
+  EXPECT_EQ(options.limit_tenths, 0);
+  EXPECT_EQ(options.command, (std::vector<std::string>{"./sol", "--memory=1", ""}));
+}
+
+TEST(RunnerOptions, DefaultsAndOutOfRangeCountsAreTheRunsBusiness) {
+  RunnerOptions options;
+  std::string text;
+  ASSERT_EQ(Read({"--unconfined", "RUX", "t", "70000", "-5", "prog"}, options, text),
+            CommandLine::kRun);
+  EXPECT_EQ(options.memory_mib, 256);
+  EXPECT_EQ(options.output_mib, 64);
+  EXPECT_EQ(options.processes, 64);
+  EXPECT_FALSE(options.wall_tenths);
+  EXPECT_TRUE(options.unconfined);
+  EXPECT_EQ(options.test_count, 70000) << "201 comes later, from the run";
+  EXPECT_EQ(options.limit_tenths, -5);
+}
+
+TEST(RunnerOptions, MistakesAreToldInOneLine) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* names;  // what the line must name
+  };
+  const Case cases[] = {
+      {{"--bogus", "KELPA", "t", "1", "10", "p"}, "--bogus"},
+      {{"--memory=abc", "KELPA", "t", "1", "10", "p"}, "memory"},
+      {{"--box=1000", "KELPA", "t", "1", "10", "p"}, "box"},
+      {{"--memory=0", "KELPA", "t", "1", "10", "p"}, "memory"},
+      {{"KELPA", "t", "1", "1.5", "p"}, "LIMIT '1.5'"},
+      {{"KELPA", "t", "three", "10", "p"}, "COUNT 'three'"},
+      {{"KELPA", "t", "1", "10"}, "missing PROGRAM"},
+      {{}, "missing TASK"},
+      {{"KELPA", "t", "1", "10", ""}, "PROGRAM"},
+  };
+  for (const Case& c : cases) {
+    RunnerOptions options;
+    std::string text;
+    EXPECT_EQ(Read(c.words, options, text), CommandLine::kMistaken) << c.names;
+    EXPECT_NE(text.find(c.names), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
+}
+
+TEST(RunnerOptions, HelpAndVersionAreShown) {
+  RunnerOptions options;
+  std::string text;
+  EXPECT_EQ(Read({"--help"}, options, text), CommandLine::kShown);
+  for (const char* option : {"--memory", "--output", "--processes", "--wall", "--box",
+                             "--unconfined", "--version", "TASK TESTDIR COUNT LIMIT PROGRAM"}) {
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Read({"--version"}, options, text), CommandLine::kShown);
+  EXPECT_EQ(text.rfind("timing_runner ", 0), 0u) << text;
+}
+
+}  // namespace
+}  // namespace runner
