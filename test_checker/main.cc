@@ -1,7 +1,7 @@
 // test_checker: checks a jury's test set of KELPA or RUX before the contest and says everything
 // it finds at once, one line per finding and a summary line.
 #include <iostream>
-#include <map>
+#include <string>
 
 #include "cli/command_line.h"
 #include "test_checker/test_set.h"
@@ -12,11 +12,11 @@ int main(int argc, char** argv) {
       "reference solutions read them."};
   cli::SetUpApp(app, "test_checker");
   test_checker::CheckOptions options;
-  const std::map<std::string, test_checker::Task> tasks{{"KELPA", test_checker::Task::kKelpa},
-                                                        {"RUX", test_checker::Task::kRux}};
-  app.add_option("TASK", options.task, "KELPA or RUX")
+  std::string task;
+  // Stored as spelt in capitals, as the task names start the file names.
+  app.add_option("TASK", task, "KELPA or RUX")
       ->required()
-      ->transform(CLI::CheckedTransformer(tasks, CLI::ignore_case));
+      ->transform(CLI::IsMember({"KELPA", "RUX"}, CLI::ignore_case));
   app.add_option("TESTDIR", options.test_directory, "the test directory")->required();
   app.add_option("COUNT", options.test_count, "the number of tests, 0 to 15")
       ->required()
@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
   app.add_flag("--warnings-are-errors", options.warnings_are_errors,
                "count every warning as an error");
   if (const auto status = cli::ParseCommandLine(app, argc, argv)) return *status;
+  options.task = task == "KELPA" ? test_checker::Task::kKelpa : test_checker::Task::kRux;
   return test_checker::CheckTestSet(options, std::cout);
 }

@@ -216,4 +216,101 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
   }
 }
 
+// Grades the jury's answers of tests 1..count as a contestant's answers with `grader`, each run
+// within the time limit, and returns the score table.
+std::string GradeJuryAnswers(const std::string& grader, const std::string& task, int count) {
+  for (int test = 1; test <= count; ++test) {
+    const std::string name = task + std::to_string(test);
+    std::filesystem::copy_file("tests/" + name + ".KI", name + ".KI");
+    textio::WriteBytes(name + ".STP", std::string("\x01\0\0\0\0\0\0\0", 8));
+  }
+  EXPECT_EQ(RunProgram({grader, "tests", std::to_string(count), "10"}).status, 0);
+  return textio::ReadBytes(task + ".ERT");
+}
+
+TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
+  {
+    const textio::ScratchDirectory scratch;
+    std::filesystem::copy(EXAMPLES_DIR "/kelpa/tests", "tests");
+    for (int test = 1; test <= 9; ++test) {
+      std::filesystem::remove("tests/KELPA" + std::to_string(test) + ".KI");
+    }
+    const Outcome outcome = CheckTests("KELPA", 9, "--write-answers");
+    EXPECT_EQ(outcome.console, "9 tests checked: 0 errors, 0 warnings\n");
+    EXPECT_EQ(outcome.status, 0);
+    // Test 2 has no path: -1 earns the first point, and no second point can be earned.
+    EXPECT_EQ(GradeJuryAnswers(ROUTE_GRADER_PATH, "KELPA", 9),
+              "  1  1  1  1  1  1  1  1  1\r\n  1  0  1  1  1  1  1  1  1\r\n");
+  }
+  {
+    const textio::ScratchDirectory scratch;
+    std::filesystem::copy(EXAMPLES_DIR "/rux/tests", "tests");
+    textio::WriteBytes("tests/RUX4.BE", "500\r\n150\r\n" + Positions(150));
+    for (int test = 1; test <= 9; ++test) {
+      std::filesystem::remove("tests/RUX" + std::to_string(test) + ".KI");
+    }
+    const Outcome outcome = CheckTests("RUX", 9, "--write-answers");
+    EXPECT_EQ(outcome.console,
+              "tests/RUX4.BE:2:1: warning: N 150 is more than the 100 positions cut_solver "
+              "takes\n9 tests checked: 0 errors, 1 warnings\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(textio::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
+    EXPECT_EQ(GradeJuryAnswers(CUT_GRADER_PATH, "RUX", 9),
+              "  1  1  1  1  1  1  1  1  1\r\n  1  1  1  1  1  1  1  1  1\r\n");
+  }
+}
+
+TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
+  const textio::ScratchDirectory scratch;
+  std::filesystem::create_directory("tests");
+  textio::WriteBytes("tests/RUX1.BE", kStick);
+  textio::WriteBytes("tests/RUX1.KI", "21\r\n");
+  textio::WriteBytes("tests/RUX2.BE", "10\r\n3\r\n4 2 7\r\n");
+  const Outcome outcome = CheckTests("RUX", 3, "--write-answers");
+  EXPECT_EQ(outcome.console,
+            "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n"
+            "tests/RUX2.BE:3:3: warning: the positions are not in increasing order\n"
+            "tests/RUX3.BE:1:1: error: cut_grader stops with run-time error 002: the file does "
+            "not exist\n"
+            "tests/RUX3.KI:1:1: error: cut_grader stops with run-time error 002: the file does "
+            "not exist\n"
+            "3 tests checked: 3 errors, 1 warnings\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(textio::ReadBytes("tests/RUX1.KI"), "21\r\n");
+  EXPECT_EQ(textio::ReadBytes("tests/RUX2.KI"), "20\r\n4 2 7 \r\n");
+}
+
+TEST(TestCheckerTest, TheExampleTestsAreClean) {
+  const textio::ScratchDirectory scratch;
+  for (const char* task : {"kelpa", "rux"}) {
+    SCOPED_TRACE(task);
+    const Outcome outcome = RunProgram(
+        {TEST_CHECKER_PATH, task, std::string(EXAMPLES_DIR "/") + task + "/tests", "10"});
+    EXPECT_EQ(outcome.console, "10 tests checked: 0 errors, 0 warnings\n");
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
+TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
+  const textio::ScratchDirectory scratch;
+  const Outcome version = RunProgram({TEST_CHECKER_PATH, "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.console.rfind("test_checker ", 0), 0U);
+  EXPECT_EQ(RunProgram({TEST_CHECKER_PATH, "--help"}).status, 0);
+  const std::vector<std::vector<std::string>> usage_errors{{},
+                                                           {"KELPA", "tests"},
+                                                           {"CUT", "tests", "1"},
+                                                           {"RUX", "tests", "16"},
+                                                           {"RUX", "tests", "x"},
+                                                           {"RUX", "tests", "1", "2"},
+                                                           {"--strict", "RUX", "tests", "1"}};
+  for (const std::vector<std::string>& arguments : usage_errors) {
+    std::vector<std::string> argv{TEST_CHECKER_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const Outcome outcome = RunProgram(argv);
+    EXPECT_EQ(outcome.status, 64);
+    EXPECT_EQ(outcome.console, "");
+  }
+}
+
 }  // namespace

@@ -95,9 +95,12 @@ ScannedToken TextScan::Next() {
   if (cut) {
     findings_.Warning(token.place, "a token longer than 32 bytes is read as several numbers");
   } else if (token.value && !IsPlainDecimal(token.bytes)) {
-    findings_.Warning(token.place, "'" + std::string(token.bytes) +
-                                       "' is not a plain decimal: it reads as " +
-                                       std::to_string(*token.value));
+    // Appended piece by piece: g++ -O3 sees an overlap in chained concatenation that is not.
+    std::string message = "'";
+    message.append(token.bytes);
+    message += "' is not a plain decimal: it reads as ";
+    message += std::to_string(*token.value);
+    findings_.Warning(token.place, message);
   }
   return token;
 }
