@@ -93,6 +93,22 @@ EverySplitAnswer TryEverySplit(const CutProblem& problem) {
       problem.StickPoints.begin(), problem.StickPoints.begin() + problem.CutCount + 2));
 }
 
+// Whether every piece of a stick with `count` cuts has the split of trying every split.
+template <typename Solution>
+testing::AssertionResult SameSplits(const Solution& solution, const EverySplitAnswer& expected,
+                                    int count) {
+  for (int i = 0; i <= count; ++i) {
+    for (int j = i + 1; j <= count + 1; ++j) {
+      if (solution.BestSplit[i][j] != expected.best_split[i][j]) {
+        return testing::AssertionFailure()
+               << "piece " << i << "-" << j << ": split " << int{solution.BestSplit[i][j]}
+               << ", not " << expected.best_split[i][j];
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 TEST(CutSolverTest, AgreesWithEveryOrderOnSmallRandomSticks) {
   std::mt19937 random(20240611);
   for (int round = 0; round < 400; ++round) {
@@ -184,11 +200,7 @@ TEST(CutSolverTest, ChoosesTheSplitsOfTryingEverySplit) {
 
     SCOPED_TRACE(testing::Message() << "round " << round << ", L " << length << ", N " << count);
     ASSERT_EQ(solution.LeastCost, expected.least_cost);
-    for (int i = 0; i <= count; ++i) {
-      for (int j = i + 1; j <= count + 1; ++j) {
-        ASSERT_EQ(solution.BestSplit[i][j], expected.best_split[i][j]) << "piece " << i << "-" << j;
-      }
-    }
+    ASSERT_TRUE(SameSplits(solution, expected, count));
   }
 }
 
@@ -214,11 +226,7 @@ TEST(CutSolverTest, SolvesUpToTheGradersLimitWithTheSameSplits) {
 
     SCOPED_TRACE(testing::Message() << "round " << round << ", L " << length << ", N " << count);
     ASSERT_EQ(solution.LeastCost, expected.least_cost);
-    for (int i = 0; i <= count; ++i) {
-      for (int j = i + 1; j <= count + 1; ++j) {
-        ASSERT_EQ(solution.BestSplit[i][j], expected.best_split[i][j]) << "piece " << i << "-" << j;
-      }
-    }
+    ASSERT_TRUE(SameSplits(solution, expected, count));
   }
 }
 
