@@ -75,16 +75,15 @@ bool ReadCuts(textio::TextFile& answer, std::int32_t count, CutList& Cuts) {
   return true;
 }
 
-void WriteConsoleLine(std::string_view text) {
-  textio::TextFile& console = textio::StandardOutput();
+void WriteConsoleLine(textio::TextFile& console, std::string_view text) {
   textio::WriteText(console, text, 0);
   textio::WriteLineEnd(console);
   textio::CheckIo();
 }
 
 // "nem benne 3 57": the rejected cut's number in the list, then its value.
-void WriteInsideNoPiece(std::int32_t cut_number, std::int32_t cut_value) {
-  textio::TextFile& console = textio::StandardOutput();
+void WriteInsideNoPiece(textio::TextFile& console, std::int32_t cut_number,
+                        std::int32_t cut_value) {
   textio::WriteText(console, "nem benne ", 0);
   textio::WriteNumber(console, cut_number, 1);
   textio::WriteChar(console, ' ', 0);
@@ -124,6 +123,10 @@ ReplayResult ReplayCuts(StickTest& stick, const CutList& Cuts) {
 }
 
 void CheckCutAnswer(frame::GradingRun& run, std::uint8_t test) {
+  CheckCutAnswerOn(run, test, textio::StandardOutput());
+}
+
+void CheckCutAnswerOn(frame::GradingRun& run, std::uint8_t test, textio::TextFile& console) {
   const std::int32_t ExpectedCost = ReadExpectedCost(run.jury_answer);
   if (!ClaimsCost(run.contestant_answer, ExpectedCost)) return;
   // The first point stands whatever the replay finds.
@@ -137,16 +140,16 @@ void CheckCutAnswer(frame::GradingRun& run, std::uint8_t test) {
   const ReplayResult replay = ReplayCuts(stick, Cuts);
   switch (replay.verdict) {
     case ReplayVerdict::kNoUnusedPosition:
-      WriteConsoleLine("<>");
+      WriteConsoleLine(console, "<>");
       return;
     case ReplayVerdict::kInsideNoPiece:
-      WriteInsideNoPiece(replay.cut_number, replay.cut_value);
+      WriteInsideNoPiece(console, replay.cut_number, replay.cut_value);
       return;
     case ReplayVerdict::kAllCutsPassed:
       if (replay.TotalCost == ExpectedCost) {
         run.scores.AwardSecondPoint(test);
       } else {
-        WriteConsoleLine("Vt<>EN");
+        WriteConsoleLine(console, "Vt<>EN");
       }
       return;
   }

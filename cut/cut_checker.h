@@ -9,6 +9,7 @@
 
 #include "cut/stick_test_reader.h"
 #include "frame/grading_run.h"
+#include "textio/text_file.h"
 
 namespace cut {
 
@@ -38,5 +39,8 @@ ReplayResult ReplayCuts(StickTest& stick, const CutList& cuts);
 
 /// Checks test `test`, whose answer files `run` holds open at their beginnings.
 void CheckCutAnswer(frame::GradingRun& run, std::uint8_t test);
+
+/// The same check with its console lines written to `console`.
+void CheckCutAnswerOn(frame::GradingRun& run, std::uint8_t test, textio::TextFile& console);
 
 }  // namespace cut

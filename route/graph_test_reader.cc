@@ -54,8 +54,12 @@ void ReadEdges(textio::TextFile& file, GraphStore& graph, std::uint16_t edge_cou
 }  // namespace
 
 void ReadGraphTest(std::string_view test_prefix, std::uint8_t test, GraphStore& graph) {
+  ReadGraphFile(frame::TestFileName(test_prefix, kTaskName, test, ".BE"), graph);
+}
+
+void ReadGraphFile(std::string_view file_name, GraphStore& graph) {
   textio::TextFile file;
-  textio::OpenForReading(file, frame::TestFileName(test_prefix, kTaskName, test, ".BE"));
+  textio::OpenForReading(file, file_name);
   textio::CheckIo();
 
   const std::uint16_t vertex_count = ReadBoundedNumber(file);

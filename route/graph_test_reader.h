@@ -17,4 +17,8 @@ inline constexpr std::string_view kTaskName = "KELPA";
 /// earlier test left. Every fault is a fatal stop.
 void ReadGraphTest(std::string_view test_prefix, std::uint8_t test, GraphStore& graph);
 
+/// The same reading of the file `file_name` ("\" as the separator), for the programs that
+/// read one test by a fixed name.
+void ReadGraphFile(std::string_view file_name, GraphStore& graph);
+
 }  // namespace route

@@ -56,9 +56,9 @@ void AddStickEnds(CutProblem& problem) {
 
 }  // namespace
 
-void ReadCutInput(CutProblem& problem) {
+void ReadCutInput(CutProblem& problem, std::string_view file_name) {
   textio::TextFile input;
-  textio::OpenForReading(input, kInputName);
+  textio::OpenForReading(input, file_name);
   textio::CheckIo();
   ReadLength(input, problem);
   ReadCount(input, problem);

@@ -26,9 +26,10 @@ struct CutProblem {
   std::array<std::int16_t, kPointSlots> StickPoints{};
 };
 
-/// Reads "rux.be" from the current directory, every step in checked mode, with the range checks
-/// (201) where each value is stored, then sorts the positions (SortCutPositions).
-void ReadCutInput(CutProblem& problem);
+/// Reads "rux.be" from the current directory (or the file `file_name`), every step in checked
+/// mode, with the range checks (201) where each value is stored, then sorts the positions
+/// (SortCutPositions).
+void ReadCutInput(CutProblem& problem, std::string_view file_name = kInputName);
 
 /// Sorts the positions 1..N into increasing order. A position that is not strictly between 0
 /// and L, or that equals another, is a fatal stop with code 201: no order of cuts exists for it.

@@ -67,8 +67,8 @@ struct EverySplitAnswer {
   std::int64_t least_cost = 0;
 };
 
-EverySplitAnswer TryEverySplit(const CutProblem& problem) {
-  const int points = problem.CutCount + 2;
+EverySplitAnswer TryEverySplit(const std::vector<std::int32_t>& StickPoints) {
+  const int points = static_cast<int>(StickPoints.size());
   std::vector<std::vector<std::int64_t>> cost(points, std::vector<std::int64_t>(points, 0));
   EverySplitAnswer answer{std::vector<std::vector<int>>(points, std::vector<int>(points, 0)), 0};
   for (int d = 2; d < points; ++d) {
@@ -81,11 +81,32 @@ EverySplitAnswer TryEverySplit(const CutProblem& problem) {
           answer.best_split[i][j] = k;
         }
       }
-      cost[i][j] = least + problem.StickPoints[j] - problem.StickPoints[i];
+      cost[i][j] = least + StickPoints[j] - StickPoints[i];
     }
   }
   answer.least_cost = cost[0][points - 1];
   return answer;
+}
+
+EverySplitAnswer TryEverySplit(const CutProblem& problem) {
+  return TryEverySplit(std::vector<std::int32_t>(
+      problem.StickPoints.begin(), problem.StickPoints.begin() + problem.CutCount + 2));
+}
+
+// Whether every piece of a stick with `count` cuts has the split of trying every split.
+template <typename Solution>
+testing::AssertionResult SameSplits(const Solution& solution, const EverySplitAnswer& expected,
+                                    int count) {
+  for (int i = 0; i <= count; ++i) {
+    for (int j = i + 1; j <= count + 1; ++j) {
+      if (solution.BestSplit[i][j] != expected.best_split[i][j]) {
+        return testing::AssertionFailure()
+               << "piece " << i << "-" << j << ": split " << int{solution.BestSplit[i][j]}
+               << ", not " << expected.best_split[i][j];
+      }
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 TEST(CutSolverTest, AgreesWithEveryOrderOnSmallRandomSticks) {
@@ -179,11 +200,33 @@ TEST(CutSolverTest, ChoosesTheSplitsOfTryingEverySplit) {
 
     SCOPED_TRACE(testing::Message() << "round " << round << ", L " << length << ", N " << count);
     ASSERT_EQ(solution.LeastCost, expected.least_cost);
-    for (int i = 0; i <= count; ++i) {
-      for (int j = i + 1; j <= count + 1; ++j) {
-        ASSERT_EQ(solution.BestSplit[i][j], expected.best_split[i][j]) << "piece " << i << "-" << j;
-      }
+    ASSERT_TRUE(SameSplits(solution, expected, count));
+  }
+}
+
+// The graders take up to 199 positions on sticks of any length: the same recurrence, with the
+// same splits, solves those when a test set is checked.
+TEST(CutSolverTest, SolvesUpToTheGradersLimitWithTheSameSplits) {
+  std::mt19937 random(199);
+  for (int round = 0; round < 40; ++round) {
+    const int count =
+        round == 0 ? kMaxGradedCuts : std::uniform_int_distribution<int>(0, 199)(random);
+    const int length =
+        std::uniform_int_distribution<int>(count + 1, round % 2 ? 1000000 : 400)(random);
+    std::set<std::int32_t> inside;
+    while (static_cast<int>(inside.size()) < count) {
+      inside.insert(std::uniform_int_distribution<int>(1, length - 1)(random));
     }
+    std::vector<std::int32_t> points{0};
+    points.insert(points.end(), inside.begin(), inside.end());
+    points.push_back(length);
+    GradedCutSolution solution;
+    SolveStickPoints<kMaxGradedCuts>(points, solution);
+    const EverySplitAnswer expected = TryEverySplit(points);
+
+    SCOPED_TRACE(testing::Message() << "round " << round << ", L " << length << ", N " << count);
+    ASSERT_EQ(solution.LeastCost, expected.least_cost);
+    ASSERT_TRUE(SameSplits(solution, expected, count));
   }
 }
 

@@ -32,9 +32,10 @@ struct FatalStopped {
   std::string report;
 };
 
-/// Test seam: while an instance lives, FatalStop hands standard output over and then throws
-/// FatalStopped instead of writing the report and ending the process, so a unit test or a fuzz
-/// target sees the stop's code and report. Programs never create one.
+/// While an instance lives, FatalStop hands standard output over and then throws FatalStopped
+/// instead of writing the report and ending the process, so a unit test or a fuzz target sees
+/// the stop's code and report, and test_checker reports a jury's fault and goes on. The graders
+/// and the solvers never create one.
 class FatalStopObserver {
  public:
   FatalStopObserver();

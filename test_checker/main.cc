@@ -1,0 +1,31 @@
+// test_checker: checks a jury's test set of KELPA or RUX before the contest and says everything
+// it finds at once, one line per finding and a summary line.
+#include <iostream>
+#include <string>
+
+#include "cli/command_line.h"
+#include "test_checker/test_set.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Checks the test inputs and expected answers of a test set as the graders and the "
+      "reference solutions read them."};
+  cli::SetUpApp(app, "test_checker");
+  test_checker::CheckOptions options;
+  std::string task;
+  // Stored as spelt in capitals, as the task names start the file names.
+  app.add_option("TASK", task, "KELPA or RUX")
+      ->required()
+      ->transform(CLI::IsMember({"KELPA", "RUX"}, CLI::ignore_case));
+  app.add_option("TESTDIR", options.test_directory, "the test directory")->required();
+  app.add_option("COUNT", options.test_count, "the number of tests, 0 to 15")
+      ->required()
+      ->check(CLI::Range(0, 15));
+  app.add_flag("--write-answers", options.write_answers,
+               "write each missing expected answer from the reference solution first");
+  app.add_flag("--warnings-are-errors", options.warnings_are_errors,
+               "count every warning as an error");
+  if (const auto status = cli::ParseCommandLine(app, argc, argv)) return *status;
+  options.task = task == "KELPA" ? test_checker::Task::kKelpa : test_checker::Task::kRux;
+  return test_checker::CheckTestSet(options, std::cout);
+}

@@ -1,0 +1,316 @@
+// The real test_checker on small test sets in a scratch directory, as a jury meets it: each
+// faulty set plants one fault and must give exactly its lines; a clean set gives the summary
+// alone; answers it writes earn every point from the real graders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "textio/child_run.h"
+#include "textio/scratch_directory.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string console;
+};
+
+Outcome RunProgram(std::vector<std::string> argv) {
+  const textio::ChildRun run = textio::RunChild(argv, ".", "console.out");
+  return {run.exited ? run.status : -1, textio::ReadBytes("console.out")};
+}
+
+Outcome CheckTests(const std::string& task, int count, const std::string& option = "") {
+  std::vector<std::string> argv{TEST_CHECKER_PATH};
+  if (!option.empty()) argv.push_back(option);
+  for (const std::string& argument : {task, std::string("tests"), std::to_string(count)}) {
+    argv.push_back(argument);
+  }
+  return RunProgram(argv);
+}
+
+const char* const kGraph = "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n";
+const char* const kRoute = "1\r\n1 2 3 4 5\r\n";
+const char* const kStick = "10\r\n3\r\n2 4 7\r\n";
+const char* const kCuts = "20\r\n4 2 7 \r\n";
+
+// Test 1 of `task` with the given test input and answer; nullptr leaves a file out.
+void PlantTest(const std::string& task, const char* input, const char* answer) {
+  std::filesystem::create_directory("tests");
+  if (input != nullptr) textio::WriteBytes("tests/" + task + "1.BE", input);
+  if (answer != nullptr) textio::WriteBytes("tests/" + task + "1.KI", answer);
+}
+
+std::string Positions(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += std::to_string(i) + (i % 20 == 0 ? "\r\n" : " ");
+  return text + "\r\n";
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The last line, for the finding lines before it.
+std::string Summary(int tests, const std::string& lines) {
+  return std::to_string(tests) +
+         " tests checked: " + std::to_string(Occurrences(lines, ": error: ")) + " errors, " +
+         std::to_string(Occurrences(lines, ": warning: ")) + " warnings\n";
+}
+
+struct Case {
+  const char* what;
+  const char* task;
+  std::string input;   // the test input; empty: none
+  std::string answer;  // the expected answer; empty: none
+  std::string option;
+  std::string lines;  // every line before the summary
+  int status;
+};
+
+TEST(TestCheckerTest, EachFaultGivesItsLines) {
+  const std::string g = kGraph;
+  const Case cases[] = {
+      {"a clean KELPA test", "KELPA", g, kRoute, "", "", 0},
+      {"a clean RUX test", "RUX", kStick, kCuts, "", "", 0},
+      // Line ends and the end mark.
+      {"an answer with LF line ends", "KELPA", g, "1\n1 2 3 4 5\n", "",
+       "tests/KELPA1.KI:1:2: warning: lines end in LF alone: the readers end a line only at CR\n"
+       "tests/KELPA1.KI:2:1: warning: text after the expected count on its line is not read\n",
+       0},
+      {"a line ended by LF among CR LF", "KELPA", g, "1\r\n1 2 3 4 5\n", "",
+       "tests/KELPA1.KI:2:10: warning: a line ends in LF alone among lines ended by CR LF: the "
+       "readers end a line only at CR\n",
+       0},
+      {"an end mark before the end", "RUX", kStick, std::string(kCuts) + "\x1a\r\n", "",
+       "tests/RUX1.KI:3:1: warning: an end mark (0x1A) before the end of the file: nothing after "
+       "it is read\n",
+       0},
+      // Numbers that are not plain decimals.
+      {"a + sign", "KELPA", g, "+1\r\n1 2 3 4 5\r\n", "",
+       "tests/KELPA1.KI:1:1: warning: '+1' is not a plain decimal: it reads as 1\n", 0},
+      {"hexadecimal", "RUX", "$A\r\n3\r\n2 4 7\r\n", kCuts, "",
+       "tests/RUX1.BE:1:1: warning: '$A' is not a plain decimal: it reads as 10\n", 0},
+      {"a leading zero", "RUX", kStick, "020\r\n4 2 7 \r\n", "",
+       "tests/RUX1.KI:1:1: warning: '020' is not a plain decimal: it reads as 20\n", 0},
+      // Text that is never read.
+      {"text after T", "KELPA", g + "9\r\n", kRoute, "",
+       "tests/KELPA1.BE:10:1: warning: text after T is not read\n", 0},
+      {"text after the last cut", "RUX", kStick, "20\r\n4 2 7 9\r\n", "",
+       "tests/RUX1.KI:2:7: warning: text after the last cut is not read\n", 0},
+      {"text after L on its line", "RUX", "10 3\r\n3\r\n2 4 7\r\n", kCuts, "",
+       "tests/RUX1.BE:1:4: warning: text after L on its line is not read\n", 0},
+      {"text after the path's line", "KELPA", g, std::string(kRoute) + "1 2\r\n", "",
+       "tests/KELPA1.KI:3:1: warning: text after the path's line is not read\n", 0},
+      // What only a KELPA test can hold.
+      {"a group member above N", "KELPA",
+       "5 2\r\n1 2 3 6 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n", kRoute, "",
+       "tests/KELPA1.BE:2:7: warning: vertex 6 is above N\n", 0},
+      {"a vertex in two groups", "KELPA",
+       "5 2\r\n1 2 3 0\r\n4 5 3 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n", kRoute, "",
+       "tests/KELPA1.BE:3:5: warning: vertex 3 is in group 1 and in group 2: the later group "
+       "counts\n",
+       0},
+      {"a vertex in no group", "KELPA",
+       "5 2\r\n1 2 3 0\r\n4 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n", "2\r\n1 2 3 4 5\r\n",
+       "", "tests/KELPA1.BE:1:1: warning: vertex 5 is in no group\n", 0},
+      {"an edge listed twice", "KELPA",
+       "5 2\r\n1 2 3 0\r\n4 5 0\r\n5\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n2 1\r\n1 5\r\n", kRoute, "",
+       "tests/KELPA1.BE:9:1: warning: edge 2-1 is listed twice (first on line 5)\n", 0},
+      {"an edge to a vertex above N", "KELPA",
+       "5 2\r\n1 2 3 0\r\n4 5 0\r\n5\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n5 6\r\n1 5\r\n", kRoute, "",
+       "tests/KELPA1.BE:9:1: warning: edge 5-6 has a vertex above N\n", 0},
+      {"a start vertex outside 1..N", "KELPA",
+       "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n6 5\r\n", kRoute, "",
+       "tests/KELPA1.BE:9:1: warning: S 6 is outside 1..N\n"
+       "tests/KELPA1.KI:1:1: error: no least count to check: route_solver stops with run-time "
+       "error 201 on this test (S or T outside 1..N)\n"
+       "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
+       "contestant's, 1 0 and not both points\n",
+       1},
+      // What only a RUX test can hold.
+      {"unsorted positions", "RUX", "10\r\n3\r\n4 2 7\r\n", kCuts, "",
+       "tests/RUX1.BE:3:3: warning: the positions are not in increasing order\n", 0},
+      {"a repeated position", "RUX", "10\r\n3\r\n2 2 7\r\n", kCuts, "",
+       "tests/RUX1.BE:3:3: warning: position 2 is listed twice\n"
+       "tests/RUX1.KI:1:1: error: no least cost to check: cut_solver stops with run-time error "
+       "201 on this test (a position outside (0, L) or listed twice)\n"
+       "tests/RUX1.KI:1:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
+       "1 0 and not both points\n",
+       1},
+      {"a position outside the stick", "RUX", "10\r\n3\r\n2 4 10\r\n", "", "--write-answers",
+       "tests/RUX1.BE:3:5: warning: position 10 is outside (0, L): no cut can make it\n"
+       "tests/RUX1.KI:1:1: error: cut_grader stops with run-time error 002: the file does not "
+       "exist\n",
+       1},
+      {"more positions than the solver takes", "RUX", "200\r\n101\r\n" + Positions(101), "",
+       "--write-answers",
+       "tests/RUX1.BE:2:1: warning: N 101 is more than the 100 positions cut_solver takes\n", 0},
+      {"a longer stick than the solver takes", "RUX", "20000\r\n3\r\n2 4 7\r\n", "",
+       "--write-answers",
+       "tests/RUX1.BE:1:1: warning: L 20000 is outside the 1..10000 that cut_solver takes\n", 0},
+      // The graders' fatal stops.
+      {"a token that is no number", "KELPA", "5 2\r\n1 2 x 0\r\n", kRoute, "",
+       "tests/KELPA1.BE:2:5: error: route_grader stops with run-time error 106: a member of "
+       "group 1 is no number\n",
+       1},
+      {"N above 1000", "KELPA", "1001 0\r\n0\r\n1 1\r\n", "0\r\n", "",
+       "tests/KELPA1.BE:1:1: error: route_grader stops with run-time error 201: N 1001 is above "
+       "1000\n",
+       1},
+      {"a missing edge record", "KELPA", "5 2\r\n1 2 3 0\r\n4 5 0\r\n5\r\n1 2\r\n", kRoute, "",
+       "tests/KELPA1.BE:6:1: error: route_grader stops with run-time error 201: the file ends "
+       "before edge 2\n",
+       1},
+      {"more positions than the grader takes", "RUX", "10\r\n200\r\n", kCuts, "",
+       "tests/RUX1.BE:2:1: error: cut_grader stops with run-time error 201: N 200 is outside "
+       "0..199\n",
+       1},
+      {"an expected cost that is no number", "RUX", kStick, "twenty\r\n", "",
+       "tests/RUX1.KI:1:1: error: cut_grader stops with run-time error 106: the expected cost is "
+       "no number\n",
+       1},
+      {"a missing answer", "KELPA", g, "", "",
+       "tests/KELPA1.KI:1:1: error: route_grader stops with run-time error 002: the file does not "
+       "exist\n",
+       1},
+      // Values and witnesses.
+      {"a wrong count", "KELPA", g, "2\r\n1 2 3 4 5\r\n", "",
+       "tests/KELPA1.KI:1:1: error: the expected count is 2, but the least number of group "
+       "changes from S to T is 1\n"
+       "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
+       "contestant's, 1 0 and not both points\n",
+       1},
+      {"no path where one exists", "KELPA", g, "-1\r\n", "",
+       "tests/KELPA1.KI:1:1: error: the expected count is -1, but the least number of group "
+       "changes from S to T is 1\n",
+       1},
+      {"a wrong cost", "RUX", kStick, "21\r\n7 4 2 \r\n", "",
+       "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n", 1},
+      {"a path over a missing edge", "KELPA", g, "1\r\n1 3 4 5\r\n", "",
+       "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
+       "contestant's, 1 0 and not both points\n",
+       1},
+      {"an order of cuts that costs more", "RUX", kStick, "20\r\n7 4 2 \r\n", "",
+       "tests/RUX1.KI:1:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
+       "1 0 and not both points\n",
+       1},
+      {"warnings as errors", "RUX", "10\r\n3\r\n4 2 7\r\n", kCuts, "--warnings-are-errors",
+       "tests/RUX1.BE:3:3: error: the positions are not in increasing order\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const textio::ScratchDirectory scratch;
+    PlantTest(c.task, c.input.empty() ? nullptr : c.input.c_str(),
+              c.answer.empty() ? nullptr : c.answer.c_str());
+    const Outcome outcome = CheckTests(c.task, 1, c.option);
+    EXPECT_EQ(outcome.console, c.lines + Summary(1, c.lines));
+    EXPECT_EQ(outcome.status, c.status);
+  }
+}
+
+// Grades the jury's answers of tests 1..count as a contestant's answers with `grader`, each run
+// within the time limit, and returns the score table.
+std::string GradeJuryAnswers(const std::string& grader, const std::string& task, int count) {
+  for (int test = 1; test <= count; ++test) {
+    const std::string name = task + std::to_string(test);
+    std::filesystem::copy_file("tests/" + name + ".KI", name + ".KI");
+    textio::WriteBytes(name + ".STP", std::string("\x01\0\0\0\0\0\0\0", 8));
+  }
+  EXPECT_EQ(RunProgram({grader, "tests", std::to_string(count), "10"}).status, 0);
+  return textio::ReadBytes(task + ".ERT");
+}
+
+TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
+  {
+    const textio::ScratchDirectory scratch;
+    std::filesystem::copy(EXAMPLES_DIR "/kelpa/tests", "tests");
+    for (int test = 1; test <= 9; ++test) {
+      std::filesystem::remove("tests/KELPA" + std::to_string(test) + ".KI");
+    }
+    const Outcome outcome = CheckTests("KELPA", 9, "--write-answers");
+    EXPECT_EQ(outcome.console, "9 tests checked: 0 errors, 0 warnings\n");
+    EXPECT_EQ(outcome.status, 0);
+    // Test 2 has no path: -1 earns the first point, and no second point can be earned.
+    EXPECT_EQ(GradeJuryAnswers(ROUTE_GRADER_PATH, "KELPA", 9),
+              "  1  1  1  1  1  1  1  1  1\r\n  1  0  1  1  1  1  1  1  1\r\n");
+  }
+  {
+    const textio::ScratchDirectory scratch;
+    std::filesystem::copy(EXAMPLES_DIR "/rux/tests", "tests");
+    textio::WriteBytes("tests/RUX4.BE", "500\r\n150\r\n" + Positions(150));
+    for (int test = 1; test <= 9; ++test) {
+      std::filesystem::remove("tests/RUX" + std::to_string(test) + ".KI");
+    }
+    const Outcome outcome = CheckTests("RUX", 9, "--write-answers");
+    EXPECT_EQ(outcome.console,
+              "tests/RUX4.BE:2:1: warning: N 150 is more than the 100 positions cut_solver "
+              "takes\n9 tests checked: 0 errors, 1 warnings\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(textio::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
+    EXPECT_EQ(GradeJuryAnswers(CUT_GRADER_PATH, "RUX", 9),
+              "  1  1  1  1  1  1  1  1  1\r\n  1  1  1  1  1  1  1  1  1\r\n");
+  }
+}
+
+TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
+  const textio::ScratchDirectory scratch;
+  std::filesystem::create_directory("tests");
+  textio::WriteBytes("tests/RUX1.BE", kStick);
+  textio::WriteBytes("tests/RUX1.KI", "21\r\n");
+  textio::WriteBytes("tests/RUX2.BE", "10\r\n3\r\n4 2 7\r\n");
+  const Outcome outcome = CheckTests("RUX", 3, "--write-answers");
+  EXPECT_EQ(outcome.console,
+            "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n"
+            "tests/RUX2.BE:3:3: warning: the positions are not in increasing order\n"
+            "tests/RUX3.BE:1:1: error: cut_grader stops with run-time error 002: the file does "
+            "not exist\n"
+            "tests/RUX3.KI:1:1: error: cut_grader stops with run-time error 002: the file does "
+            "not exist\n"
+            "3 tests checked: 3 errors, 1 warnings\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(textio::ReadBytes("tests/RUX1.KI"), "21\r\n");
+  EXPECT_EQ(textio::ReadBytes("tests/RUX2.KI"), "20\r\n4 2 7 \r\n");
+}
+
+TEST(TestCheckerTest, TheExampleTestsAreClean) {
+  const textio::ScratchDirectory scratch;
+  for (const char* task : {"kelpa", "rux"}) {
+    SCOPED_TRACE(task);
+    const Outcome outcome = RunProgram(
+        {TEST_CHECKER_PATH, task, std::string(EXAMPLES_DIR "/") + task + "/tests", "10"});
+    EXPECT_EQ(outcome.console, "10 tests checked: 0 errors, 0 warnings\n");
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
+TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
+  const textio::ScratchDirectory scratch;
+  const Outcome version = RunProgram({TEST_CHECKER_PATH, "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.console.rfind("test_checker ", 0), 0U);
+  EXPECT_EQ(RunProgram({TEST_CHECKER_PATH, "--help"}).status, 0);
+  const std::vector<std::vector<std::string>> usage_errors{{},
+                                                           {"KELPA", "tests"},
+                                                           {"CUT", "tests", "1"},
+                                                           {"RUX", "tests", "16"},
+                                                           {"RUX", "tests", "x"},
+                                                           {"RUX", "tests", "1", "2"},
+                                                           {"--strict", "RUX", "tests", "1"}};
+  for (const std::vector<std::string>& arguments : usage_errors) {
+    std::vector<std::string> argv{TEST_CHECKER_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const Outcome outcome = RunProgram(argv);
+    EXPECT_EQ(outcome.status, 64);
+    EXPECT_EQ(outcome.console, "");
+  }
+}
+
+}  // namespace
