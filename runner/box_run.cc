@@ -231,8 +231,8 @@ bool CanMakeBox(const std::string& keeper, std::string& why) {
     process::CloseHandle(input);
     return false;
   }
-  const process::Started started =
-      process::Start(BoxStart(request, handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
+  const process::Started started = process::Start(
+      BoxStart(request, handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
   handles.CloseWritingEnds();
   process::CloseHandle(input);
   if (started.pid < 0 || started.exec_error != 0) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "process/process.h"
 #include "textio/child_run.h"
 #include "textio/scratch_directory.h"
 
@@ -232,11 +233,37 @@ TEST_F(Confined, CpuInAThreadOrAnotherSessionIsCountedAndStopped) {
   }
 }
 
+TEST_F(Confined, CallsThatWouldWeakenTheBoxFail) {
+  const RunnerRun run = Run({}, {"escape"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(DetailOf(Details(), "exit-code"), "3") << "a call that weakens the box worked";
+}
+
+TEST_F(Confined, TheBoxDiesWithTheRunner) {
+  process::StartRequest request;
+  request.command = {
+      TIMING_RUNNER,         "KELPA", "tests", "1", "100", RUNNER_TEST_PROGRAM, "sleep",
+      "till-the-runner-dies"};
+  const process::Started runner = process::Start(request);
+  ASSERT_GT(runner.pid, 0);
+  for (int look = 0; look < 200 && !TestProgramRunsIn("sleep till-the-runner-dies"); ++look)
+    usleep(10'000);
+  ASSERT_TRUE(TestProgramRunsIn("sleep till-the-runner-dies")) << "the program never started";
+  process::Kill(runner.pid);
+  process::WaitToEnd(runner.pid);
+  for (int look = 0; look < 200 && TestProgramRunsIn("sleep till-the-runner-dies"); ++look)
+    usleep(10'000);
+  EXPECT_FALSE(TestProgramRunsIn("sleep till-the-runner-dies")) << "the box outlived its runner";
+}
+
 TEST_F(Confined, TheProgramsStandardErrorIsKeptAndEndsInItsTail) {
-  Run({}, {"signal", "11"});
+  std::string all;
+  for (int line = 1; line <= 2000; ++line) all += "line " + std::to_string(line) + "\n";
+  Run({}, {"shout", "2000"});
   EXPECT_EQ(Status(), "signal");
   EXPECT_EQ(DetailOf(Details(), "signal"), "11");
   EXPECT_EQ(Marker(), 139);
+  EXPECT_EQ(Read("KELPA1.ERR"), all.substr(all.size() - 4096));
 }
 
 TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {

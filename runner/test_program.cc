@@ -5,10 +5,15 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,6 +199,26 @@ int Link(const char* kind, const char* target, const char* name) {
   return made ? 0 : kRefused;
 }
 
+// Calls that would weaken the box: a namespace of its own, tracing, a mount, kernel keys. Any
+// of them working, or new privileges allowed, is the attack working.
+int Escape() {
+  const bool unshared = unshare(CLONE_NEWUSER) == 0 || unshare(CLONE_NEWNS) == 0;
+  const bool traced = ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0;
+  const bool mounted = mount("none", "/tmp", "tmpfs", 0, nullptr) == 0;
+  const bool keyed = syscall(SYS_keyctl, 0 /* KEYCTL_GET_KEYRING_ID */, -3, 0) >= 0;
+  const bool privileged = prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) != 1;
+  return unshared || traced || mounted || keyed || privileged ? 0 : kRefused;
+}
+
+// Writes `lines` numbered lines to standard error, then crashes.
+int ShoutAndCrash(int lines) {
+  for (int line = 1; line <= lines; ++line) std::fprintf(stderr, "line %d\n", line);
+  std::fflush(stderr);
+  signal(SIGSEGV, SIG_DFL);
+  raise(SIGSEGV);
+  return 2;
+}
+
 int Attack(std::string_view mode, int argc, char** argv) {
   const char* arg = argc > 2 ? argv[2] : "0";
   const char* second = argc > 3 ? argv[3] : "";
@@ -209,6 +234,8 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "kill-others") return KillOthers(arg);
   if (mode == "thread-burn") return ThreadBurn(std::atol(arg));
   if (mode == "session-burn") return SessionBurn(std::atol(arg));
+  if (mode == "escape") return Escape();
+  if (mode == "shout") return ShoutAndCrash(std::atoi(arg));
   if (mode == "link") return Link(arg, second, argc > 4 ? argv[4] : "");
   return 2;
 }
