@@ -6,6 +6,7 @@
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
+#include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
 namespace cut {
@@ -33,9 +34,11 @@ std::int32_t ReadPositionCount(textio::TextFile& file) {
 }  // namespace
 
 void ReadStickTest(std::string_view test_prefix, std::uint8_t test, StickTest& stick) {
-  textio::TextFile input;
+  textio::TextFile input("the test input");
   textio::OpenForReading(input, frame::TestFileName(test_prefix, "RUX", test, ".BE"));
   textio::CheckIo();
+  // A position count out of range names the test input it came from.
+  const textio::Activity reading("read", input);
 
   stick.StickLength = ReadLeadingNumber(input);
   stick.PositionCount = ReadPositionCount(input);

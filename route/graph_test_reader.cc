@@ -4,6 +4,7 @@
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
+#include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
 namespace route {
@@ -54,9 +55,11 @@ void ReadEdges(textio::TextFile& file, GraphStore& graph, std::uint16_t edge_cou
 }  // namespace
 
 void ReadGraphTest(std::string_view test_prefix, std::uint8_t test, GraphStore& graph) {
-  textio::TextFile file;
+  textio::TextFile file("the test input");
   textio::OpenForReading(file, frame::TestFileName(test_prefix, kTaskName, test, ".BE"));
   textio::CheckIo();
+  // A value out of range names the test input it came from.
+  const textio::Activity reading("read", file);
 
   const std::uint16_t vertex_count = ReadBoundedNumber(file);
   graph.GroupCount = ReadBoundedNumber(file);

@@ -10,7 +10,7 @@
 namespace solver {
 
 void WriteCutAnswer(const CutProblem& problem, const CutSolution& solution) {
-  textio::TextFile answer;
+  textio::TextFile answer("the answer");
   textio::OpenForWriting(answer, kAnswerName);
   textio::CheckIo();
   textio::WriteNumber(answer, solution.LeastCost, 0);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "solver/checked_arithmetic.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
+#include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
 namespace solver {
@@ -54,12 +56,26 @@ void AddStickEnds(CutProblem& problem) {
   problem.StickPoints[right_end] = problem.Length;
 }
 
+// Why the sorted points fail to rise at point i: a position at or beyond an end of the stick,
+// or one that repeats.
+std::string PositionFault(const CutProblem& problem, int i) {
+  const int before = problem.StickPoints[i - 1];
+  if (i == 1) return "the position " + std::to_string(problem.StickPoints[1]) + " is not above 0";
+  if (i == problem.CutCount + 1) {
+    return "the position " + std::to_string(before) + " is not below the length " +
+           std::to_string(problem.Length);
+  }
+  return "the position " + std::to_string(before) + " appears twice";
+}
+
 }  // namespace
 
 void ReadCutInput(CutProblem& problem) {
-  textio::TextFile input;
+  textio::TextFile input("the test");
   textio::OpenForReading(input, kInputName);
   textio::CheckIo();
+  // A value out of range, here or in the order of the positions, names the test it came from.
+  const textio::Activity reading("read", input);
   ReadLength(input, problem);
   ReadCount(input, problem);
   ReadPositions(input, problem);
@@ -80,7 +96,7 @@ void SortCutPositions(CutProblem& problem) {
   // every position lies strictly inside the stick and no two are equal.
   for (int i = 1; i <= right_end; ++i) {
     if (problem.StickPoints[CheckedSubtract(i, 1)] >= problem.StickPoints[i]) {
-      textio::FatalStop(textio::kRangeCheck);
+      textio::FatalStopBecause(textio::kRangeCheck, PositionFault(problem, i));
     }
   }
 }
