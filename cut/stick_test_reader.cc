@@ -25,7 +25,7 @@ std::int32_t ReadPositionCount(textio::TextFile& file) {
   const std::int32_t count = textio::ReadNumber(file);
   // Checked before anything else: a count the tables cannot hold must not reach the loop.
   // A token that is no number reads as 0, passes here and stops at CheckIo with 106.
-  textio::RangeCheck(count, 0, MaxPositionCount);
+  textio::RangeCheck("the number of positions", count, 0, MaxPositionCount);
   textio::SkipLine(file);
   textio::CheckIo();
   return count;

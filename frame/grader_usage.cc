@@ -81,11 +81,12 @@ std::string GraderUsage(std::string_view program, std::string_view task, std::st
          "  --version  show the version\n";
 }
 
-void WarnAboutArguments() {
+void WarnAboutArguments(int test_count) {
   const int given = textio::ArgumentCount();
   if (given == 0) return;
   const std::string directory = textio::ArgumentText(1);
-  if (!textio::CurrentHost().IsDirectory(directory.empty() ? "\\" : directory)) {
+  // Said before the first test, so that it comes before the stop at the first jury's file.
+  if (test_count > 0 && !textio::CurrentHost().IsDirectory(directory.empty() ? "\\" : directory)) {
     textio::Warn("TESTDIR " + Quoted(directory) + " is not a directory: the jury's files are " +
                  "not there");
   }

@@ -13,9 +13,9 @@ namespace frame {
 /// The usage of a grader of `task` ("KELPA"), whose answers are `witness` ("a path").
 std::string GraderUsage(std::string_view program, std::string_view task, std::string_view witness);
 
-/// Warns about the grader's arguments as they were given: a test directory that does not exist,
-/// a COUNT or LIMIT missing or not a number, a negative LIMIT, extra arguments. Nothing for a
-/// call without any argument, which shows the usage instead.
-void WarnAboutArguments();
+/// Warns about the grader's arguments as they were given: a test directory that does not exist
+/// while tests are to be graded, a COUNT or LIMIT missing or not a number, a negative LIMIT,
+/// extra arguments. Nothing for a call without any argument, which shows the usage instead.
+void WarnAboutArguments(int test_count);
 
 }  // namespace frame

@@ -69,8 +69,8 @@ void GradeTest(const Task& task, GradingRun& run, int test, std::int32_t time_li
 int RunGrading(const Task& task) {
   GradingRun run;
   run.test_prefix = TestDirectoryPrefix(textio::ArgumentText(1));
-  WarnAboutArguments();
   const int test_count = TestCountArgument();
+  WarnAboutArguments(test_count);
   const std::int32_t time_limit_tenths = textio::ParseNumber(textio::ArgumentText(3));
   if (task.start_up != nullptr) task.start_up();
   for (int test = 1; test <= test_count; ++test) GradeTest(task, run, test, time_limit_tenths);

@@ -31,9 +31,9 @@ void ReadGroupLists(textio::TextFile& file, GraphStore& graph) {
       const std::uint16_t member = ReadBoundedNumber(file);
       textio::CheckIo();
       if (member == 0) break;
-      textio::RangeCheck(member, 1, MaxVertices);
+      textio::RangeCheck("the member", member, 1, MaxVertices);
       // An empty list may carry any number; only a stored group must index like a vertex.
-      textio::RangeCheck(group, 1, MaxVertices);
+      textio::RangeCheck("the group", group, 1, MaxVertices);
       graph.GroupOf[member] = static_cast<std::uint16_t>(group);
     }
     textio::SkipLine(file);

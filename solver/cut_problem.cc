@@ -21,7 +21,7 @@ static_assert(kMaxCuts <= kMaxCountRead, "every count a run completes can be sto
 void ReadLength(textio::TextFile& input, CutProblem& problem) {
   const std::int32_t length = textio::ReadNumber(input);
   // Before CheckIo: a token that is no number reads as 0 and fails here with 201, not 106.
-  textio::RangeCheck(length, 1, kMaxLength);
+  textio::RangeCheck("the length", length, 1, kMaxLength);
   problem.Length = static_cast<std::int16_t>(length);
   textio::SkipLine(input);
   textio::CheckIo();
@@ -30,10 +30,15 @@ void ReadLength(textio::TextFile& input, CutProblem& problem) {
 void ReadCount(textio::TextFile& input, CutProblem& problem) {
   const std::int32_t count = textio::ReadNumber(input);
   // 0 passes: a count that is no number comes to light as 106 at CheckIo.
-  textio::RangeCheck(count, 0, kMaxCountRead);
+  textio::RangeCheck("the number of cuts", count, 0, kMaxCountRead);
   problem.CutCount = static_cast<std::uint8_t>(count);
   textio::SkipLine(input);
   textio::CheckIo();
+}
+
+std::string TooManyCuts(const CutProblem& problem) {
+  return std::to_string(problem.CutCount) + " cuts are more than the " + std::to_string(kMaxCuts) +
+         " the solver takes";
 }
 
 // A count from 102 to 255 passes its own check and stops here, at the 102nd position: the
@@ -41,8 +46,8 @@ void ReadCount(textio::TextFile& input, CutProblem& problem) {
 void ReadPositions(textio::TextFile& input, CutProblem& problem) {
   for (int i = 1; i <= problem.CutCount; ++i) {
     const std::int32_t position = textio::ReadNumber(input);
-    textio::RangeCheck(position, 0, kMaxLength);
-    textio::RangeCheck(i, 0, kMaxPointIndex);
+    textio::RangeCheck("the position", position, 0, kMaxLength);
+    if (i > kMaxPointIndex) textio::FatalStopBecause(textio::kRangeCheck, TooManyCuts(problem));
     problem.StickPoints[i] = static_cast<std::int16_t>(position);
     textio::CheckIo();
   }
@@ -52,7 +57,9 @@ void ReadPositions(textio::TextFile& input, CutProblem& problem) {
 void AddStickEnds(CutProblem& problem) {
   problem.StickPoints[0] = 0;
   const std::int32_t right_end = CheckedAdd(problem.CutCount, 1);
-  textio::RangeCheck(right_end, 0, kMaxPointIndex);
+  if (right_end > kMaxPointIndex) {
+    textio::FatalStopBecause(textio::kRangeCheck, TooManyCuts(problem));
+  }
   problem.StickPoints[right_end] = problem.Length;
 }
 

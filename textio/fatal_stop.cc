@@ -79,11 +79,13 @@ void FatalStopBecause(IoCode code, std::string_view reason, const char* file, in
   Stop(code, reason, file, line);
 }
 
-void StopOutOfRange(std::int64_t value, std::int64_t low, std::int64_t high, const char* file,
-                    int line) {
-  char reason[96];
-  std::snprintf(reason, sizeof reason, "%lld is outside %lld..%lld", static_cast<long long>(value),
-                static_cast<long long>(low), static_cast<long long>(high));
+void StopOutOfRange(std::string_view what, std::int64_t value, std::int64_t low, std::int64_t high,
+                    const char* file, int line) {
+  char reason[160];
+  std::snprintf(reason, sizeof reason, "%.*s%s%lld is outside %lld..%lld",
+                static_cast<int>(what.size()), what.data(), what.empty() ? "" : " ",
+                static_cast<long long>(value), static_cast<long long>(low),
+                static_cast<long long>(high));
   Stop(kRangeCheck, reason, file, line);
 }
 

@@ -22,16 +22,26 @@ namespace textio {
                                    const char* file = __builtin_FILE(),
                                    int line = __builtin_LINE());
 
-/// The stop of a failed range check: code 201, and "V is outside LOW..HIGH" as its reason.
-[[noreturn]] void StopOutOfRange(std::int64_t value, std::int64_t low, std::int64_t high,
-                                 const char* file, int line);
+/// The stop of a failed range check: code 201, and "WHAT V is outside LOW..HIGH" as its reason
+/// (without WHAT when it is empty).
+[[noreturn]] void StopOutOfRange(std::string_view what, std::int64_t value, std::int64_t low,
+                                 std::int64_t high, const char* file, int line);
 
 /// A fatal stop with code 201 unless low <= value <= high. Inline, because readers check every
 /// value they store; only the stop is out of line.
 inline void RangeCheck(std::int64_t value, std::int64_t low, std::int64_t high,
                        const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
   if (value < low || value > high) [[unlikely]] {
-    StopOutOfRange(value, low, high, file, line);
+    StopOutOfRange({}, value, low, high, file, line);
+  }
+}
+
+/// The same, naming the value in the reason: RangeCheck("the length", length, 1, 10000).
+inline void RangeCheck(std::string_view what, std::int64_t value, std::int64_t low,
+                       std::int64_t high, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE()) {
+  if (value < low || value > high) [[unlikely]] {
+    StopOutOfRange(what, value, low, high, file, line);
   }
 }
 

@@ -141,7 +141,7 @@ const char* NotRegularReason(mode_t mode) {
   return "it is not a regular file";
 }
 
-constexpr const char* kReadOnlyReason = "it is read-only (no write permission for anyone)";
+constexpr const char* kReadOnlyReason = "it is read-only: no one has write permission";
 
 // The kit opens with no status flag but O_NONBLOCK, so clearing every flag clears just that.
 void ClearNonBlocking(int handle) { static_cast<void>(::fcntl(handle, F_SETFL, 0)); }
