@@ -7,7 +7,7 @@
 namespace frame {
 namespace {
 
-// An argument as the warning quotes it: control bytes and blanks shown as \xNN.
+// An argument as the warning quotes it: control bytes shown as \xNN.
 std::string Quoted(std::string_view argument) {
   constexpr std::size_t kShown = 64;
   char printable[kShown * 4 + 1];

@@ -180,7 +180,7 @@ std::string_view Printable(std::string_view text, char* into, std::size_t limit)
   std::size_t size = 0;
   for (const char c : text.substr(0, limit)) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F) {
+    if (byte >= 0x20 && byte < 0x7F) {
       into[size++] = c;
       continue;
     }

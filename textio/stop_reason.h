@@ -59,7 +59,7 @@ std::string_view CodeDescription(IoCode code);
 /// "<program>: warning: <text>" and a line end on standard error.
 void Warn(std::string_view text);
 
-/// The text as a person can read it in a line: bytes outside 0x21..0x7E as \xNN, and at most
+/// The text as a person can read it in a line: bytes outside 0x20..0x7E as \xNN, and at most
 /// `limit` bytes of it, written into `into` (which holds 4 * limit + 1 bytes).
 std::string_view Printable(std::string_view text, char* into, std::size_t limit);
 
