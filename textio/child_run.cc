@@ -28,17 +28,21 @@ double Now() {
                                 const std::string& output_path, const std::string& error_path,
                                 const ChildLimits& limits) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC;
-  const bool closed_output = output_path == "-";
+  // "-": the handle is closed when the program starts.
+  const bool close_output = output_path == "-";
+  const bool close_error = error_path == "-";
   const int input = ::open("/dev/null", O_RDONLY);
   const int output =
-      closed_output ? ::open("/dev/null", O_WRONLY) : ::open(output_path.c_str(), kFlags, 0644);
-  const int error = error_path.empty() ? STDERR_FILENO : ::open(error_path.c_str(), kFlags, 0644);
+      close_output ? ::open("/dev/null", O_WRONLY) : ::open(output_path.c_str(), kFlags, 0644);
+  const int error =
+      error_path.empty() || close_error ? STDERR_FILENO : ::open(error_path.c_str(), kFlags, 0644);
   if (input < 0 || output < 0 || error < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
       ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(error, STDERR_FILENO) < 0 ||
       ::chdir(directory.c_str()) != 0) {
     ::_exit(127);
   }
-  if (closed_output) ::close(STDOUT_FILENO);
+  if (close_output) ::close(STDOUT_FILENO);
+  if (close_error) ::close(STDERR_FILENO);
   // Only 0, 1 and 2 go on: a limit on open files then counts the program's own files alone.
   ::close_range(STDERR_FILENO + 1, UINT_MAX, 0);
   if (limits.open_files > 0) {

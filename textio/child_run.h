@@ -29,8 +29,8 @@ struct ChildRun {
 };
 
 /// Runs `argv` (argv[0] a path) in `directory` with standard output to `output_path` and,
-/// unless `error_path` is empty, standard error to `error_path`. An output path "-" leaves the
-/// child's standard output closed. The child gets no other descriptor of this process. Its
+/// unless `error_path` is empty, standard error to `error_path`. A path "-" leaves that handle
+/// closed. The child gets no other descriptor of this process. Its
 /// peak counts what this process holds when it forks, so the caller keeps small.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::string& directory,
                   const std::string& output_path, const ChildLimits& limits = {},
