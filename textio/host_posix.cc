@@ -281,7 +281,8 @@ FailureNote last_failure{};
 
 void CopyCut(std::string_view text, char* into, std::size_t room) {
   const std::size_t length = std::min(text.size(), room - 1);
-  std::memcpy(into, text.data(), length);
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (length > 0) std::memcpy(into, text.data(), length);
   into[length] = '\0';
 }
 

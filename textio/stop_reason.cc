@@ -17,6 +17,7 @@ class FixedText {
  public:
   void Add(std::string_view text) {
     const std::size_t length = std::min(text.size(), Room - size_);
+    if (length == 0) return;  // an empty view may hold no pointer, which memcpy must not get
     std::memcpy(bytes_ + size_, text.data(), length);
     size_ += length;
   }
