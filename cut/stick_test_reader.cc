@@ -6,6 +6,7 @@
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
+#include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
 namespace cut {
@@ -24,7 +25,7 @@ std::int32_t ReadPositionCount(textio::TextFile& file) {
   const std::int32_t count = textio::ReadNumber(file);
   // Checked before anything else: a count the tables cannot hold must not reach the loop.
   // A token that is no number reads as 0, passes here and stops at CheckIo with 106.
-  textio::RangeCheck(count, 0, MaxPositionCount);
+  textio::RangeCheck("the number of positions", count, 0, MaxPositionCount);
   textio::SkipLine(file);
   textio::CheckIo();
   return count;
@@ -33,9 +34,11 @@ std::int32_t ReadPositionCount(textio::TextFile& file) {
 }  // namespace
 
 void ReadStickTest(std::string_view test_prefix, std::uint8_t test, StickTest& stick) {
-  textio::TextFile input;
+  textio::TextFile input("the test input");
   textio::OpenForReading(input, frame::TestFileName(test_prefix, "RUX", test, ".BE"));
   textio::CheckIo();
+  // A position count out of range names the test input it came from.
+  const textio::Activity reading("read", input);
 
   stick.StickLength = ReadLeadingNumber(input);
   stick.PositionCount = ReadPositionCount(input);

@@ -1,5 +1,6 @@
 #include "frame/grading_run.h"
 
+#include "frame/grader_usage.h"
 #include "frame/stopwatch_record.h"
 #include "frame/test_files.h"
 #include "frame/timing_report.h"
@@ -17,8 +18,12 @@ constexpr std::string_view kAnswerMissing = " \xA0llom\xA0ny nem tal\xA0lhat\xA2
 // Checked before any file is opened: the score table has room for 15 tests and the test digits
 // name no more.
 int TestCountArgument() {
-  const std::int32_t count = textio::ParseNumber(textio::ArgumentText(2));
-  textio::RangeCheck(count, 0, kMaxTests);
+  const std::string argument = textio::ArgumentText(2);
+  const std::int32_t count = textio::ParseNumber(argument);
+  if (count < 0 || count > kMaxTests) {
+    textio::FatalStopBecause(textio::kRangeCheck,
+                             "COUNT '" + argument + "' is outside 0.." + std::to_string(kMaxTests));
+  }
   return count;
 }
 
@@ -49,7 +54,7 @@ void GradeAnswer(const Task& task, GradingRun& run, int test) {
 
 void GradeTest(const Task& task, GradingRun& run, int test, std::int32_t time_limit_tenths) {
   const StopwatchRecord record = ReadStopwatchRecord(TestFileName("", task.name, test, ".STP"));
-  textio::TextFile report;
+  textio::TextFile report("the timing report");
   textio::OpenForWriting(report, TestFileName("", task.name, test, ".IDO"));
   textio::CheckIo();
   const RunOutcome outcome = JudgeRun(record, time_limit_tenths);
@@ -65,11 +70,13 @@ int RunGrading(const Task& task) {
   GradingRun run;
   run.test_prefix = TestDirectoryPrefix(textio::ArgumentText(1));
   const int test_count = TestCountArgument();
+  WarnAboutArguments(test_count);
   const std::int32_t time_limit_tenths = textio::ParseNumber(textio::ArgumentText(3));
   if (task.start_up != nullptr) task.start_up();
   for (int test = 1; test <= test_count; ++test) GradeTest(task, run, test, time_limit_tenths);
   WriteScoreTable(run.scores, test_count, std::string(task.name) + ".ERT");
-  textio::StandardOutput().HandOver();
+  // On a terminal the marks of the last test must not run into the shell's prompt.
+  textio::EndConsoleLine();
   return 0;
 }
 

@@ -16,8 +16,8 @@ namespace frame {
 /// the checker is called, the test directory prefix for the test reader, and the score table.
 struct GradingRun {
   std::string test_prefix;  // argument 1 and "\", at most 255 characters
-  textio::TextFile contestant_answer;
-  textio::TextFile jury_answer;
+  textio::TextFile contestant_answer{"the contestant's answer"};
+  textio::TextFile jury_answer{"the jury's answer"};
   ScoreTable scores;
 };
 

@@ -22,7 +22,7 @@ void WritePointLine(textio::TextFile& file, const ScoreTable& table, int test_co
 }  // namespace
 
 void WriteScoreTable(const ScoreTable& table, int test_count, std::string_view file_name) {
-  textio::TextFile file;
+  textio::TextFile file("the score table");
   textio::OpenForWriting(file, file_name);
   textio::CheckIo();
   WritePointLine(file, table, test_count, &TestPoints::first);

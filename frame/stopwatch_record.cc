@@ -19,7 +19,7 @@ std::int32_t LittleEndianValue(const std::array<std::uint8_t, kRecordBytes>& byt
 }  // namespace
 
 StopwatchRecord ReadStopwatchRecord(std::string_view file_name) {
-  textio::RecordFile file;
+  textio::RecordFile file("the stopwatch record");
   textio::OpenRecords(file, file_name, kRecordBytes);
   textio::CheckIo();
   std::array<std::uint8_t, kRecordBytes> time{};

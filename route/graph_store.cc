@@ -31,7 +31,7 @@ void AllocateAdjacencyRows(GraphStore& graph, RowAllocator allocate) {
 }
 
 std::uint8_t* AdjacencyRowOf(GraphStore& graph, std::int64_t vertex) {
-  textio::RangeCheck(vertex, 1, MaxVertices);
+  textio::RangeCheck("the vertex", vertex, 1, MaxVertices);
   return graph.AdjacencyRows[static_cast<std::size_t>(vertex - 1)].get();
 }
 
@@ -45,7 +45,7 @@ void StoreEdge(GraphStore& graph, std::int64_t a, std::int64_t b) {
 }
 
 void ClearRowsInUse(GraphStore& graph, std::int64_t vertex_count) {
-  textio::RangeCheck(vertex_count, 0, MaxVertices);
+  textio::RangeCheck("the number of vertices", vertex_count, 0, MaxVertices);
   const std::size_t bytes_in_use = static_cast<std::size_t>(vertex_count) / 8 + 1;
   for (std::int64_t a = 1; a <= vertex_count; ++a) {
     std::fill_n(AdjacencyRowOf(graph, a), bytes_in_use, std::uint8_t{0});

@@ -4,6 +4,7 @@
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
+#include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
 namespace route {
@@ -30,9 +31,9 @@ void ReadGroupLists(textio::TextFile& file, GraphStore& graph) {
       const std::uint16_t member = ReadBoundedNumber(file);
       textio::CheckIo();
       if (member == 0) break;
-      textio::RangeCheck(member, 1, MaxVertices);
+      textio::RangeCheck("the member", member, 1, MaxVertices);
       // An empty list may carry any number; only a stored group must index like a vertex.
-      textio::RangeCheck(group, 1, MaxVertices);
+      textio::RangeCheck("the group", group, 1, MaxVertices);
       graph.GroupOf[member] = static_cast<std::uint16_t>(group);
     }
     textio::SkipLine(file);
@@ -58,9 +59,11 @@ void ReadGraphTest(std::string_view test_prefix, std::uint8_t test, GraphStore& 
 }
 
 void ReadGraphFile(std::string_view file_name, GraphStore& graph) {
-  textio::TextFile file;
+  textio::TextFile file("the test input");
   textio::OpenForReading(file, file_name);
   textio::CheckIo();
+  // A value out of range names the test input it came from.
+  const textio::Activity reading("read", file);
 
   const std::uint16_t vertex_count = ReadBoundedNumber(file);
   graph.GroupCount = ReadBoundedNumber(file);

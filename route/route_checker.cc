@@ -65,7 +65,7 @@ WalkEnd WalkSteps(const GraphStore& graph, std::span<const std::int32_t> vertice
   // the vertex that the step leads to.
   if (PrevVertex - 1 >= unsigned{MaxVertices}) {
     if (static_cast<unsigned>(vertices.front()) - 1 >= VertexCount) return WalkEnd::kRejected;
-    textio::RangeCheck(PrevVertex, 1, MaxVertices);
+    textio::RangeCheck("the test input's start vertex", PrevVertex, 1, MaxVertices);
   }
   // The row and the group of the previous vertex are kept at hand: each step then loads one row
   // byte, and the other row only when that byte lacks the bit.

@@ -21,7 +21,7 @@ void WriteCutAnswer(const CutProblem& problem, const CutSolution& solution) {
 
 void WriteCutAnswerFile(std::string_view file_name, std::int32_t least_cost,
                         std::span<const std::int32_t> cuts_in_order) {
-  textio::TextFile answer;
+  textio::TextFile answer("the answer");
   textio::OpenForWriting(answer, file_name);
   textio::CheckIo();
   textio::WriteNumber(answer, least_cost, 0);

@@ -33,7 +33,7 @@ class WriteCutAnswerTest : public testing::Test {
     } catch (const textio::FatalStopped& stop) {
       return stop;
     }
-    return {textio::kNoError, ""};
+    return {textio::kNoError, "", ""};
   }
 
   // The code of a stop, or 0.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "solver/checked_arithmetic.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
+#include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
 namespace solver {
@@ -19,7 +21,7 @@ static_assert(kMaxCuts <= kMaxCountRead, "every count a run completes can be sto
 void ReadLength(textio::TextFile& input, CutProblem& problem) {
   const std::int32_t length = textio::ReadNumber(input);
   // Before CheckIo: a token that is no number reads as 0 and fails here with 201, not 106.
-  textio::RangeCheck(length, 1, kMaxLength);
+  textio::RangeCheck("the length", length, 1, kMaxLength);
   problem.Length = static_cast<std::int16_t>(length);
   textio::SkipLine(input);
   textio::CheckIo();
@@ -28,10 +30,15 @@ void ReadLength(textio::TextFile& input, CutProblem& problem) {
 void ReadCount(textio::TextFile& input, CutProblem& problem) {
   const std::int32_t count = textio::ReadNumber(input);
   // 0 passes: a count that is no number comes to light as 106 at CheckIo.
-  textio::RangeCheck(count, 0, kMaxCountRead);
+  textio::RangeCheck("the number of cuts", count, 0, kMaxCountRead);
   problem.CutCount = static_cast<std::uint8_t>(count);
   textio::SkipLine(input);
   textio::CheckIo();
+}
+
+std::string TooManyCuts(const CutProblem& problem) {
+  return std::to_string(problem.CutCount) + " cuts are more than the " + std::to_string(kMaxCuts) +
+         " the solver takes";
 }
 
 // A count from 102 to 255 passes its own check and stops here, at the 102nd position: the
@@ -39,8 +46,8 @@ void ReadCount(textio::TextFile& input, CutProblem& problem) {
 void ReadPositions(textio::TextFile& input, CutProblem& problem) {
   for (int i = 1; i <= problem.CutCount; ++i) {
     const std::int32_t position = textio::ReadNumber(input);
-    textio::RangeCheck(position, 0, kMaxLength);
-    textio::RangeCheck(i, 0, kMaxPointIndex);
+    textio::RangeCheck("the position", position, 0, kMaxLength);
+    if (i > kMaxPointIndex) textio::FatalStopBecause(textio::kRangeCheck, TooManyCuts(problem));
     problem.StickPoints[i] = static_cast<std::int16_t>(position);
     textio::CheckIo();
   }
@@ -50,16 +57,32 @@ void ReadPositions(textio::TextFile& input, CutProblem& problem) {
 void AddStickEnds(CutProblem& problem) {
   problem.StickPoints[0] = 0;
   const std::int32_t right_end = CheckedAdd(problem.CutCount, 1);
-  textio::RangeCheck(right_end, 0, kMaxPointIndex);
+  if (right_end > kMaxPointIndex) {
+    textio::FatalStopBecause(textio::kRangeCheck, TooManyCuts(problem));
+  }
   problem.StickPoints[right_end] = problem.Length;
+}
+
+// Why the sorted points fail to rise at point i: a position at or beyond an end of the stick,
+// or one that repeats.
+std::string PositionFault(const CutProblem& problem, int i) {
+  const int before = problem.StickPoints[i - 1];
+  if (i == 1) return "the position " + std::to_string(problem.StickPoints[1]) + " is not above 0";
+  if (i == problem.CutCount + 1) {
+    return "the position " + std::to_string(before) + " is not below the length " +
+           std::to_string(problem.Length);
+  }
+  return "the position " + std::to_string(before) + " appears twice";
 }
 
 }  // namespace
 
 void ReadCutInput(CutProblem& problem, std::string_view file_name) {
-  textio::TextFile input;
+  textio::TextFile input("the test");
   textio::OpenForReading(input, file_name);
   textio::CheckIo();
+  // A value out of range, here or in the order of the positions, names the test it came from.
+  const textio::Activity reading("read", input);
   ReadLength(input, problem);
   ReadCount(input, problem);
   ReadPositions(input, problem);
@@ -80,7 +103,7 @@ void SortCutPositions(CutProblem& problem) {
   // every position lies strictly inside the stick and no two are equal.
   for (int i = 1; i <= right_end; ++i) {
     if (problem.StickPoints[CheckedSubtract(i, 1)] >= problem.StickPoints[i]) {
-      textio::FatalStop(textio::kRangeCheck);
+      textio::FatalStopBecause(textio::kRangeCheck, PositionFault(problem, i));
     }
   }
 }

@@ -198,7 +198,7 @@ TEST_F(ReadCutInputTest, EachCheckStopsAtItsOwnPlace) {
     if (c.planted == Planted::kDirectory) {
       ASSERT_EQ(mkdir("rux.be", 0755), 0) << c.what;
     }
-    textio::FatalStopped stop{textio::kNoError, ""};
+    textio::FatalStopped stop{textio::kNoError, "", ""};
     {
       textio::FatalStopObserver observer;
       try {

@@ -1,6 +1,7 @@
 // Runs every golden case under tests/e2e: each case directory names a program and its
 // arguments, the files the program finds in its current directory, and the exact bytes of
-// standard output, the exit status and the files it must leave behind.
+// standard output, standard error (none when the case has no file of it), the exit status and
+// the files it must leave behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "textio/child_run.h"
+#include "version/kit_version.h"
 
 namespace {
 
@@ -53,13 +55,14 @@ struct Outcome {
   bool timed_out = false;
 };
 
-// Starts `argv` in `directory` with standard output to `output` and waits for it, at most
-// the time limit.
+// Starts `argv` in `directory` with standard output to `output` (and standard error to `error`
+// unless it is empty) and waits for it, at most the time limit.
 Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& directory,
-                   const fs::path& output) {
+                   const fs::path& output, const fs::path& error = {}) {
   const textio::ChildLimits limits{.wall_seconds = kProgramSeconds};
   const textio::ChildRun run =
-      textio::RunChild(argv, directory.string(), (directory / output).string(), limits);
+      textio::RunChild(argv, directory.string(), (directory / output).string(), limits,
+                       error.empty() ? "" : (directory / error).string());
   return {run.exited ? run.status : 128 + run.signal, run.timed_out};
 }
 
@@ -102,6 +105,15 @@ bool MatchesGolden(const std::string& actual, const std::string& golden) {
   }
 }
 
+// Golden output writes @VERSION@ for the program's version line, which changes with every
+// commit.
+std::string WithVersion(std::string golden, const std::string& program) {
+  static const std::string kVersion = "@VERSION@";
+  const std::size_t at = golden.find(kVersion);
+  if (at != std::string::npos) golden.replace(at, kVersion.size(), version::VersionLine(program));
+  return golden;
+}
+
 class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, ProducesItsExactBytes) {
@@ -122,15 +134,22 @@ TEST_P(GoldenCase, ProducesItsExactBytes) {
   }
   std::vector<std::string> argv = Lines(ReadWhole(case_dir / "command"));
   ASSERT_FALSE(argv.empty());
+  const std::string program = argv[0];
   argv[0] = (fs::path(KIT_BIN_DIR) / argv[0]).string();
   const fs::path output = capture.path() / "stdout";
-  const Outcome outcome = RunProgram(argv, scratch.path(), output);
+  const fs::path error = capture.path() / "stderr";
+  const Outcome outcome = RunProgram(argv, scratch.path(), output, error);
 
   EXPECT_FALSE(outcome.timed_out) << "the program did not finish";
   EXPECT_EQ(outcome.status, std::stoi(ReadWhole(case_dir / "status")));
-  const std::string golden = ReadWhole(case_dir / "stdout");
+  const std::string golden = WithVersion(ReadWhole(case_dir / "stdout"), program);
   const std::string actual = ReadWhole(output);
   EXPECT_TRUE(MatchesGolden(actual, golden)) << "stdout:\n" << actual << "\nexpected:\n" << golden;
+  // A call with the right arguments says nothing on standard error.
+  const std::string golden_error =
+      fs::exists(case_dir / "stderr") ? ReadWhole(case_dir / "stderr") : "";
+  const std::string actual_error = ReadWhole(error);
+  EXPECT_EQ(actual_error, golden_error) << "stderr";
   if (fs::exists(case_dir / "after")) {
     for (const auto& entry : fs::recursive_directory_iterator(case_dir / "after")) {
       if (!entry.is_regular_file()) continue;

@@ -23,20 +23,10 @@
 #include "textio/arguments.h"
 #include "textio/child_run.h"
 #include "textio/fatal_stop.h"
+#include "textio/sanitizer_build.h"
 #include "textio/scratch_directory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KIT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIT_SANITIZED 1
-#endif
-#endif
-#ifdef KIT_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = textio::kSanitizedBuild;
 
 namespace {
 

@@ -14,6 +14,8 @@ struct ChildLimits {
   /// The child's limit on open files (RLIMIT_NOFILE, so descriptors 0 .. open_files - 1); 0
   /// leaves the limit as inherited.
   int open_files = 0;
+  /// The child's limit on its address space (RLIMIT_AS), in bytes; 0 leaves it as inherited.
+  long address_space_bytes = 0;
 };
 
 struct ChildRun {
@@ -26,10 +28,12 @@ struct ChildRun {
   long peak_kib = 0;       // ru_maxrss: the most resident memory at any time, in KiB
 };
 
-/// Runs `argv` (argv[0] a path) in `directory` with standard output to `output_path`. The
-/// child gets no other descriptor of this process. Its peak counts what this process holds
-/// when it forks, so the caller keeps small.
+/// Runs `argv` (argv[0] a path) in `directory` with standard output to `output_path` and,
+/// unless `error_path` is empty, standard error to `error_path`. A path "-" leaves that handle
+/// closed. The child gets no other descriptor of this process. Its
+/// peak counts what this process holds when it forks, so the caller keeps small.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::string& directory,
-                  const std::string& output_path, const ChildLimits& limits = {});
+                  const std::string& output_path, const ChildLimits& limits = {},
+                  const std::string& error_path = {});
 
 }  // namespace textio

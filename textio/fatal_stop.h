@@ -1,11 +1,13 @@
 // Ending a run on an unrecoverable error. Standard output is handed over, then the report
 // "Runtime error NNN at XXXX:XXXX." and CR LF are written to it, and the process ends with the
 // code as exit status. The place names the stop site: four hex digits for the source file, four
-// for the line. Text held for other open files is dropped.
+// for the line. Text held for other open files is dropped. For the person at the terminal one
+// line on standard error then says why (see stop_reason.h). A stop asks for no memory.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "textio/error_codes.h"
 
@@ -14,12 +16,32 @@ namespace textio {
 [[noreturn]] void FatalStop(IoCode code, const char* file = __builtin_FILE(),
                             int line = __builtin_LINE());
 
+/// The same, with the reason that the line on standard error gives ("the positions repeat"),
+/// for a stop that no failing file step explains.
+[[noreturn]] void FatalStopBecause(IoCode code, std::string_view reason,
+                                   const char* file = __builtin_FILE(),
+                                   int line = __builtin_LINE());
+
+/// The stop of a failed range check: code 201, and "WHAT V is outside LOW..HIGH" as its reason
+/// (without WHAT when it is empty).
+[[noreturn]] void StopOutOfRange(std::string_view what, std::int64_t value, std::int64_t low,
+                                 std::int64_t high, const char* file, int line);
+
 /// A fatal stop with code 201 unless low <= value <= high. Inline, because readers check every
 /// value they store; only the stop is out of line.
 inline void RangeCheck(std::int64_t value, std::int64_t low, std::int64_t high,
                        const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
   if (value < low || value > high) [[unlikely]] {
-    FatalStop(kRangeCheck, file, line);
+    StopOutOfRange({}, value, low, high, file, line);
+  }
+}
+
+/// The same, naming the value in the reason: RangeCheck("the length", length, 1, 10000).
+inline void RangeCheck(std::string_view what, std::int64_t value, std::int64_t low,
+                       std::int64_t high, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE()) {
+  if (value < low || value > high) [[unlikely]] {
+    StopOutOfRange(what, value, low, high, file, line);
   }
 }
 
@@ -30,6 +52,7 @@ std::string RunTimeErrorReport(IoCode code, const char* file, int line);
 struct FatalStopped {
   IoCode code;
   std::string report;
+  std::string reason;  // the line for standard error, line end included
 };
 
 /// While an instance lives, FatalStop hands standard output over and then throws FatalStopped

@@ -45,6 +45,11 @@ class Host {
   virtual IoCode Remove(std::string_view kit_name) = 0;
   /// Renames a file, replacing a file of the new name.
   virtual IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) = 0;
+
+  /// Whether the handle is a terminal, where a person reads the console. A test double is none.
+  virtual bool IsTerminal(int /*handle*/) { return false; }
+  /// Whether the name is an existing directory. A test double finds every directory.
+  virtual bool IsDirectory(std::string_view /*kit_name*/) { return true; }
 };
 
 /// The host every file operation uses: the operating system unless a test has set another.
@@ -56,8 +61,30 @@ Host& OperatingSystemHost();
 /// Makes `host` the current host; nullptr restores the operating system's. For tests.
 void SetHost(Host* host);
 
-/// The host's handle of standard output.
+/// The host's handles of standard output and standard error.
 inline constexpr int kStandardOutputHandle = 1;
+inline constexpr int kStandardErrorHandle = 2;
+
+/// What the host said of its last failure, for the reason a person reads: the file as the host
+/// looked it up (its spelling, with letter case resolved; empty for a call on a handle) and why,
+/// in the host's own words ("no such directory"). A host notes every failure it returns; the
+/// file operation that receives the code takes the note at once, so a note never outlives its
+/// call. A test double notes nothing, and the kit then tells the reason from the code.
+struct HostFailure {
+  std::string_view name;
+  std::string_view reason;
+};
+void NoteHostFailure(std::string_view name, std::string_view reason);
+/// The last note, emptied: both parts are empty when the host noted nothing.
+HostFailure TakeHostFailure();
+
+/// Writes the bytes to standard error as they are; a failure there has nowhere to be reported.
+void WriteStandardError(std::string_view bytes);
+
+/// Makes sure standard input, output and error are open, so that no file of the kit is ever
+/// opened on one of them: a closed one is held by a read-only handle of /dev/null, on which
+/// every write fails as a write to a closed handle does.
+void ReserveStandardHandles();
 
 enum class HostAccess { kRead, kWrite };
 

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <utility>
 
 #include "textio/host.h"
@@ -32,7 +34,7 @@ SplitName Split(const std::string& path) {
   return {path.substr(0, cut), path.substr(cut)};
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectoryPath(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -75,10 +77,71 @@ ResolvedName ResolveName(std::string_view kit_name) {
   return Stat(name.prefix + match);
 }
 
-IoCode FailureCode(int error_number, HostAccess access, const std::string& path) {
-  const bool directory_exists = error_number != ENOENT || IsDirectory(Split(path).Directory());
+// The host's words for a failure, for the reason line a person reads.
+const char* ReasonOf(int error_number, bool directory_exists) {
+  switch (error_number) {
+    case ENOENT:
+      return directory_exists ? "no such file" : "no such directory";
+    case ENOTDIR:
+      return "a part of the name is not a directory";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case ELOOP:
+      return "too many symbolic links";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "it is a directory";
+    case ENOSPC:
+      return "no space left on the device";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EFBIG:
+      return "the file is too large";
+    case EROFS:
+      return "the file system is read-only";
+    case ENXIO:
+    case ENODEV:
+      return "no such device";
+    case EIO:
+      return "a device error (input/output error)";
+    case EBADF:
+      return "it is closed";
+    default:
+      return std::strerror(error_number);
+  }
+}
+
+// Notes the failure of a call on a name and returns its code.
+IoCode Fail(int error_number, HostAccess access, const std::string& path) {
+  const bool directory_exists = error_number != ENOENT || IsDirectoryPath(Split(path).Directory());
+  NoteHostFailure(path, ReasonOf(error_number, directory_exists));
   return HostErrorCode(error_number, access, directory_exists);
 }
+
+// The same for a call on an open handle, whose name the caller knows.
+IoCode FailOnHandle(int error_number, HostAccess access) {
+  NoteHostFailure({}, ReasonOf(error_number, true));
+  return HostErrorCode(error_number, access, true);
+}
+
+IoCode Refuse(const std::string& path, const char* reason) {
+  NoteHostFailure(path, reason);
+  return kAccessDenied;
+}
+
+const char* NotRegularReason(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory, not a regular file";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  return "it is not a regular file";
+}
+
+constexpr const char* kReadOnlyReason = "it is read-only: no one has write permission";
 
 // The kit opens with no status flag but O_NONBLOCK, so clearing every flag clears just that.
 void ClearNonBlocking(int handle) { static_cast<void>(::fcntl(handle, F_SETFL, 0)); }
@@ -95,17 +158,21 @@ int OpenNonBlocking(const std::string& path, int flags) {
 HostOpen OpenExistingRegular(std::string_view kit_name, int flags, HostAccess access,
                              bool honour_read_only) {
   const ResolvedName name = ResolveName(kit_name);
-  if (!name.exists) return {-1, FailureCode(name.stat_error, access, name.path)};
+  if (!name.exists) return {-1, Fail(name.stat_error, access, name.path)};
   // Refused before the open: a device or a FIFO is never even opened.
-  if (!S_ISREG(name.status.st_mode)) return {-1, kAccessDenied};
-  if (honour_read_only && (name.status.st_mode & kAnyWriteBit) == 0) return {-1, kAccessDenied};
+  if (!S_ISREG(name.status.st_mode)) {
+    return {-1, Refuse(name.path, NotRegularReason(name.status.st_mode))};
+  }
+  if (honour_read_only && (name.status.st_mode & kAnyWriteBit) == 0) {
+    return {-1, Refuse(name.path, kReadOnlyReason)};
+  }
   const int handle = OpenNonBlocking(name.path, flags);
-  if (handle < 0) return {-1, FailureCode(errno, access, name.path)};
+  if (handle < 0) return {-1, Fail(errno, access, name.path)};
   // Checked again on the open file: the name may have been replaced in between.
   struct stat status {};
   if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(handle);
-    return {-1, kAccessDenied};
+    return {-1, Refuse(name.path, NotRegularReason(status.st_mode))};
   }
   ClearNonBlocking(handle);
   return {handle, kNoError};
@@ -142,12 +209,14 @@ class PosixHost final : public Host {
   HostOpen OpenForWriting(std::string_view kit_name) override {
     const ResolvedName name = ResolveName(kit_name);
     if (name.exists) {
-      if (S_ISDIR(name.status.st_mode)) return {-1, kAccessDenied};
+      if (S_ISDIR(name.status.st_mode)) return {-1, Refuse(name.path, "it is a directory")};
       // The old read-only attribute bound every user; root must not write through it either.
-      if ((name.status.st_mode & kAnyWriteBit) == 0) return {-1, kAccessDenied};
+      if ((name.status.st_mode & kAnyWriteBit) == 0) {
+        return {-1, Refuse(name.path, kReadOnlyReason)};
+      }
     }
     const int handle = OpenNonBlocking(name.path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (handle < 0) return {-1, FailureCode(errno, HostAccess::kWrite, name.path)};
+    if (handle < 0) return {-1, Fail(errno, HostAccess::kWrite, name.path)};
     ClearNonBlocking(handle);
     return {handle, kNoError};
   }
@@ -157,7 +226,7 @@ class PosixHost final : public Host {
     do {
       got = ::read(handle, into.data(), into.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return {0, HostErrorCode(errno, HostAccess::kRead, true)};
+    if (got < 0) return {0, FailOnHandle(errno, HostAccess::kRead)};
     return {static_cast<std::size_t>(got), kNoError};
   }
 
@@ -165,23 +234,24 @@ class PosixHost final : public Host {
     while (!bytes.empty()) {
       const ssize_t put = ::write(handle, bytes.data(), bytes.size());
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return HostErrorCode(errno, HostAccess::kWrite, true);
-      if (put == 0) return kDiskWriteError;
+      if (put < 0) return FailOnHandle(errno, HostAccess::kWrite);
+      if (put == 0) {
+        NoteHostFailure({}, "the device took none of the bytes (full?)");
+        return kDiskWriteError;
+      }
       bytes = bytes.subspan(static_cast<std::size_t>(put));
     }
     return kNoError;
   }
 
   IoCode Close(int handle) override {
-    if (::close(handle) != 0 && errno != EINTR) {
-      return HostErrorCode(errno, HostAccess::kWrite, true);
-    }
+    if (::close(handle) != 0 && errno != EINTR) return FailOnHandle(errno, HostAccess::kWrite);
     return kNoError;
   }
 
   IoCode Remove(std::string_view kit_name) override {
     const std::string path = ResolveName(kit_name).path;
-    if (::unlink(path.c_str()) != 0) return FailureCode(errno, HostAccess::kWrite, path);
+    if (::unlink(path.c_str()) != 0) return Fail(errno, HostAccess::kWrite, path);
     return kNoError;
   }
 
@@ -189,11 +259,32 @@ class PosixHost final : public Host {
     const std::string from = ResolveName(from_kit_name).path;
     const std::string to = ResolveName(to_kit_name).path;
     if (::rename(from.c_str(), to.c_str()) != 0) {
-      return FailureCode(errno, HostAccess::kWrite, errno == ENOENT ? from : to);
+      return Fail(errno, HostAccess::kWrite, errno == ENOENT ? from : to);
     }
     return kNoError;
   }
+
+  bool IsTerminal(int handle) override { return ::isatty(handle) == 1; }
+
+  bool IsDirectory(std::string_view kit_name) override {
+    return IsDirectoryPath(HostSpelling(kit_name));
+  }
 };
+
+// Room for a name of the kit (a prefix of 255 characters and a file name) and a reason.
+struct FailureNote {
+  char name[512];
+  char reason[128];
+};
+
+FailureNote last_failure{};
+
+void CopyCut(std::string_view text, char* into, std::size_t room) {
+  const std::size_t length = std::min(text.size(), room - 1);
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (length > 0) std::memcpy(into, text.data(), length);
+  into[length] = '\0';
+}
 
 Host* test_host = nullptr;
 
@@ -202,6 +293,43 @@ Host* test_host = nullptr;
 Host& OperatingSystemHost() {
   static PosixHost operating_system;
   return operating_system;
+}
+
+void NoteHostFailure(std::string_view name, std::string_view reason) {
+  CopyCut(name, last_failure.name, sizeof last_failure.name);
+  CopyCut(reason, last_failure.reason, sizeof last_failure.reason);
+}
+
+HostFailure TakeHostFailure() {
+  // The note stays readable until the next failure; only its emptiness is reset here.
+  static FailureNote taken;
+  taken = last_failure;
+  last_failure.name[0] = last_failure.reason[0] = '\0';
+  return {taken.name, taken.reason};
+}
+
+void WriteStandardError(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(kStandardErrorHandle, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void ReserveStandardHandles() {
+  // The lowest free handle is the one an open takes: while that is 0, 1 or 2, one of them was
+  // closed, and the read-only handle now holds its place.
+  for (;;) {
+    int handle = ::open("/dev/null", O_RDONLY);
+    // Without /dev/null the root directory holds the place: it can be neither read nor written.
+    if (handle < 0) handle = ::open("/", O_PATH);
+    if (handle < 0) return;
+    if (handle > kStandardErrorHandle) {
+      ::close(handle);
+      return;
+    }
+  }
 }
 
 Host& CurrentHost() { return test_host != nullptr ? *test_host : OperatingSystemHost(); }

@@ -1,6 +1,7 @@
 #include "textio/io_error.h"
 
 #include "textio/fatal_stop.h"
+#include "textio/stop_reason.h"
 
 namespace textio {
 
@@ -8,7 +9,10 @@ IoCode io_error_detail::pending_code = kNoError;
 
 using io_error_detail::pending_code;
 
-void SetIoError(IoCode code) { pending_code = code; }
+void SetIoError(IoCode code) {
+  pending_code = code;
+  ForgetFailureNote();
+}
 
 IoCode TakeIoError() {
   const IoCode code = pending_code;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "textio/io_error.h"
 #include "textio/number_syntax.h"
+#include "textio/stop_reason.h"
 
 namespace textio {
 namespace {
@@ -121,10 +123,20 @@ inline bool DigitsBetweenSpaces(std::uint64_t word, std::uint32_t& value) {
   return true;
 }
 
-std::int32_t TokenValue(const std::uint8_t* bytes, std::size_t count) {
-  const auto spelled = SpellNumber({reinterpret_cast<const char*>(bytes), count});
+// Out of line: a token that spells no number is rare, and its note is no part of the fast path.
+[[gnu::noinline]] void SetInvalidNumber(const TextFile& file, std::string_view token) {
+  char printable[kMaxTokenBytes * 4 + 1];
+  char reason[sizeof printable + 32];
+  std::snprintf(reason, sizeof reason, "'%s' is not a number",
+                Printable(token, printable, kMaxTokenBytes).data());
+  SetFileError(kInvalidNumber, "read", file.role(), file.name(), reason);
+}
+
+std::int32_t TokenValue(const TextFile& file, const std::uint8_t* bytes, std::size_t count) {
+  const std::string_view token(reinterpret_cast<const char*>(bytes), count);
+  const auto spelled = SpellNumber(token);
   if (!spelled) {
-    SetIoError(kInvalidNumber);
+    SetInvalidNumber(file, token);
     return 0;
   }
   return *spelled;
@@ -142,7 +154,7 @@ std::int32_t ReadTokenAcrossBlocks(TextFile& file) {
     file.ConsumeTo(file.next() + 1);
   }
   if (IoErrorPending()) return 0;  // the read failed inside the token
-  return TokenValue(token, count);
+  return TokenValue(file, token, count);
 }
 
 /// A number read in a run: the blank before it, its digits and the byte after them.
@@ -213,7 +225,7 @@ std::size_t ReadSpacedShortDecimals(TextFile& file, std::span<std::int32_t> valu
     const std::uint8_t* position = start;
     while (position < limit && IsTokenByte(*position)) ++position;
     file.ConsumeTo(position);
-    return TokenValue(start, static_cast<std::size_t>(position - start));
+    return TokenValue(file, start, static_cast<std::size_t>(position - start));
   }
   return ReadTokenAcrossBlocks(file);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace textio {
@@ -12,6 +13,8 @@ namespace textio {
 class RecordFile {
  public:
   RecordFile() = default;
+  /// `role` names the file in reasons: "the stopwatch record". It must live for the whole run.
+  explicit RecordFile(std::string_view role) : role_(role) {}
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -25,6 +28,9 @@ class RecordFile {
 
   int handle_ = -1;
   std::size_t record_size_ = 0;
+  std::string_view role_ = "the file";
+  std::string name_;
+  std::size_t bytes_read_ = 0;
 };
 
 /// Opens an existing file for reading and writing; failures as for OpenForReading, and a

@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "textio/code_page.h"
 #include "textio/host.h"
 #include "textio/io_error.h"
+#include "textio/stop_reason.h"
 
 namespace textio {
+namespace {
+
+constexpr std::string_view kNotOpen = "it is not open";
+
+TextFile* standard_output_in_use = nullptr;
+
+}  // namespace
+
 std::string_view UsedFileName(std::string_view name) {
   return name.substr(0, std::min(name.size(), kMaxFileNameLength));
 }
@@ -39,7 +49,7 @@ void TextFile::Detach() {
 bool TextFile::Refill() {
   if (next_ < end_) return true;
   if (state_ != State::kReading) {
-    SetIoError(kFileNotOpen);
+    SetFileError(kFileNotOpen, "read", role_, name_, kNotOpen);
     return false;
   }
   if (at_end_of_file_) return false;
@@ -47,7 +57,7 @@ bool TextFile::Refill() {
   next_ = buffer_.get();
   end_ = next_ + got.bytes;
   if (got.code != kNoError) {
-    SetIoError(got.code);
+    SetFileError(got.code, "read", role_, name_);
     return false;
   }
   at_end_of_file_ = got.bytes == 0;
@@ -56,7 +66,7 @@ bool TextFile::Refill() {
 
 void TextFile::Put(std::string_view bytes) {
   if (state_ != State::kWriting) {
-    SetIoError(kFileNotOpen);
+    SetFileError(kFileNotOpen, "write", role_, name_, kNotOpen);
     return;
   }
   while (!bytes.empty()) {
@@ -76,16 +86,44 @@ void TextFile::EndWriteStep() {
 
 void TextFile::HandOver() {
   if (state_ != State::kWriting || held_ == 0) return;
+  if (hands_over_each_step_ && terminal_decided_for_ != &CurrentHost()) {
+    terminal_decided_for_ = &CurrentHost();
+    to_terminal_ = CurrentHost().IsTerminal(handle_);
+  }
+  if (to_terminal_) {
+    HandOverToTerminal();
+    return;
+  }
   const IoCode code = CurrentHost().Write(handle_, {buffer_.get(), held_});
   held_ = 0;
-  if (code != kNoError) SetIoError(code);
+  if (code != kNoError) SetFileError(code, "write", role_, name_);
+}
+
+void TextFile::HandOverToTerminal() {
+  // In pieces through a buffer on the stack: no memory is asked for, even at a stop for lack of
+  // it.
+  constexpr std::size_t kPiece = 1024;
+  char utf8[kPiece * kMaxUtf8Bytes];
+  for (std::size_t done = 0; done < held_; done += kPiece) {
+    const std::span<const std::uint8_t> piece(buffer_.get() + done, std::min(kPiece, held_ - done));
+    const std::size_t size = CodePage437ToUtf8(piece, utf8);
+    const IoCode code =
+        CurrentHost().Write(handle_, {reinterpret_cast<const std::uint8_t*>(utf8), size});
+    if (code != kNoError) {
+      held_ = 0;
+      SetFileError(code, "write", role_, name_);
+      return;
+    }
+  }
+  line_open_ = buffer_[held_ - 1] != '\n';
+  held_ = 0;
 }
 
 void OpenForReading(TextFile& file, std::string_view name) {
   if (file.IsOpen()) CloseFile(file);
   const HostOpen opened = CurrentHost().OpenForReading(UsedFileName(name));
   if (opened.code != kNoError) {
-    SetIoError(opened.code);
+    SetFileError(opened.code, "open", file.role(), UsedFileName(name));
     return;
   }
   file.Attach(TextFile::State::kReading, opened.handle, UsedFileName(name));
@@ -95,7 +133,7 @@ void OpenForWriting(TextFile& file, std::string_view name) {
   if (file.IsOpen()) CloseFile(file);
   const HostOpen opened = CurrentHost().OpenForWriting(UsedFileName(name));
   if (opened.code != kNoError) {
-    SetIoError(opened.code);
+    SetFileError(opened.code, "create", file.role(), UsedFileName(name));
     return;
   }
   file.Attach(TextFile::State::kWriting, opened.handle, UsedFileName(name));
@@ -103,23 +141,37 @@ void OpenForWriting(TextFile& file, std::string_view name) {
 
 void CloseFile(TextFile& file) {
   if (!file.IsOpen()) {
-    SetIoError(kFileNotOpen);
+    SetFileError(kFileNotOpen, "close", file.role(), file.name(), kNotOpen);
     return;
   }
   if (file.state() == TextFile::State::kWriting) file.HandOver();
   if (file.handle_ == kStandardOutputHandle) return;  // standard output stays open all run
   const IoCode code = CurrentHost().Close(file.handle_);
   file.Detach();
-  if (code != kNoError) SetIoError(code);
+  if (code != kNoError) SetFileError(code, "close", file.role(), file.name());
 }
 
 TextFile& StandardOutput() {
-  static TextFile standard_output;
+  static TextFile standard_output("standard output");
   if (!standard_output.IsOpen()) {
     standard_output.Attach(TextFile::State::kWriting, kStandardOutputHandle, "");
     standard_output.hands_over_each_step_ = true;
+    standard_output_in_use = &standard_output;
   }
   return standard_output;
+}
+
+void HandOverStandardOutput() {
+  if (standard_output_in_use != nullptr) standard_output_in_use->HandOver();
+}
+
+void EndConsoleLine() {
+  TextFile* const console = standard_output_in_use;
+  if (console == nullptr) return;
+  console->HandOver();
+  if (!console->to_terminal_ || !console->line_open_ || IoErrorPending()) return;
+  console->Put("\r\n");
+  console->HandOver();
 }
 
 }  // namespace textio

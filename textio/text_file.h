@@ -1,7 +1,9 @@
 // Text files: opened by name for reading or for writing, read and written through a large
 // buffer so that a file of hundreds of megabytes costs one host call per block, not per byte.
 // Bytes pass through unchanged in both directions. A name is cut to its first 79 characters
-// when the file is opened. Opening and closing report failures through the pending I/O error.
+// when the file is opened. Opening and closing report failures through the pending I/O error,
+// with a note that names the file by its role ("the jury's answer") for the person at the
+// terminal. On a terminal, standard output shows the console's code page 437 text in UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,8 @@ class TextFile {
   enum class State { kClosed, kReading, kWriting };
 
   TextFile() = default;
+  /// `role` names the file in reasons: "the jury's answer". It must live for the whole run.
+  explicit TextFile(std::string_view role) : role_(role) {}
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -24,6 +28,7 @@ class TextFile {
   State state() const { return state_; }
   bool IsOpen() const { return state_ != State::kClosed; }
   const std::string& name() const { return name_; }
+  std::string_view role() const { return role_; }
 
   // Reading. The bytes fetched from the host and not yet consumed are [next(), end()).
   const std::uint8_t* next() const { return next_; }
@@ -47,13 +52,22 @@ class TextFile {
   friend void OpenForWriting(TextFile&, std::string_view);
   friend void CloseFile(TextFile&);
   friend TextFile& StandardOutput();
+  friend void EndConsoleLine();
 
   void Attach(State state, int handle, std::string_view name);
   void Detach();
 
+  // Standard output to a terminal: the code page 437 text is handed over in UTF-8.
+  void HandOverToTerminal();
+
   State state_ = State::kClosed;
   int handle_ = -1;
   bool hands_over_each_step_ = false;
+  std::string_view role_ = "the file";
+  // For standard output: whether it goes to a terminal, decided for the host current then.
+  const void* terminal_decided_for_ = nullptr;
+  bool to_terminal_ = false;
+  bool line_open_ = false;  // text since the last LF was handed over
   std::string name_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   const std::uint8_t* next_ = nullptr;
@@ -82,5 +96,13 @@ void CloseFile(TextFile& file);
 
 /// Standard output, open for writing for the whole run.
 TextFile& StandardOutput();
+
+/// Hands standard output's held text over, if anything was ever written to it. A fatal stop
+/// calls it: it obtains no buffer, so it works when the heap has nothing left.
+void HandOverStandardOutput();
+
+/// On a terminal, ends the console's last line when text stands on it, so that the shell's
+/// prompt starts a line of its own. To a file or a pipe, nothing: the bytes stay the contract's.
+void EndConsoleLine();
 
 }  // namespace textio
