@@ -25,8 +25,8 @@ bool TakeMissingOrStop(const char* file = __builtin_FILE(), int line = __builtin
 }  // namespace
 
 void CopyFile(std::string_view from, std::string_view to) {
-  textio::TextFile source;
-  textio::TextFile target;
+  textio::TextFile source("the test input");
+  textio::TextFile target("the program's input");
   textio::OpenForReading(source, from);
   textio::CheckIo();
   textio::OpenForWriting(target, to);
@@ -45,7 +45,7 @@ void CopyFile(std::string_view from, std::string_view to) {
 }
 
 int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes) {
-  textio::TextFile source;
+  textio::TextFile source("the test input");
   textio::OpenForReading(source, from);
   textio::CheckIo();
   const int copy = process::MakeMemoryFile("test-input");
@@ -65,8 +65,8 @@ int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes) {
   return copy;
 }
 
-void WriteWholeFile(std::string_view name, std::string_view bytes) {
-  textio::TextFile file;
+void WriteWholeFile(std::string_view role, std::string_view name, std::string_view bytes) {
+  textio::TextFile file(role);
   textio::OpenForWriting(file, name);
   textio::CheckIo();
   file.Put(bytes);

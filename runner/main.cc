@@ -11,6 +11,7 @@
 #include "runner/box_keeper.h"
 #include "runner/runner_options.h"
 #include "runner/timing_run.h"
+#include "textio/program_start.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     // not run there: it traces the process, which the box forbids.
     std::_Exit(runner::KeepBox({words.begin() + 1, words.end()}));
   }
+  // Safe standard handles, 203 for a failed memory request; the options are the runner's own.
+  textio::StartProgram(argc, argv, {.name = "timing_runner"});
   runner::RunnerOptions options;
   std::string text;
   switch (runner::ReadCommandLine(words, options, text)) {

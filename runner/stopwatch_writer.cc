@@ -25,7 +25,7 @@ std::string StopwatchRecordBytes(std::int32_t tenths, std::int32_t marker) {
 }
 
 void WriteStopwatchRecord(std::string_view name, std::int32_t tenths, std::int32_t marker) {
-  textio::TextFile record;
+  textio::TextFile record("the stopwatch record");
   textio::OpenForWriting(record, name);
   textio::CheckIo();
   record.Put(StopwatchRecordBytes(tenths, marker));

@@ -80,7 +80,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
   request.limits = run.limits;
   ProgramRun result = RunConfined(request);
   process::CloseHandle(input);
-  if (result.answer) WriteWholeFile(TestFile(run, test, ".KI"), *result.answer);
+  if (result.answer) WriteWholeFile("the answer", TestFile(run, test, ".KI"), *result.answer);
   return result;
 }
 
@@ -106,10 +106,22 @@ void RunTest(TimingRun& run, int test) {
   const ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
   WriteStopwatchRecord(TestFile(run, test, ".STP"), ElapsedTenths(result.details),
                        StopwatchMarker(result.details));
-  WriteWholeFile(TestFile(run, test, ".RUN"), DetailsText(result.details));
-  WriteWholeFile(TestFile(run, test, ".ERR"), result.error_tail);
+  WriteWholeFile("the run's details", TestFile(run, test, ".RUN"), DetailsText(result.details));
+  WriteWholeFile("the standard error's tail", TestFile(run, test, ".ERR"), result.error_tail);
   TellCannotStart(run, result);
   PrintProgress(test, result.details);
+}
+
+// A missing test input stops the run before any program runs, not after the tests before it.
+void CheckTestInputs(const TimingRun& run) {
+  for (int test = 1; test <= run.options.test_count; ++test) {
+    textio::TextFile input("the test input");
+    textio::OpenForReading(input,
+                           frame::TestFileName(run.test_prefix, run.options.task, test, ".BE"));
+    textio::CheckIo();
+    textio::CloseFile(input);
+    textio::CheckIo();
+  }
 }
 
 }  // namespace
@@ -133,9 +145,9 @@ std::string ProgressLine(int test, const RunDetails& details) {
 }
 
 int RunTiming(const RunnerOptions& options) {
-  textio::RangeCheck(options.test_count, 0, kMaxTests);
+  textio::RangeCheck("COUNT", options.test_count, 0, kMaxTests);
   // A negative limit would stop every program before it starts: the jury mistyped it.
-  textio::RangeCheck(options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
+  textio::RangeCheck("LIMIT", options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
   const std::string keeper = process::OwnExecutable();
   std::string why;
   if (!options.unconfined && !CanMakeBox(keeper, why)) {
@@ -148,6 +160,7 @@ int RunTiming(const RunnerOptions& options) {
   TimingRun run{options, ContestantStem(options.task),
                 // The graders' own prefix, so that the runner finds the same files.
                 frame::TestDirectoryPrefix(options.test_directory), LimitsOf(options), keeper};
+  CheckTestInputs(run);
   for (int test = 1; test <= options.test_count; ++test) RunTest(run, test);
   return 0;
 }
