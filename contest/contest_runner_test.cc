@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -176,6 +177,59 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs));
   EXPECT_NE(Contents(root_ / "err").find("] emil KELPA: 18 points, 10 tests: 9 ok, 1 time limit\n"),
             std::string::npos);
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The page as a browser builds it: Chromium's document after parsing, written out again.
+std::string RenderedPage(const fs::path& page, const fs::path& profile) {
+  fs::create_directory(profile);
+  const std::string command =
+      "timeout 120 chromium --headless --disable-gpu --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--user-data-dir='" +
+      profile.string() + "' " + (::geteuid() == 0 ? "--no-sandbox " : "") + "--dump-dom 'file://" +
+      page.string() + "' 2>/dev/null";
+  std::string dom;
+  if (std::FILE* browser = ::popen(command.c_str(), "r")) {
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, browser)) > 0;) {
+      dom.append(block, got);
+    }
+    ::pclose(browser);
+  }
+  return dom;
+}
+
+TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
+  ASSERT_EQ(Run({}), 0) << Contents(root_ / "err");
+  const std::string dom = RenderedPage(Results() / "standings.html", root_ / "profile");
+  EndLeftovers();  // Chromium's own helpers outlive it; they are not contest_runner's
+  ASSERT_NE(dom.find("<tbody>"), std::string::npos) << "no page rendered:\n" << dom;
+  // A header row and a row per contestant, in rank order, each with rank, name, two tasks and the
+  // total: a tag left open would have moved cells out of their rows.
+  EXPECT_EQ(Count(dom, "<tr>"), 7);
+  EXPECT_EQ(Count(dom, "<td class=\"rank\">"), 6);
+  EXPECT_EQ(Count(dom, "<td class=\"task"), 12);
+  EXPECT_EQ(Count(dom, "<td class=\"total\">"), 6);
+  std::size_t at = 0;
+  for (const char* name : {"anna", "csaba", "emil", "bela", "dora", "feri"}) {
+    at = dom.find("<td class=\"name\">" + std::string(name) + "</td>", at);
+    ASSERT_NE(at, std::string::npos) << name << " out of rank order";
+  }
+  // A cell per test, coloured by its outcome, telling it on hover; a link to every pair's folder.
+  EXPECT_EQ(Count(dom, "<span class=\"test "), 110 + 7);  // 11 pairs of 10 tests, the legend
+  EXPECT_EQ(Count(dom, "<span class=\"test crash\" title=\"test "), 10);
+  EXPECT_EQ(Count(dom, "<span class=\"test time-limit\" title=\"test 2: time limit, CPU "), 2);
+  EXPECT_NE(dom.find("<a href=\"feri/KELPA/\">0</a>"), std::string::npos);
+  EXPECT_NE(dom.find("<td class=\"task missing\">no program</td>"), std::string::npos);
+  EXPECT_EQ(dom.find("<script"), std::string::npos);
 }
 
 TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain) {
