@@ -63,10 +63,13 @@ std::string StandingsTable(const Contest& contest, const std::vector<StandingsRo
   for (const auto& line : cells) {
     std::string out;
     for (std::size_t n = 0; n < line.size(); ++n) {
-      const std::string padding(widths[n] - line[n].size(), ' ');
+      const std::size_t padding = widths[n] - line[n].size();
       // Numbers at the ends line up on the right, names and cells on the left.
       const bool right = n == 0 || n + 1 == line.size();
-      out += (n == 0 ? "" : "  ") + (right ? padding + line[n] : line[n] + padding);
+      if (n > 0) out.append(2, ' ');
+      if (right) out.append(padding, ' ');
+      out.append(line[n]);
+      if (!right) out.append(padding, ' ');
     }
     while (out.ends_with(' ')) out.pop_back();
     text += out + "\n";
@@ -75,16 +78,17 @@ std::string StandingsTable(const Contest& contest, const std::vector<StandingsRo
 }
 
 std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>& rows) {
+  // Appended field by field: GCC's -Wrestrict misreads chains of "," + text at -O3.
   std::string text = "rank,contestant";
-  for (const TaskSpec& task : contest.tasks) text += "," + CsvField(task.name);
-  text += ",total\r\n";
+  for (const TaskSpec& task : contest.tasks) text.append(",").append(CsvField(task.name));
+  text.append(",total\r\n");
   for (const StandingsRow& row : rows) {
-    text += std::to_string(row.rank) + "," + CsvField(row.contestant);
+    text.append(std::to_string(row.rank)).append(",").append(CsvField(row.contestant));
     for (const auto& result : row.tasks) {
-      text += ",";
-      if (result) text += std::to_string(result->Total());
+      text.append(",");
+      if (result) text.append(std::to_string(result->Total()));
     }
-    text += "," + std::to_string(row.total) + "\r\n";
+    text.append(",").append(std::to_string(row.total)).append("\r\n");
   }
   return text;
 }
