@@ -1,0 +1,201 @@
+// bench_contest BIN_DIR [--contestants N] [--rounds N]: contest_runner on a contest of N (200)
+// contestants x 2 tasks x 10 tests of fast, correct programs (the example contest's kelpa_bfs and
+// cut_solver), at --jobs 1 and at every core, against the runs themselves: the same
+// timing_runner and grader commands started one after the other by a plain loop. Prints pairs
+// per second, the speed-up, and the driver's own time per pair over the runs. Exit status 0 when
+// the targets are met (overhead under 5% of the whole, speed-up at least half the cores), 2 when
+// one is missed, 1 when a run went wrong.
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/comparison.h"
+#include "textio/child_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMostOverhead = 0.05;
+constexpr double kLeastSpeedUpPerCore = 0.5;
+constexpr int kTests = 10;
+constexpr int kLimit = 10;
+
+struct Task {
+  const char* name;
+  const char* grader;
+  const char* program;  // in BIN_DIR
+  const char* tests;    // in the example contest
+};
+constexpr Task kTasks[] = {{"KELPA", "route_grader", "kelpa_bfs", "kelpa/tests"},
+                           {"RUX", "cut_grader", "cut_solver", "rux/tests"}};
+
+int Cores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+}
+
+// The kit as contest_runner finds it beside itself. A runner that takes no options yet gets
+// them dropped by a small script, the same for the driver and for the plain loop.
+fs::path MakeKit(const fs::path& bin, const fs::path& root) {
+  const fs::path kit = root / "kit";
+  fs::create_directories(kit);
+  fs::copy_file(bin / "contest_runner", kit / "contest_runner");
+  for (const char* grader : {"route_grader", "cut_grader"}) {
+    fs::create_symlink(bin / grader, kit / grader);
+  }
+  const fs::path version = root / "version.out";
+  textio::RunChild({(bin / "timing_runner").string(), "--version"}, root.string(),
+                   version.string());
+  if (bench::FileText(version).starts_with("timing_runner ")) {
+    fs::create_symlink(bin / "timing_runner", kit / "timing_runner");
+  } else {
+    std::ofstream shim(kit / "timing_runner");
+    shim << "#!/bin/sh\nwhile [ \"${1#--}\" != \"$1\" ]; do shift; done\nexec '"
+         << (bin / "timing_runner").string() << "' \"$@\"\n";
+    shim.close();
+    fs::permissions(kit / "timing_runner", fs::perms::owner_all);
+  }
+  return kit;
+}
+
+fs::path MakeContest(const fs::path& bin, const fs::path& root, int contestants) {
+  const fs::path contest = root / "contest";
+  fs::create_directories(contest);
+  const fs::path examples = fs::canonical(bin / ".." / "example_contest");
+  std::ofstream file(contest / "contest.toml");
+  for (const Task& task : kTasks) {
+    fs::create_directories(contest / task.tests);
+    fs::copy(examples / task.tests, contest / task.tests, fs::copy_options::recursive);
+    file << "[[task]]\nname = \"" << task.name << "\"\ngrader = \"" << task.grader
+         << "\"\ntests = \"" << task.tests << "\"\ncount = " << kTests << "\nlimit = " << kLimit
+         << "\nprogram = \"" << task.program << "\"\n";
+  }
+  for (int n = 0; n < contestants; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c%03d", n);
+    fs::create_directories(contest / "contestants" / name);
+    for (const Task& task : kTasks) {
+      fs::create_symlink(bin / task.program, contest / "contestants" / name / task.program);
+    }
+  }
+  return contest;
+}
+
+// The same commands contest_runner starts for every pair, one after the other.
+double RunPlainLoop(const fs::path& kit, const fs::path& contest, int contestants, bool& wrong) {
+  const fs::path folders = contest / "plain";
+  fs::remove_all(folders);
+  double seconds = 0;
+  for (int n = 0; n < contestants; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c%03d", n);
+    for (const Task& task : kTasks) {
+      const fs::path folder = folders / name / task.name;
+      fs::create_directories(folder);
+      const std::string tests = "../../../" + std::string(task.tests);
+      const std::string program = (contest / "contestants" / name / task.program).string();
+      const textio::ChildRun run =
+          textio::RunChild({(kit / "timing_runner").string(), "--memory=256", "--box=0", task.name,
+                            tests, std::to_string(kTests), std::to_string(kLimit), program},
+                           folder.string(), (folder / "runner.log").string());
+      const textio::ChildRun grade = textio::RunChild(
+          {(kit / task.grader).string(), tests, std::to_string(kTests), std::to_string(kLimit)},
+          folder.string(), (folder / "grader.log").string());
+      wrong |= !run.exited || run.status != 0 || !grade.exited || grade.status != 0;
+      seconds += run.wall_seconds + grade.wall_seconds;
+    }
+  }
+  return seconds;
+}
+
+double RunDriver(const fs::path& kit, const fs::path& contest, int jobs, const std::string& csv,
+                 bool& wrong) {
+  fs::remove_all(contest / "results");
+  const textio::ChildRun run = textio::RunChild(
+      {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", (kit / "contest_runner").string(),
+       (contest / "contest.toml").string(), "--jobs", std::to_string(jobs)},
+      contest.string(), (contest / "standings.out").string());
+  wrong |= !run.exited || run.status != 0 ||
+           bench::FileText(contest / "results" / "standings.csv") != csv;
+  return run.wall_seconds;
+}
+
+std::string ExpectedCsv(int contestants) {
+  std::string csv = "rank,contestant,KELPA,RUX,total\r\n";
+  for (int n = 0; n < contestants; ++n) {
+    char row[64];
+    // kelpa_bfs earns 19 of 20 (one test has no path), cut_solver 20 of 20: all tie at 1.
+    std::snprintf(row, sizeof row, "1,c%03d,19,20,39\r\n", n);
+    csv += row;
+  }
+  return csv;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_contest BIN_DIR [--contestants N] [--rounds N]\n");
+    return 64;
+  }
+  int contestants = 200;
+  int rounds = 3;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--contestants") == 0) contestants = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::atoi(argv[i + 1]);
+  }
+  const fs::path bin = fs::absolute(argv[1]);
+  std::string pattern = (fs::temp_directory_path() / "kit-contest-bench-XXXXXX").string();
+  const char* made = ::mkdtemp(pattern.data());
+  if (made == nullptr) return 1;
+  const fs::path root = made;
+  const fs::path kit = MakeKit(bin, root);
+  const fs::path contest = MakeContest(bin, root, contestants);
+  const std::string csv = ExpectedCsv(contestants);
+  const int cores = Cores();
+  const int pairs = contestants * 2;
+
+  bool wrong = false;
+  std::vector<double> plain, one, all;
+  RunPlainLoop(kit, contest, 1, wrong);  // warms the files and the programs
+  for (int round = 0; round < rounds && !wrong; ++round) {
+    plain.push_back(RunPlainLoop(kit, contest, contestants, wrong));
+    one.push_back(RunDriver(kit, contest, 1, csv, wrong));
+    all.push_back(RunDriver(kit, contest, cores, csv, wrong));
+  }
+  fs::remove_all(root);
+  if (wrong) {
+    std::printf("contest_runner: a run went wrong (exit status or standings)\n");
+    return 1;
+  }
+  const double plain_s = bench::Median(plain);
+  const double one_s = bench::Median(one);
+  const double all_s = bench::Median(all);
+  const double overhead = (one_s - plain_s) / one_s;
+  const double speed_up = one_s / all_s;
+  std::printf("== contest_runner: %d contestants x 2 tasks x %d tests (medians of %d rounds) ==\n",
+              contestants, kTests, rounds);
+  std::printf("the runs alone, one after the other   %7.2f s  %7.1f pairs/s\n", plain_s,
+              pairs / plain_s);
+  std::printf("contest_runner --jobs 1                %7.2f s  %7.1f pairs/s\n", one_s,
+              pairs / one_s);
+  std::printf("contest_runner --jobs %-3d              %7.2f s  %7.1f pairs/s\n", cores, all_s,
+              pairs / all_s);
+  std::printf(
+      "driver's own time per pair             %7.2f ms (%.1f%% of the whole; target under "
+      "%.0f%%)\n",
+      1000 * (one_s - plain_s) / pairs, 100 * overhead, 100 * kMostOverhead);
+  std::printf("speed-up on %d cores                   %7.2f (target at least %.1f)\n", cores,
+              speed_up, kLeastSpeedUpPerCore * cores);
+  const bool met = overhead < kMostOverhead && speed_up >= kLeastSpeedUpPerCore * cores;
+  return met ? 0 : 2;
+}

@@ -1,0 +1,80 @@
+// The contest file: what a good one gives, and that every fault names the line and the key.
+#include "contest/contest_file.h"
+
+#include <gtest/gtest.h>
+
+#include "textio/scratch_directory.h"
+
+namespace contest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTask =
+    "[[task]]\n"
+    "name = \"KELPA\"\n"
+    "grader = \"route_grader\"\n"
+    "tests = \"tests/kelpa\"\n"
+    "count = 10\n"
+    "limit = 10\n";
+
+TEST(ContestFileTest, ReadsAContestWithPathsRelativeToTheFile) {
+  textio::ScratchDirectory scratch;
+  fs::create_directory("jury");
+  textio::WriteBytes("jury/contest.toml", std::string("jobs = 8\nresults = \"out\"\n") + kTask +
+                                              "memory = 64\n[[task]]\nname = \"RUX\"\n"
+                                              "grader = \"cut_grader\"\ntests = \"/t/rux\"\n"
+                                              "count = 3\nlimit = 5\nprogram = \"cuts\"\n");
+  const Contest contest = ReadContestFile("jury/contest.toml");
+  const fs::path jury = fs::path(scratch.path()) / "jury";
+  EXPECT_EQ(contest.contestants, jury / "contestants");
+  EXPECT_EQ(contest.results, jury / "out");
+  EXPECT_EQ(contest.jobs, 8);
+  ASSERT_EQ(contest.tasks.size(), 2u);
+  EXPECT_EQ(contest.tasks[0].tests, jury / "tests/kelpa");
+  EXPECT_EQ(contest.tasks[0].memory_mib, 64);
+  EXPECT_EQ(contest.tasks[0].program, "kelpa");  // the task's name in lower case by default
+  EXPECT_EQ(contest.tasks[1].tests, fs::path("/t/rux"));
+  EXPECT_EQ(contest.tasks[1].memory_mib, 256);
+  EXPECT_EQ(contest.tasks[1].program, "cuts");
+}
+
+TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
+  const struct {
+    std::string text;
+    std::string error;  // after "contest.toml:"
+  } cases[] = {
+      {std::string(kTask) + "count = 11\n", "7: Error while parsing key-value pair"},
+      {std::string(kTask) + "limt = 10\n", "7: task.limt: not a key of a contest file"},
+      {std::string("jobs = 0\n") + kTask, "1: jobs: must be a whole number from 1 to 1000"},
+      {std::string("jobs = \"8\"\n") + kTask, "1: jobs: must be a whole number from 1 to 1000"},
+      {"results = \"\"\n" + std::string(kTask), "1: results: must be a text that is not empty"},
+      {"contestants = \"c\"\n", "1: task: a contest needs at least one [[task]]"},
+      {"task = 3\n", "1: task: must be tables written as [[task]]"},
+      {"[[task]]\nname = \"KEL PA\"\n", "2: task.name: must be letters and digits only"},
+      {"[[task]]\nname = \"KELPA\"\n", "1: task.grader: missing"},
+      {std::string(kTask) + "program = \"../x\"\n",
+       "7: task.program: must be a file name without '/'"},
+      {std::string(kTask) + "memory = -1\n",
+       "7: task.memory: must be a whole number from 1 to 1048576"},
+      {"[[task]]\nname = \"K\"\ngrader = \"g\"\ntests = \"t\"\ncount = 16\n",
+       "5: task.count: must be a whole number from 0 to 15"},
+      {std::string(kTask) + kTask, "8: task.name: the task KELPA is named twice"},
+  };
+  for (const auto& c : cases) {
+    textio::ScratchDirectory scratch;
+    textio::WriteBytes("contest.toml", c.text);
+    try {
+      ReadContestFile("contest.toml");
+      ADD_FAILURE() << "no error for:\n" << c.text;
+    } catch (const ContestError& error) {
+      const std::string prefix = (fs::path(scratch.path()) / "contest.toml").string() + ":";
+      EXPECT_EQ(std::string(error.what()).substr(0, prefix.size() + c.error.size()),
+                prefix + c.error)
+          << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace contest

@@ -1,0 +1,302 @@
+#include "contest/contest_run.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "contest/job_plan.h"
+#include "contest/job_pool.h"
+#include "contest/pair_result.h"
+#include "contest/progress.h"
+#include "contest/standings.h"
+#include "contest/tool_lookup.h"
+
+namespace contest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCannotMakeBox = 69;  // timing_runner: this machine cannot confine a program
+constexpr std::size_t kMaxReasonLength = 200;
+
+struct Tools {
+  fs::path runner;
+  std::vector<fs::path> graders;  // one per task
+};
+
+Tools FindTools(const Contest& contest) {
+  const fs::path folder = contest.file.parent_path();
+  Tools tools;
+  const auto find = [&](const std::string& name) {
+    std::optional<fs::path> path = FindTool(name, folder);
+    if (!path) {
+      throw ContestError(contest.file.string() + ": no program " + name +
+                         " beside contest_runner or in PATH");
+    }
+    return *path;
+  };
+  tools.runner = find("timing_runner");
+  for (const TaskSpec& task : contest.tasks) tools.graders.push_back(find(task.grader));
+  return tools;
+}
+
+// The last line a step wrote: a fatal stop's "Runtime error 002 at 5A1C:0031.".
+std::string LastLine(const fs::path& log) {
+  std::ifstream in(log, std::ios::binary);
+  std::string last;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty()) last = line;
+  }
+  for (char& c : last) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return last.substr(0, kMaxReasonLength);
+}
+
+std::string StepFailure(const StepCommand& step, const StepEnd& end) {
+  const std::string name = fs::path(step.argv[0]).filename().string();
+  if (!end.started) return name + " could not be started: " + end.failure;
+  if (end.signal != 0) return name + " was killed by signal " + std::to_string(end.signal);
+  std::string reason = name + " stopped with exit status " + std::to_string(end.exit_status);
+  const std::string last = LastLine(step.output);
+  return last.empty() ? reason : reason + ": " + last;
+}
+
+struct Job {
+  const Pair* pair = nullptr;
+  std::optional<fs::path> program;
+  std::vector<StepCommand> steps;
+  std::string failure;  // found before any step ran
+};
+
+class ContestRun {
+ public:
+  ContestRun(const Contest& contest, const Tools& tools, ProcessHost& host, Progress& progress)
+      : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
+
+  PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
+    for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
+    PoolCallbacks callbacks;
+    callbacks.steps = [this](std::size_t job, int box) { return Prepare(jobs_[job], box); };
+    callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
+      return Finished(jobs_[job], ends);
+    };
+    callbacks.tick = [this] { progress_.Tick(host_.Now()); };
+    progress_.Tick(host_.Now());
+    return RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
+  }
+
+  const std::vector<std::string>& failures() const { return failures_; }
+
+ private:
+  // A pair that was stopped halfway starts afresh: nothing of that run may count.
+  std::vector<StepCommand> Prepare(Job& job, int box) {
+    const Pair& pair = *job.pair;
+    const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
+    std::error_code error;
+    fs::remove_all(pair.folder, error);
+    if (!error) fs::create_directories(pair.folder, error);
+    if (error) {
+      job.failure = "cannot make the folder " + pair.folder.string() + ": " + error.message();
+      return {};
+    }
+    job.program = ProgramOf(contest_, pair);
+    if (!job.program) return {};
+    const std::string count = std::to_string(task.count);
+    const std::string limit = std::to_string(task.limit);
+    job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
+                   "--box=" + std::to_string(box), task.name, pair.tests_from_folder, count, limit,
+                   job.program->string()},
+                  pair.folder,
+                  pair.folder / "runner.log"},
+                 {{tools_.graders[static_cast<std::size_t>(pair.task)].string(),
+                   pair.tests_from_folder, count, limit},
+                  pair.folder,
+                  pair.folder / "grader.log"}};
+    return job.steps;
+  }
+
+  bool Finished(Job& job, const std::vector<StepEnd>& ends) {
+    const Pair& pair = *job.pair;
+    const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
+    const std::string name = pair.contestant + " " + task.name;
+    if (!job.failure.empty()) return Fail(name, job.failure);
+    PairResult result;
+    if (!job.program) {
+      result.has_program = false;
+    } else if (ends.size() < job.steps.size() || !ends.back().Succeeded()) {
+      const StepEnd& end = ends.back();
+      Fail(name, StepFailure(job.steps[ends.size() - 1], end));
+      // The machine cannot confine any program: no further pair would run either.
+      return !(ends.size() == 1 && end.started && end.exit_status == kCannotMakeBox);
+    } else {
+      std::string failure;
+      std::optional<PairResult> collected = CollectPairFiles(pair.folder, task, failure);
+      if (!collected) return Fail(name, failure);
+      result = *collected;
+    }
+    if (!WriteResultFile(pair.folder, result)) {
+      return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
+    }
+    const std::string points =
+        result.has_program ? std::to_string(result.Total()) + " points, " : "";
+    progress_.PairFinished(name + ": " + points + RunSummary(result),
+                           static_cast<int>(result.tests.size()), job.program.has_value());
+    return true;
+  }
+
+  bool Fail(const std::string& name, const std::string& reason) {
+    failures_.push_back(name + ": " + reason);
+    progress_.PairFailed(failures_.back());
+    return true;
+  }
+
+  const Contest& contest_;
+  const Tools& tools_;
+  ProcessHost& host_;
+  Progress& progress_;
+  std::vector<Job> jobs_;
+  std::vector<std::string> failures_;
+};
+
+// The cores this process may use: a cluster scheduler's allocation, not the whole machine's.
+int UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return std::max(1, CPU_COUNT(&cores));
+}
+
+int CommandLineError(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "contest_runner: %s\n", message.c_str());
+  return kUsageStatus;
+}
+
+// Which pairs --rerun names; a name that is no contestant or task is a mistake.
+std::optional<std::string> RerunPairs(const Options& options, const Contest& contest,
+                                      const std::vector<std::string>& contestants,
+                                      std::set<std::pair<std::string, int>>& rerun) {
+  for (const std::string& entry : options.rerun) {
+    const std::size_t slash = entry.find('/');
+    const std::string name = entry.substr(0, slash);
+    if (!std::binary_search(contestants.begin(), contestants.end(), name)) {
+      return "--rerun: no contestant " + name;
+    }
+    bool found = false;
+    for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
+      if (slash == std::string::npos || contest.tasks[t].name == entry.substr(slash + 1)) {
+        rerun.emplace(name, static_cast<int>(t));
+        found = true;
+      }
+    }
+    if (!found) return "--rerun: no task " + entry.substr(slash + 1);
+  }
+  return std::nullopt;
+}
+
+int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
+                      bool live) {
+  const Contest contest = ReadContestFile(options.contest_file);
+  const std::vector<std::string> contestants = ListContestants(contest);
+  for (const std::string& name : options.only) {
+    if (!std::binary_search(contestants.begin(), contestants.end(), name)) {
+      return CommandLineError(
+          err, "--only: no contestant " + name + " in " + contest.contestants.string());
+    }
+  }
+  std::set<std::pair<std::string, int>> rerun;
+  if (auto mistake = RerunPairs(options, contest, contestants, rerun)) {
+    return CommandLineError(err, *mistake);
+  }
+  const std::vector<Pair> pairs = PlanPairs(contest, contestants);
+  std::vector<const Pair*> chosen;
+  for (const Pair& pair : pairs) {
+    const bool named = options.only.empty() || std::find(options.only.begin(), options.only.end(),
+                                                         pair.contestant) != options.only.end();
+    if (named && ShardOf(pair.contestant, options.shard.count) == options.shard.index) {
+      chosen.push_back(&pair);
+    }
+  }
+
+  bool failed = false;
+  if (!options.standings_only) {
+    const Tools tools = FindTools(contest);
+    std::error_code error;
+    fs::create_directories(contest.results, error);
+    if (error) {
+      throw ContestError(contest.results.string() +
+                         ": cannot make the results folder: " + error.message());
+    }
+    std::vector<const Pair*> todo;
+    for (const Pair* pair : chosen) {
+      if (rerun.contains({pair->contestant, pair->task})) {
+        fs::remove(pair->folder / kResultFileName, error);
+      }
+      if (!ReadResultFile(pair->folder)) todo.push_back(pair);
+    }
+    Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
+    ContestRun run(contest, tools, host, progress);
+    const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
+    const PoolEnd end = run.Run(todo, slots);
+    progress.Close();
+    if (end == PoolEnd::kStopped) {
+      std::fprintf(err,
+                   "contest_runner: stopped; %zu of %zu pairs finished. The same command goes on "
+                   "from there.\n",
+                   progress.done(), chosen.size());
+      return kStoppedStatus;
+    }
+    if (!run.failures().empty()) {
+      std::fprintf(err, "contest_runner: %zu pairs failed and have no result:\n",
+                   run.failures().size());
+      for (const std::string& failure : run.failures())
+        std::fprintf(err, "  %s\n", failure.c_str());
+    }
+    if (end == PoolEnd::kRefused) {
+      std::fprintf(err,
+                   "contest_runner: timing_runner cannot make a box on this machine; "
+                   "the pairs after it were not started\n");
+    }
+    failed = end == PoolEnd::kRefused || !run.failures().empty();
+  }
+
+  std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
+  std::size_t missing = 0;
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    results[p / contest.tasks.size()].push_back(ReadResultFile(pairs[p].folder));
+    if (!results[p / contest.tasks.size()].back()) ++missing;
+  }
+  const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
+  std::fputs(StandingsTable(contest, rows).c_str(), out);
+  std::fflush(out);
+  std::error_code error;
+  fs::create_directories(contest.results, error);
+  const fs::path csv = contest.results / "standings.csv";
+  const fs::path html = contest.results / "standings.html";
+  if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
+      !WriteWhole(html, StandingsHtml(contest, rows))) {
+    throw ContestError(contest.results.string() + ": cannot write the standings");
+  }
+  if (missing > 0) {
+    std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
+                 pairs.size());
+  }
+  return failed ? kPairsFailedStatus : 0;
+}
+
+}  // namespace
+
+int RunContest(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
+               bool live) {
+  try {
+    return RunContestOrThrow(options, host, out, err, live);
+  } catch (const ContestError& error) {
+    std::fprintf(err, "contest_runner: %s\n", error.what());
+    return kContestErrorStatus;
+  }
+}
+
+}  // namespace contest

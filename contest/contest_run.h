@@ -1,0 +1,23 @@
+// A whole contest in one call: reads the contest file, runs every pair of the chosen
+// contestants that has no result yet (timing_runner, then the task's grader, in the pair's
+// folder), then writes the standings from every result there is.
+#pragma once
+
+#include <cstdio>
+
+#include "contest/options.h"
+#include "contest/process_host.h"
+
+namespace contest {
+
+/// Exit statuses besides 0 (every pair graded) and kUsageStatus.
+inline constexpr int kPairsFailedStatus = 1;   // a jury fault on some pairs: the summary names them
+inline constexpr int kContestErrorStatus = 3;  // the contest cannot run: its file, names, folders
+inline constexpr int kStoppedStatus = 130;     // stopped on request; a new run goes on from there
+
+/// Runs the contest; the standings table goes to `out`, progress and errors to `err`, which is
+/// redrawn as one live line when `live`.
+int RunContest(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
+               bool live);
+
+}  // namespace contest

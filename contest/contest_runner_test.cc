@@ -1,0 +1,309 @@
+// contest_runner as a jury meets it: the example contest (correct, wrong, crashing and looping
+// programs, and a missing one) run by the real timing_runner and graders in a scratch folder,
+// with the standings compared byte for byte; a run killed halfway, a run stopped by Ctrl-C,
+// shards, and a broken contest file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "textio/scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 6 contestants x 2 tasks; dora has no RUX program, so 11 pairs run.
+constexpr int kPairs = 12;
+constexpr int kPairsRun = 11;
+
+const char* const kStandingsCsv =
+    "rank,contestant,KELPA,RUX,total\r\n"
+    "1,anna,19,20,39\r\n"
+    "2,csaba,12,20,32\r\n"
+    "2,emil,18,14,32\r\n"
+    "4,bela,17,14,31\r\n"
+    "5,dora,18,0,18\r\n"
+    "6,feri,0,14,14\r\n";
+
+const char* const kStandingsTable =
+    "rank  contestant  KELPA      RUX         total\n"
+    "   1  anna        19 (10+9)  20 (10+10)     39\n"
+    "   2  csaba       12 (10+2)  20 (10+10)     32\n"
+    "   2  emil        18 (9+9)   14 (10+4)      32\n"
+    "   4  bela        17 (9+8)   14 (10+4)      31\n"
+    "   5  dora        18 (9+9)   no program     18\n"
+    "   6  feri        0 (0+0)    14 (10+4)      14\n";
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> Lines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Kills and reaps whatever this process still has as children: with it as subreaper, that is
+// everything the programs under test left behind.
+int EndLeftovers() {
+  int left = 0;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(-1, &status, WNOHANG) < 0) return left;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+      const std::string pid = entry.path().filename().string();
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string stat = Contents(entry.path() / "stat");
+      const std::size_t name_end = stat.rfind(')');
+      if (name_end == std::string::npos) continue;
+      if (std::atoi(stat.c_str() + name_end + 4) == ::getpid()) {
+        ::kill(std::atoi(pid.c_str()), SIGKILL);
+        ++left;
+      }
+    }
+    ::waitpid(-1, &status, 0);
+  }
+}
+
+class ContestRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Orphans of the programs under test come here, so that a test sees and ends them.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    root_ = scratch_.path();
+    fs::copy(KIT_EXAMPLE_CONTEST, root_ / "contest", fs::copy_options::recursive);
+    fs::create_directory(root_ / "bin");
+    // contest_runner finds the kit's programs beside itself: a copy of it, the real graders and
+    // a timing_runner that records in which pair's folder it ran. Until the runner takes
+    // options, they are dropped for it.
+    fs::copy_file(fs::path(KIT_BIN_DIR) / "contest_runner", root_ / "bin" / "contest_runner");
+    for (const char* grader : {"route_grader", "cut_grader"}) {
+      fs::create_symlink(fs::path(KIT_BIN_DIR) / grader, root_ / "bin" / grader);
+    }
+    const std::string runner = (fs::path(KIT_BIN_DIR) / "timing_runner").string();
+    std::ofstream shim(root_ / "bin" / "timing_runner");
+    shim << "#!/bin/sh\n"
+         << "pwd >> '" << (root_ / "runs.log").string() << "'\n"
+         << "if ! '" << runner << "' --version 2>/dev/null | grep -q '^timing_runner '; then\n"
+         << "  while [ \"${1#--}\" != \"$1\" ]; do shift; done\n"
+         << "fi\n"
+         << "exec '" << runner << "' \"$@\"\n";
+    shim.close();
+    fs::permissions(root_ / "bin" / "timing_runner", fs::perms::owner_all);
+  }
+
+  void TearDown() override { EXPECT_EQ(EndLeftovers(), 0) << "processes were left behind"; }
+
+  // Starts contest_runner on the contest with `options`; standard output and error go to files.
+  pid_t Start(const std::vector<std::string>& options) {
+    std::vector<std::string> argv{(root_ / "bin" / "contest_runner").string(),
+                                  (root_ / "contest" / "contest.toml").string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open((root_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open((root_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> args;
+      for (std::string& argument : argv) args.push_back(argument.data());
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  static int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  int Run(const std::vector<std::string>& options) { return Wait(Start(options)); }
+
+  fs::path Results() const { return root_ / "contest" / "results"; }
+
+  std::vector<fs::path> Finished() const {
+    std::vector<fs::path> pairs;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(Results(), error);
+         it != fs::recursive_directory_iterator(); ++it) {
+      if (it->path().filename() == "result") pairs.push_back(it->path().parent_path());
+    }
+    return pairs;
+  }
+
+  void WaitForFinished(std::size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Finished().size() < count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  textio::ScratchDirectory scratch_;
+  fs::path root_;
+};
+
+TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
+  ASSERT_EQ(Run({"--jobs", "4"}), 0) << Contents(root_ / "err");
+  EXPECT_EQ(Contents(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(Contents(Results() / "standings.csv"), kStandingsCsv);
+  EXPECT_EQ(Lines(root_ / "runs.log").size(), static_cast<std::size_t>(kPairsRun));
+  // The jury's files of every pair stay in its folder; the missing program ran nothing.
+  EXPECT_TRUE(fs::exists(Results() / "feri" / "KELPA" / "KELPA1.STP"));
+  EXPECT_TRUE(fs::exists(Results() / "anna" / "RUX" / "RUX.ERT"));
+  EXPECT_FALSE(fs::exists(Results() / "dora" / "RUX" / "RUX.ERT"));
+  // Not a terminal: a line per finished pair.
+  const std::vector<std::string> progress = Lines(root_ / "err");
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs));
+  EXPECT_NE(Contents(root_ / "err").find("] emil KELPA: 18 points, 10 tests: 9 ok, 1 time limit\n"),
+            std::string::npos);
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The page as a browser builds it: Chromium's document after parsing, written out again.
+std::string RenderedPage(const fs::path& page, const fs::path& profile) {
+  fs::create_directory(profile);
+  const std::string command =
+      "timeout 120 chromium --headless --disable-gpu --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--user-data-dir='" +
+      profile.string() + "' " + (::geteuid() == 0 ? "--no-sandbox " : "") + "--dump-dom 'file://" +
+      page.string() + "' 2>/dev/null";
+  std::string dom;
+  if (std::FILE* browser = ::popen(command.c_str(), "r")) {
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, browser)) > 0;) {
+      dom.append(block, got);
+    }
+    ::pclose(browser);
+  }
+  return dom;
+}
+
+TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
+  ASSERT_EQ(Run({}), 0) << Contents(root_ / "err");
+  const std::string dom = RenderedPage(Results() / "standings.html", root_ / "profile");
+  EndLeftovers();  // Chromium's own helpers outlive it; they are not contest_runner's
+  ASSERT_NE(dom.find("<tbody>"), std::string::npos) << "no page rendered:\n" << dom;
+  // A header row and a row per contestant, in rank order, each with rank, name, two tasks and the
+  // total: a tag left open would have moved cells out of their rows.
+  EXPECT_EQ(Count(dom, "<tr>"), 7);
+  EXPECT_EQ(Count(dom, "<td class=\"rank\">"), 6);
+  EXPECT_EQ(Count(dom, "<td class=\"task"), 12);
+  EXPECT_EQ(Count(dom, "<td class=\"total\">"), 6);
+  std::size_t at = 0;
+  for (const char* name : {"anna", "csaba", "emil", "bela", "dora", "feri"}) {
+    at = dom.find("<td class=\"name\">" + std::string(name) + "</td>", at);
+    ASSERT_NE(at, std::string::npos) << name << " out of rank order";
+  }
+  // A cell per test, coloured by its outcome, telling it on hover; a link to every pair's folder.
+  EXPECT_EQ(Count(dom, "<span class=\"test "), 110 + 7);  // 11 pairs of 10 tests, the legend
+  EXPECT_EQ(Count(dom, "<span class=\"test crash\" title=\"test "), 10);
+  EXPECT_EQ(Count(dom, "<span class=\"test time-limit\" title=\"test 2: time limit, CPU "), 2);
+  EXPECT_NE(dom.find("<a href=\"feri/KELPA/\">0</a>"), std::string::npos);
+  EXPECT_NE(dom.find("<td class=\"task missing\">no program</td>"), std::string::npos);
+  EXPECT_EQ(dom.find("<script"), std::string::npos);
+}
+
+TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain) {
+  const pid_t driver = Start({"--jobs", "1"});
+  WaitForFinished(3);
+  ::kill(driver, SIGKILL);
+  Wait(driver);
+  EndLeftovers();
+  const std::vector<fs::path> finished = Finished();
+  ASSERT_GE(finished.size(), 3u);
+  ASSERT_LT(finished.size(), static_cast<std::size_t>(kPairs));
+  const std::size_t first_runs = Lines(root_ / "runs.log").size();
+
+  ASSERT_EQ(Run({}), 0) << Contents(root_ / "err");
+  EXPECT_EQ(Contents(Results() / "standings.csv"), kStandingsCsv);
+  const std::vector<std::string> runs = Lines(root_ / "runs.log");
+  for (std::size_t n = first_runs; n < runs.size(); ++n) {
+    for (const fs::path& pair : finished) {
+      EXPECT_NE(fs::path(runs[n]), fs::canonical(pair)) << "ran again: " << pair;
+    }
+  }
+  // Every pair but the one without a program ran once, and the one killed halfway once more.
+  EXPECT_LE(runs.size(), static_cast<std::size_t>(kPairsRun) + 1);
+
+  // A third run finds everything finished and runs nothing.
+  ASSERT_EQ(Run({}), 0);
+  EXPECT_EQ(Lines(root_ / "runs.log").size(), runs.size());
+  EXPECT_EQ(Contents(root_ / "out"), kStandingsTable);
+}
+
+TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
+  // dora's and emil's KELPA programs loop for a second on test 2.
+  const pid_t driver = Start({"--only", "dora", "emil", "--jobs", "2"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto asked = std::chrono::steady_clock::now();
+  ::kill(driver, SIGINT);
+  EXPECT_EQ(Wait(driver), 130);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(900));
+  int status = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a process was left behind";
+  EXPECT_NE(Contents(root_ / "err").find("The same command goes on from there."),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(Results() / "dora" / "KELPA" / "result"));
+  EXPECT_FALSE(fs::exists(Results() / "emil" / "KELPA" / "result"));
+}
+
+TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
+  ASSERT_EQ(Run({"--shard", "0/2"}), 0) << Contents(root_ / "err");
+  const std::size_t first_shard = Lines(root_ / "runs.log").size();
+  ASSERT_EQ(Run({"--shard", "1/2"}), 0) << Contents(root_ / "err");
+  ASSERT_EQ(Run({"--standings-only"}), 0) << Contents(root_ / "err");
+  EXPECT_EQ(Contents(Results() / "standings.csv"), kStandingsCsv);
+  EXPECT_EQ(Contents(root_ / "out"), kStandingsTable);
+  const std::vector<std::string> runs = Lines(root_ / "runs.log");
+  EXPECT_EQ(runs.size(), static_cast<std::size_t>(kPairsRun));
+  EXPECT_GT(first_shard, 0u);
+  EXPECT_LT(first_shard, runs.size());
+  EXPECT_EQ(std::set<std::string>(runs.begin(), runs.end()).size(), runs.size());
+}
+
+TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
+  std::ofstream(root_ / "contest" / "contest.toml") << "contestants = \"contestants\"\n"
+                                                       "[[task]]\n"
+                                                       "name = \"RUX\"\n"
+                                                       "grader = \"cut_grader\"\n"
+                                                       "tests = \"rux/tests\"\n"
+                                                       "count = 16\n"
+                                                       "limit = 10\n";
+  EXPECT_EQ(Run({}), 3);
+  EXPECT_EQ(Contents(root_ / "err"),
+            "contest_runner: " + (root_ / "contest" / "contest.toml").string() +
+                ":6: task.count: must be a whole number from 0 to 15\n");
+  EXPECT_FALSE(fs::exists(Results()));
+  EXPECT_FALSE(fs::exists(root_ / "runs.log"));
+}
+
+}  // namespace

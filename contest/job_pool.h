@@ -1,0 +1,39 @@
+// Runs jobs, each a short sequence of steps, with at most `slots` jobs at once. A job holds its
+// slot from its first step to its last, and the slot's number is its box: no two jobs running at
+// once share one. A step that does not succeed ends its job. A stop request ends the running
+// steps (asked first, then killed) and starts nothing more.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "contest/process_host.h"
+
+namespace contest {
+
+struct PoolCallbacks {
+  /// The steps of a job, made when it starts in the given box.
+  std::function<std::vector<StepCommand>(std::size_t job, int box)> steps;
+  /// A job's end: every step that ran, the last one the one that failed if any did. Returns false
+  /// when no further job may start (the machine cannot run any).
+  std::function<bool(std::size_t job, const std::vector<StepEnd>& ends)> finished;
+  /// Called at least once a second while jobs run, for the live progress line.
+  std::function<void()> tick;
+};
+
+enum class PoolEnd { kAllFinished, kRefused, kStopped };
+
+struct PoolOptions {
+  int slots = 1;
+  std::chrono::milliseconds tick_interval{1000};
+  /// How long the steps may take to end after being asked before they are killed.
+  std::chrono::milliseconds grace{500};
+};
+
+/// Runs jobs 0 .. job_count - 1 in order of their numbers.
+PoolEnd RunJobs(ProcessHost& host, std::size_t job_count, const PoolOptions& options,
+                const PoolCallbacks& callbacks);
+
+}  // namespace contest

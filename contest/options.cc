@@ -1,0 +1,76 @@
+#include "contest/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "version/kit_version.h"
+
+namespace contest {
+namespace {
+
+constexpr int kMaxJobs = 1000;  // timing_runner's boxes 0..999
+
+// "K/N" with 0 <= K < N.
+std::optional<Shard> ParseShard(const std::string& text) {
+  Shard shard;
+  char slash = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &shard.index, &slash, &shard.count, &rest) != 3 ||
+      slash != '/' || shard.count < 1 || shard.index < 0 || shard.index >= shard.count) {
+    return std::nullopt;
+  }
+  return shard;
+}
+
+int UsageError(const std::string& message) {
+  std::string line = message;
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  std::fprintf(stderr, "contest_runner: %s (see contest_runner --help)\n", line.c_str());
+  return kUsageStatus;
+}
+
+}  // namespace
+
+std::variant<Options, int> ParseOptions(int argc, char** argv) {
+  CLI::App app(
+      "Runs every contestant's program on every test of every task of a contest, grades them, "
+      "and writes the standings. Pairs with a result from an earlier run are not run again.",
+      "contest_runner");
+  app.set_version_flag("--version", version::VersionLine("contest_runner"));
+  Options options;
+  std::string shard;
+  app.add_option("CONTEST", options.contest_file, "The contest file (TOML)")->required();
+  app.add_option("--jobs", options.jobs,
+                 "Pairs run at once (default: the contest file's, else the cores)")
+      ->check(CLI::Range(1, kMaxJobs));
+  app.add_option("--only", options.only, "Run only these contestants");
+  app.add_option("--rerun", options.rerun,
+                 "Run these pairs again even if finished: NAME (every task) or NAME/TASK");
+  app.add_option("--shard", shard,
+                 "Run only shard K of N (K from 0 to N-1), a fixed split by contestant name")
+      ->type_name("K/N");
+  app.add_flag("--standings-only", options.standings_only,
+               "Run nothing: make the standings from the results there are");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << version::VersionLine("contest_runner") << "\n";
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    return UsageError(error.what());
+  }
+  if (!shard.empty()) {
+    const std::optional<Shard> parsed = ParseShard(shard);
+    if (!parsed) return UsageError("--shard: expected K/N with K from 0 to N-1, not " + shard);
+    options.shard = *parsed;
+  }
+  return options;
+}
+
+}  // namespace contest

@@ -1,0 +1,28 @@
+// contest_runner's command line. A mistake in it is exit status 2 with one line on standard
+// error; --help and --version print to standard output and end with 0.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "contest/job_plan.h"
+
+namespace contest {
+
+inline constexpr int kUsageStatus = 2;
+
+struct Options {
+  std::string contest_file;
+  std::optional<int> jobs;
+  std::vector<std::string> only;   // contestants
+  std::vector<std::string> rerun;  // NAME or NAME/TASK
+  Shard shard;
+  bool standings_only = false;
+};
+
+/// The options, or the exit status when the program has nothing more to do.
+std::variant<Options, int> ParseOptions(int argc, char** argv);
+
+}  // namespace contest

@@ -1,0 +1,54 @@
+// What a finished pair earned, test by test, and the small result file that marks it finished.
+// The result file is the last thing a pair writes, and it is written whole or not at all (write,
+// then rename), so a pair without a readable one has not finished and runs again.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contest/contest_file.h"
+
+namespace contest {
+
+struct TestResult {
+  int first = 0;   // the value point
+  int second = 0;  // the witness point
+  // How the run ended, in the runner's words: "ok", "time-limit", "wall-limit", "memory-limit",
+  // "output-limit", "exit-N", "signal-N", "cannot-start".
+  std::string run = "ok";
+  int cpu_ms = 0;
+  bool answered = false;  // the program left an answer
+
+  bool operator==(const TestResult&) const = default;
+};
+
+struct PairResult {
+  bool has_program = true;  // false: the contestant's folder holds no program for the task
+  std::vector<TestResult> tests;
+
+  int First() const;
+  int Second() const;
+  int Total() const { return First() + Second(); }
+  bool operator==(const PairResult&) const = default;
+};
+
+/// The file in a pair's folder that marks it finished.
+inline constexpr const char* kResultFileName = "result";
+
+/// Reads what the runner and the grader left in the pair's folder; on a fault (a file missing or
+/// malformed) returns nothing and says why in `failure`.
+std::optional<PairResult> CollectPairFiles(const std::filesystem::path& folder,
+                                           const TaskSpec& task, std::string& failure);
+
+/// Writes the result file whole or not at all; false when it could not be written.
+bool WriteResultFile(const std::filesystem::path& folder, const PairResult& result);
+
+/// The pair's result; nothing when it has none or the file is not one the driver wrote.
+std::optional<PairResult> ReadResultFile(const std::filesystem::path& folder);
+
+/// "10 tests: 9 ok, 1 time limit" or "no program".
+std::string RunSummary(const PairResult& result);
+
+}  // namespace contest

@@ -1,0 +1,99 @@
+// What the driver reads from a pair's folder, and its result file: whole, or not a result.
+#include "contest/pair_result.h"
+
+#include <gtest/gtest.h>
+
+#include "textio/scratch_directory.h"
+
+namespace contest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Record(std::int32_t tenths, std::int32_t marker) {
+  std::string bytes;
+  for (std::int32_t value : {tenths, marker}) {
+    for (int b = 0; b < 4; ++b) {
+      bytes += static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * b)) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+TaskSpec Task(int count) {
+  TaskSpec task;
+  task.name = "RUX";
+  task.count = count;
+  return task;
+}
+
+TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports) {
+  textio::ScratchDirectory scratch;
+  textio::WriteBytes("RUX.ERT", "  1  0  0  1  0\r\n  1  0  0  0  0\r\n");
+  textio::WriteBytes("RUX1.STP", Record(3, 0));
+  textio::WriteBytes("RUX1.KI", "20\r\n4 2 7 \r\n");
+  textio::WriteBytes("RUX2.STP", Record(10, -1));
+  textio::WriteBytes("RUX3.STP", Record(0, 139));
+  textio::WriteBytes("RUX4.STP", Record(0, 3));
+  textio::WriteBytes("RUX4.KI", "20\r\n");
+  // A runner's own report wins over its record.
+  textio::WriteBytes("RUX5.STP", Record(9, -1));
+  textio::WriteBytes("RUX5.RUN", "status: memory-limit\ncpu-ms: 912\nwall-ms: 950\n");
+  std::string failure;
+  const std::optional<PairResult> result = CollectPairFiles(".", Task(5), failure);
+  ASSERT_TRUE(result) << failure;
+  const std::vector<TestResult> expected{{1, 1, "ok", 300, true},
+                                         {0, 0, "time-limit", 1000, false},
+                                         {0, 0, "signal-11", 0, false},
+                                         {1, 0, "exit-3", 0, true},
+                                         {0, 0, "memory-limit", 912, false}};
+  EXPECT_EQ(result->tests, expected);
+  EXPECT_EQ(result->Total(), 3);
+  EXPECT_EQ(RunSummary(*result),
+            "5 tests: 1 ok, 1 time limit, 1 signal 11, 1 exit 3, 1 memory limit");
+}
+
+TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
+  const struct {
+    std::string table;
+    bool record;
+    std::string failure;
+  } cases[] = {
+      {"", true, "the grader left no score table RUX.ERT"},
+      {"  1\r\n", true, "the score table RUX.ERT is not two lines of 1 points"},
+      {"  1\n  1\n", true, "the score table RUX.ERT is not two lines of 1 points"},
+      {"  2\r\n  1\r\n", true, "the score table RUX.ERT is not two lines of 1 points"},
+      {"  1\r\n  1\r\n", false, "the runner left no stopwatch record RUX1.STP"},
+  };
+  for (const auto& c : cases) {
+    textio::ScratchDirectory scratch;
+    if (!c.table.empty()) textio::WriteBytes("RUX.ERT", c.table);
+    if (c.record) textio::WriteBytes("RUX1.STP", Record(1, 0));
+    std::string failure;
+    EXPECT_FALSE(CollectPairFiles(".", Task(1), failure));
+    EXPECT_EQ(failure, c.failure);
+  }
+}
+
+TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
+  textio::ScratchDirectory scratch;
+  EXPECT_FALSE(ReadResultFile("."));
+  const PairResult graded{true, {{1, 1, "ok", 10, true}, {0, 0, "signal-6", 0, false}}};
+  ASSERT_TRUE(WriteResultFile(".", graded));
+  EXPECT_EQ(ReadResultFile("."), graded);
+  EXPECT_FALSE(fs::exists("result.new"));
+  const PairResult none{false, {}};
+  ASSERT_TRUE(WriteResultFile(".", none));
+  EXPECT_EQ(ReadResultFile("."), none);
+
+  ASSERT_TRUE(WriteResultFile(".", graded));
+  const std::string whole = textio::ReadBytes("result");
+  for (const std::string& broken : {whole.substr(0, 10), whole + "1 1 ok\n",
+                                    whole + "2 0 ok 0 none\n", whole + "1 1 nap 0 none\n"}) {
+    textio::WriteBytes("result", broken);
+    EXPECT_FALSE(ReadResultFile(".")) << broken;
+  }
+}
+
+}  // namespace
+}  // namespace contest

@@ -1,0 +1,67 @@
+#include "contest/progress.h"
+
+namespace contest {
+
+std::string Elapsed(std::chrono::seconds time) {
+  const long seconds = static_cast<long>(time.count());
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
+  }
+  return text;
+}
+
+Progress::Progress(std::FILE* out, bool live, std::size_t total, std::size_t done,
+                   Clock::time_point start)
+    : out_(out), live_(live), total_(total), done_(done), start_(start) {}
+
+void Progress::PairFinished(const std::string& text, int tests, bool ran) {
+  ++done_;
+  tests_ += tests;
+  if (ran) ++ran_;
+  if (live_) return;
+  std::fprintf(out_, "[%zu/%zu] %s\n", done_, total_, text.c_str());
+  std::fflush(out_);
+}
+
+void Progress::PairFailed(const std::string& text) {
+  ClearLine();
+  std::fprintf(out_, "FAILED %s\n", text.c_str());
+  std::fflush(out_);
+}
+
+void Progress::Tick(Clock::time_point now) {
+  if (live_) Draw(now);
+}
+
+void Progress::Close() {
+  if (drawn_) std::fputc('\n', out_);
+  drawn_ = false;
+  std::fflush(out_);
+}
+
+void Progress::Draw(Clock::time_point now) {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - start_);
+  std::string left = "";
+  if (ran_ > 0 && done_ < total_) {
+    const auto per_pair = (now - start_) / ran_;
+    left = ", about " +
+           Elapsed(std::chrono::duration_cast<std::chrono::seconds>(per_pair * (total_ - done_))) +
+           " left";
+  }
+  // Carriage return and erase to the end of the line: the line is redrawn in place.
+  std::fprintf(out_, "\r%zu of %zu pairs, %d tests run, %s elapsed%s\033[K", done_, total_, tests_,
+               Elapsed(elapsed).c_str(), left.c_str());
+  std::fflush(out_);
+  drawn_ = true;
+}
+
+void Progress::ClearLine() {
+  if (drawn_) std::fputs("\r\033[K", out_);
+  drawn_ = false;
+}
+
+}  // namespace contest

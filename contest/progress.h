@@ -1,0 +1,47 @@
+// The driver's progress on standard error. On a terminal one live line (pairs done of all, tests
+// run, time elapsed and an estimate of the time left), redrawn in place; otherwise one line per
+// finished pair. A failed pair is always a line of its own.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace contest {
+
+class Progress {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  /// `total` pairs of which `done` are finished already; `live` redraws one line.
+  Progress(std::FILE* out, bool live, std::size_t total, std::size_t done, Clock::time_point start);
+
+  /// A pair has finished: `text` is its line ("anna KELPA: 19 points, 10 tests: 10 ok").
+  void PairFinished(const std::string& text, int tests, bool ran);
+  /// A pair failed: its line is shown whatever the mode.
+  void PairFailed(const std::string& text);
+  void Tick(Clock::time_point now);
+  /// Ends the live line, so that what follows starts on a line of its own.
+  void Close();
+
+  std::size_t done() const { return done_; }
+
+ private:
+  void Draw(Clock::time_point now);
+  void ClearLine();
+
+  std::FILE* out_;
+  bool live_;
+  std::size_t total_;
+  std::size_t done_;
+  std::size_t ran_ = 0;  // pairs run by this process, for the estimate
+  int tests_ = 0;
+  Clock::time_point start_;
+  bool drawn_ = false;
+};
+
+/// "0:07", "12:30", "1:02:03".
+std::string Elapsed(std::chrono::seconds time);
+
+}  // namespace contest

@@ -1,0 +1,107 @@
+#include "contest/standings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace contest {
+namespace {
+
+std::string TaskCell(const std::optional<PairResult>& result) {
+  if (!result) return "-";
+  if (!result->has_program) return "no program";
+  return std::to_string(result->Total()) + " (" + std::to_string(result->First()) + "+" +
+         std::to_string(result->Second()) + ")";
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::vector<StandingsRow> RankContestants(
+    const std::vector<std::string>& contestants,
+    std::vector<std::vector<std::optional<PairResult>>> results) {
+  std::vector<StandingsRow> rows;
+  for (std::size_t c = 0; c < contestants.size(); ++c) {
+    StandingsRow row{0, contestants[c], std::move(results[c]), 0};
+    for (const auto& result : row.tasks) row.total += result ? result->Total() : 0;
+    rows.push_back(std::move(row));
+  }
+  std::sort(rows.begin(), rows.end(), [](const StandingsRow& a, const StandingsRow& b) {
+    return a.total != b.total ? a.total > b.total : a.contestant < b.contestant;
+  });
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const bool tied = r > 0 && rows[r].total == rows[r - 1].total;
+    rows[r].rank = tied ? rows[r - 1].rank : static_cast<int>(r) + 1;
+  }
+  return rows;
+}
+
+std::string StandingsTable(const Contest& contest, const std::vector<StandingsRow>& rows) {
+  std::vector<std::vector<std::string>> cells{{"rank", "contestant"}};
+  for (const TaskSpec& task : contest.tasks) cells[0].push_back(task.name);
+  cells[0].push_back("total");
+  for (const StandingsRow& row : rows) {
+    std::vector<std::string> line{std::to_string(row.rank), row.contestant};
+    for (const auto& result : row.tasks) line.push_back(TaskCell(result));
+    line.push_back(std::to_string(row.total));
+    cells.push_back(std::move(line));
+  }
+  std::vector<std::size_t> widths(cells[0].size(), 0);
+  for (const auto& line : cells) {
+    for (std::size_t n = 0; n < line.size(); ++n) widths[n] = std::max(widths[n], line[n].size());
+  }
+  std::string text;
+  for (const auto& line : cells) {
+    std::string out;
+    for (std::size_t n = 0; n < line.size(); ++n) {
+      const std::size_t padding = widths[n] - line[n].size();
+      // Numbers at the ends line up on the right, names and cells on the left.
+      const bool right = n == 0 || n + 1 == line.size();
+      if (n > 0) out.append(2, ' ');
+      if (right) out.append(padding, ' ');
+      out.append(line[n]);
+      if (!right) out.append(padding, ' ');
+    }
+    while (out.ends_with(' ')) out.pop_back();
+    text += out + "\n";
+  }
+  return text;
+}
+
+std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>& rows) {
+  // Appended field by field: GCC's -Wrestrict misreads chains of "," + text at -O3.
+  std::string text = "rank,contestant";
+  for (const TaskSpec& task : contest.tasks) text.append(",").append(CsvField(task.name));
+  text.append(",total\r\n");
+  for (const StandingsRow& row : rows) {
+    text.append(std::to_string(row.rank)).append(",").append(CsvField(row.contestant));
+    for (const auto& result : row.tasks) {
+      text.append(",");
+      if (result) text.append(std::to_string(result->Total()));
+    }
+    text.append(",").append(std::to_string(row.total)).append("\r\n");
+  }
+  return text;
+}
+
+bool WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
+  const std::filesystem::path temporary = path.string() + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace contest
