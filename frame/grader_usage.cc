@@ -1,5 +1,7 @@
 #include "frame/grader_usage.h"
 
+#include <algorithm>
+
 #include "textio/arguments.h"
 #include "textio/host.h"
 #include "textio/stop_reason.h"
@@ -51,7 +53,11 @@ std::string GraderUsage(std::string_view program, std::string_view task, std::st
   const std::string t(task);
   const std::size_t width = std::string_view("TESTDIR/").size() + t.size() + 6;
   const auto row = [width](const std::string& file, std::string_view text) {
-    return "  " + file + std::string(width - file.size(), ' ') + std::string(text) + "\n";
+    std::string line = "  " + file;
+    line.resize(2 + std::max(width, file.size()), ' ');
+    line += text;
+    line += '\n';
+    return line;
   };
   return "Usage: " + name + " TESTDIR COUNT LIMIT\n" +  //
          "Grades the contestants' answers of task " + t + " (the value and " +
@@ -94,7 +100,10 @@ void WarnAboutArguments(int test_count) {
   WarnAboutLimit();
   if (given > 3) {
     std::string extra;
-    for (int n = 4; n <= given; ++n) extra += " " + Quoted(textio::ArgumentText(n));
+    for (int n = 4; n <= given; ++n) {
+      extra += ' ';
+      extra += Quoted(textio::ArgumentText(n));
+    }
     textio::Warn("extra arguments ignored:" + extra);
   }
 }
