@@ -94,7 +94,7 @@ bench::Contender ReadNumbersBaseline(const Options& options, const fs::path& dir
           {options.bin_dir + "/bench_read_numbers", "KELPA1.KI"},
           directory,
           {},
-          [counted](const textio::ChildRun& run, const std::string& console) -> std::string {
+          [counted](const kit_testing::ChildRun& run, const std::string& console) -> std::string {
             if (run.status == 0 && console.rfind(counted, 0) == 0) return "";
             return "exit status " + std::to_string(run.status) + ", console " + console;
           }};

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/comparison.h"
-#include "textio/child_run.h"
+#include "testing/child_run.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ fs::path MakeKit(const fs::path& bin, const fs::path& root) {
     fs::create_symlink(bin / grader, kit / grader);
   }
   const fs::path version = root / "version.out";
-  textio::RunChild({(bin / "timing_runner").string(), "--version"}, root.string(),
-                   version.string());
+  kit_testing::RunChild({(bin / "timing_runner").string(), "--version"}, root.string(),
+                        version.string());
   if (bench::FileText(version).starts_with("timing_runner ")) {
     fs::create_symlink(bin / "timing_runner", kit / "timing_runner");
   } else {
@@ -103,11 +103,11 @@ double RunPlainLoop(const fs::path& kit, const fs::path& contest, int contestant
       fs::create_directories(folder);
       const std::string tests = "../../../" + std::string(task.tests);
       const std::string program = (contest / "contestants" / name / task.program).string();
-      const textio::ChildRun run =
-          textio::RunChild({(kit / "timing_runner").string(), "--memory=256", "--box=0", task.name,
-                            tests, std::to_string(kTests), std::to_string(kLimit), program},
-                           folder.string(), (folder / "runner.log").string());
-      const textio::ChildRun grade = textio::RunChild(
+      const kit_testing::ChildRun run = kit_testing::RunChild(
+          {(kit / "timing_runner").string(), "--memory=256", "--box=0", task.name, tests,
+           std::to_string(kTests), std::to_string(kLimit), program},
+          folder.string(), (folder / "runner.log").string());
+      const kit_testing::ChildRun grade = kit_testing::RunChild(
           {(kit / task.grader).string(), tests, std::to_string(kTests), std::to_string(kLimit)},
           folder.string(), (folder / "grader.log").string());
       wrong |= !run.exited || run.status != 0 || !grade.exited || grade.status != 0;
@@ -120,7 +120,7 @@ double RunPlainLoop(const fs::path& kit, const fs::path& contest, int contestant
 double RunDriver(const fs::path& kit, const fs::path& contest, int jobs, const std::string& csv,
                  bool& wrong) {
   fs::remove_all(contest / "results");
-  const textio::ChildRun run = textio::RunChild(
+  const kit_testing::ChildRun run = kit_testing::RunChild(
       {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", (kit / "contest_runner").string(),
        (contest / "contest.toml").string(), "--jobs", std::to_string(jobs)},
       contest.string(), (contest / "standings.out").string());

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ class ContestRunnerTest : public ::testing::Test {
     }
   }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
   fs::path root_;
 };
 

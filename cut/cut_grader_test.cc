@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "textio/child_run.h"
+#include "testing/child_run.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ int RunGrader(const fs::path& directory, const fs::path& console,
               const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{CUT_GRADER_PATH};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const textio::ChildRun run = textio::RunChild(argv, directory.string(), console.string());
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, directory.string(), console.string());
   return run.exited ? run.status : -1;
 }
 

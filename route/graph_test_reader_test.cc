@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "testing/scratch_directory.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace route {
 namespace {
@@ -42,8 +42,8 @@ class GraphTestReaderTest : public ::testing::Test {
   ~GraphTestReaderTest() override { static_cast<void>(textio::TakeIoError()); }
 
   void Read(const std::string& content, std::uint8_t test = 1) {
-    textio::WriteBytes("tests/KELPA" + std::string(1, "123456789abcdef"[test - 1]) + ".BE",
-                       content);
+    kit_testing::WriteBytes("tests/KELPA" + std::string(1, "123456789abcdef"[test - 1]) + ".BE",
+                            content);
     ReadGraphTest("tests\\", test, graph_);
   }
 
@@ -64,7 +64,7 @@ class GraphTestReaderTest : public ::testing::Test {
     return RowHasVertex(graph_, a, b) && RowHasVertex(graph_, b, a);
   }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
   GraphStore graph_;
 };
 
@@ -129,7 +129,7 @@ TEST_F(GraphTestReaderTest, ShortFileReadsMissingNumbersAsZero) {
 
 TEST_F(GraphTestReaderTest, TestDigitNamesTheFile) {
   Read(Lines({"1 1", "1 0", "0", "1 1"}), 10);
-  EXPECT_TRUE(textio::FileExists("tests/KELPAa.BE"));
+  EXPECT_TRUE(kit_testing::FileExists("tests/KELPAa.BE"));
   EXPECT_EQ(graph_.VertexCount, 1);
 }
 

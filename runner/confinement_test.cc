@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "process/process.h"
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace runner {
 namespace {
@@ -76,9 +76,9 @@ class Confined : public ::testing::Test {
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"KELPA", "tests", std::to_string(count), limit, RUNNER_TEST_PROGRAM});
     argv.insert(argv.end(), mode.begin(), mode.end());
-    const textio::ChildLimits limits{.wall_seconds = 120};
-    const textio::ChildRun run =
-        textio::RunChild(argv, fs::current_path().string(), Absolute("progress.out"), limits);
+    const kit_testing::ChildLimits limits{.wall_seconds = 120};
+    const kit_testing::ChildRun run =
+        kit_testing::RunChild(argv, fs::current_path().string(), Absolute("progress.out"), limits);
     return {run.exited ? run.status : 128 + run.signal, Read("progress.out")};
   }
 
@@ -90,7 +90,7 @@ class Confined : public ::testing::Test {
   bool HasAnswer(int test = 1) { return fs::exists("KELPA" + std::to_string(test) + ".KI"); }
   std::string Absolute(const std::string& name) { return (fs::current_path() / name).string(); }
 
-  const textio::ScratchDirectory directory_;
+  const kit_testing::ScratchDirectory directory_;
 };
 
 TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
@@ -273,8 +273,8 @@ TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {
                                "open('kelpa.ki', 'wb').write(data)\n"
                                "sys.stderr.write('read ' + str(len(data)) + '\\n')\n";
   std::vector<std::string> argv = {TIMING_RUNNER, "KELPA", "tests", "1", "50", "./solve.py"};
-  const textio::ChildRun run =
-      textio::RunChild(argv, fs::current_path().string(), Absolute("progress.out"));
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, fs::current_path().string(), Absolute("progress.out"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Status(), "ok") << Details() << Read("KELPA1.ERR");
   EXPECT_EQ(Read("KELPA1.KI"), "5 2\r\n");
@@ -297,8 +297,8 @@ TEST_F(Confined, UsageErrorsAndAMachineWithoutBoxesStopBeforeAnyTest) {
        69},
   };
   for (const Case& c : cases) {
-    const textio::ChildRun run =
-        textio::RunChild(c.argv, fs::current_path().string(), Absolute("progress.out"));
+    const kit_testing::ChildRun run =
+        kit_testing::RunChild(c.argv, fs::current_path().string(), Absolute("progress.out"));
     EXPECT_EQ(run.status, c.status) << c.argv[1];
     EXPECT_EQ(Read("progress.out"), "") << c.argv[1];
     EXPECT_FALSE(fs::exists("KELPA1.STP")) << c.argv[1];

@@ -12,7 +12,7 @@
 
 #include "process/process.h"
 #include "runner/run_details.h"
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace runner {
 namespace {
@@ -37,7 +37,7 @@ RunDetails RunTestProgram(std::vector<std::string> arguments, std::int32_t limit
 // The process whose id the test program wrote to `pid_file` no longer exists (the runner, as the
 // reaper of orphans, has reaped it too).
 bool ProcessGone(const std::string& pid_file) {
-  const std::string text = textio::ReadBytes(pid_file);
+  const std::string text = kit_testing::ReadBytes(pid_file);
   const int pid = std::atoi(text.c_str());
   if (pid <= 0) {
     ADD_FAILURE() << "no process id in " << pid_file << ": " << text;
@@ -47,7 +47,7 @@ bool ProcessGone(const std::string& pid_file) {
 }
 
 TEST(RunProgram, AProgramThatEndsKeepsItsExitStatus) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const int status : {0, 3, 200}) {
     const RunDetails outcome = RunTestProgram({"exit", std::to_string(status)}, 50);
     EXPECT_EQ(outcome.status, status == 0 ? RunStatus::kOk : RunStatus::kExit) << status;
@@ -56,7 +56,7 @@ TEST(RunProgram, AProgramThatEndsKeepsItsExitStatus) {
 }
 
 TEST(RunProgram, CountsTheTimeOfAProgramThatEndsInTime) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const RunDetails outcome = RunTestProgram({"burn", "300"}, 50);
   EXPECT_EQ(outcome.status, RunStatus::kOk);
   EXPECT_GE(outcome.cpu_microseconds, kBurnMicroseconds);
@@ -64,14 +64,14 @@ TEST(RunProgram, CountsTheTimeOfAProgramThatEndsInTime) {
 }
 
 TEST(RunProgram, StopsAProgramAtTheCpuLimit) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const RunDetails outcome = RunTestProgram({"burn", "-1"}, 3);
   EXPECT_EQ(outcome.status, RunStatus::kTimeLimit);
   EXPECT_GT(outcome.cpu_microseconds, 3 * kMicrosecondsPerTenth);
 }
 
 TEST(RunProgram, StopsASleeperOnTheWallClock) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const auto start = std::chrono::steady_clock::now();
   const RunDetails outcome = RunTestProgram({"sleep"}, 1);
   const auto waited = std::chrono::steady_clock::now() - start;
@@ -83,7 +83,7 @@ TEST(RunProgram, StopsASleeperOnTheWallClock) {
 }
 
 TEST(RunProgram, ReportsTheSignalThatEndedTheProgram) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const int signal_number : {SIGSEGV, SIGABRT, SIGKILL}) {
     const RunDetails outcome = RunTestProgram({"signal", std::to_string(signal_number)}, 50);
     EXPECT_EQ(outcome.status, RunStatus::kSignal) << signal_number;
@@ -92,7 +92,7 @@ TEST(RunProgram, ReportsTheSignalThatEndedTheProgram) {
 }
 
 TEST(RunProgram, CountsAndStopsAChildThatKeepsRunning) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   // Only the child uses time; the program itself sleeps.
   const RunDetails outcome = RunTestProgram({"fork-spin", "child.pid"}, 3);
   EXPECT_EQ(outcome.status, RunStatus::kTimeLimit);
@@ -101,14 +101,14 @@ TEST(RunProgram, CountsAndStopsAChildThatKeepsRunning) {
 }
 
 TEST(RunProgram, StopsWhatTheProgramLeavesBehind) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const RunDetails outcome = RunTestProgram({"fork-leave", "child.pid"}, 50);
   EXPECT_EQ(outcome.status, RunStatus::kOk);
   EXPECT_TRUE(ProcessGone("child.pid"));
 }
 
 TEST(RunProgram, CountsTheTimeOfDescendantsThatEnded) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   // A child that the program reaps, and a grandchild that nobody in the group reaps.
   for (const char* mode : {"fork-burn", "orphan-burn"}) {
     const RunDetails outcome = RunTestProgram({mode, "300"}, 50);
@@ -118,7 +118,7 @@ TEST(RunProgram, CountsTheTimeOfDescendantsThatEnded) {
 }
 
 TEST(RunProgram, AProgramThatCannotBeStartedEndsWith127) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const RunDetails outcome = RunUnconfined({"./no_such_program"}, LimitsOf(50)).details;
   EXPECT_EQ(outcome.status, RunStatus::kCannotStart);
   EXPECT_EQ(StopwatchMarker(outcome), process::kCannotStart);

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "testing/scratch_directory.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace runner {
 namespace {
@@ -33,10 +33,10 @@ TEST(StopwatchRecord, TwoValuesLeastSignificantByteFirst) {
 }
 
 TEST(StopwatchRecord, WritesTheFileAnew) {
-  const textio::ScratchDirectory scratch;
-  textio::WriteBytes("KELPA1.STP", "an older and longer record");
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("KELPA1.STP", "an older and longer record");
   WriteStopwatchRecord("KELPA1.STP", 12, -1);
-  EXPECT_EQ(textio::ReadBytes("KELPA1.STP"), "\x0C\0\0\0\xFF\xFF\xFF\xFF"s);
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP"), "\x0C\0\0\0\xFF\xFF\xFF\xFF"s);
 }
 
 TEST(StopwatchRecord, AFileThatCannotBeWrittenIsAFatalStop) {
@@ -48,11 +48,11 @@ TEST(StopwatchRecord, AFileThatCannotBeWrittenIsAFatalStop) {
                         {"read-only file", textio::kAccessDenied},
                         {"directory", textio::kAccessDenied}};
   for (const Case& c : cases) {
-    const textio::ScratchDirectory scratch;
+    const kit_testing::ScratchDirectory scratch;
     const std::string setup = c.setup;
     if (setup == "full disk") std::filesystem::create_symlink("/dev/full", "RUX1.STP");
     if (setup == "read-only file") {
-      textio::WriteBytes("RUX1.STP", "old");
+      kit_testing::WriteBytes("RUX1.STP", "old");
       std::filesystem::permissions(
           "RUX1.STP", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     }

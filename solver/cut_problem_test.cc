@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "solver/cut_problem_testing.h"
+#include "testing/failing_host.h"
+#include "testing/scratch_directory.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
-#include "textio/host_fake.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace solver {
 namespace {
@@ -85,7 +85,7 @@ class ReadCutInputTest : public testing::Test {
   void SetUp() override { static_cast<void>(textio::TakeIoError()); }
   void TearDown() override { static_cast<void>(textio::TakeIoError()); }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
 };
 
 struct ReadCase {
@@ -108,7 +108,7 @@ TEST_F(ReadCutInputTest, ReadsTheTestLayout) {
       {"hexadecimal tokens", "$A\r\n+2\r\n$7 +0004\r\n", 10, {4, 7}},
   };
   for (const ReadCase& c : cases) {
-    textio::WriteBytes("rux.be", c.input);
+    kit_testing::WriteBytes("rux.be", c.input);
     CutProblem problem;
     ASSERT_EQ(StopCode([&] { ReadCutInput(problem); }), textio::kNoError) << c.what;
     EXPECT_EQ(problem.Length, c.length) << c.what;
@@ -127,7 +127,7 @@ std::string CountThenPositions(int count, int positions) {
 // The place in the report tells which check stopped the run.
 TEST_F(ReadCutInputTest, CountsAboveTheTableStopWhereTheyOverflowIt) {
   const auto report_for = [](const std::string& input) {
-    textio::WriteBytes("rux.be", input);
+    kit_testing::WriteBytes("rux.be", input);
     return StopReport([] {
       CutProblem problem;
       ReadCutInput(problem);
@@ -193,8 +193,8 @@ TEST_F(ReadCutInputTest, EachCheckStopsAtItsOwnPlace) {
   };
   std::vector<std::string> places;
   for (const StopCase& c : cases) {
-    textio::ScratchDirectory row_scratch;
-    if (c.planted == Planted::kFile) textio::WriteBytes("rux.be", c.input);
+    kit_testing::ScratchDirectory row_scratch;
+    if (c.planted == Planted::kFile) kit_testing::WriteBytes("rux.be", c.input);
     if (c.planted == Planted::kDirectory) {
       ASSERT_EQ(mkdir("rux.be", 0755), 0) << c.what;
     }
@@ -223,9 +223,9 @@ TEST_F(ReadCutInputTest, EachCheckStopsAtItsOwnPlace) {
 }
 
 TEST_F(ReadCutInputTest, OpeningFailuresStopWithTheirCode) {
-  textio::WriteBytes("rux.be", "10\r\n0\r\n");
-  textio::ScopedFailingHost host;
-  host->FailCall(textio::HostCall::kOpenForReading, EMFILE);
+  kit_testing::WriteBytes("rux.be", "10\r\n0\r\n");
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(kit_testing::HostCall::kOpenForReading, EMFILE);
   CutProblem problem;
   EXPECT_EQ(StopCode([&] { ReadCutInput(problem); }), textio::kTooManyOpenFiles);
 }

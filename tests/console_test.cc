@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ void LayOutTwoTests() {
   const std::string graph = "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n";
   const std::string_view stopwatch{"\x0A\0\0\0\0\0\0\0", 8};
   for (const char* test : {"1", "2"}) {
-    textio::WriteBytes(std::string("tests/KELPA") + test + ".BE", graph);
-    textio::WriteBytes(std::string("tests/KELPA") + test + ".KI", "1\r\n");
-    textio::WriteBytes(std::string("KELPA") + test + ".STP", stopwatch);
+    kit_testing::WriteBytes(std::string("tests/KELPA") + test + ".BE", graph);
+    kit_testing::WriteBytes(std::string("tests/KELPA") + test + ".KI", "1\r\n");
+    kit_testing::WriteBytes(std::string("KELPA") + test + ".STP", stopwatch);
   }
-  textio::WriteBytes("KELPA2.KI", "1\r\n1 2 3 4 5\r\n");
+  kit_testing::WriteBytes("KELPA2.KI", "1\r\n1 2 3 4 5\r\n");
 }
 
 const std::vector<std::string> kArguments = {kRouteGrader, "tests", "2", "50"};
@@ -108,23 +108,23 @@ Console RunIntoPipe(const std::vector<std::string>& argv) {
 }
 
 TEST(Console, OnATerminalShowsUtf8AndEndsTheLastLine) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutTwoTests();
   const Console console = RunOnTerminal(kArguments);
   EXPECT_EQ(console.status, 0);
   EXPECT_EQ(console.bytes,
             "KELPA1.KI \xC3\xA1llom\xC3\xA1ny nem tal\xC3\xA1lhat\xC3\xB3!\r\n"
             "2 .\r\n");
-  EXPECT_EQ(textio::ReadBytes("KELPA.ERT"), kScoreTable);
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA.ERT"), kScoreTable);
 }
 
 TEST(Console, ThroughAPipeKeepsTheCodePageBytesExactly) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutTwoTests();
   const Console console = RunIntoPipe(kArguments);
   EXPECT_EQ(console.status, 0);
   EXPECT_EQ(console.bytes, "KELPA1.KI \xA0llom\xA0ny nem tal\xA0lhat\xA2!\r\n2 .");
-  EXPECT_EQ(textio::ReadBytes("KELPA.ERT"), kScoreTable);
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA.ERT"), kScoreTable);
 }
 
 constexpr std::string_view kEarlierScoreTable = "earlier run\r\n";
@@ -132,29 +132,29 @@ constexpr std::string_view kEarlierScoreTable = "earlier run\r\n";
 // The first console text fails as a write to a closed handle does (162): the run stops before
 // the timing report's text is written, and neither the report nor the score table gets a mark.
 TEST(ClosedStandardOutput, IsAFailureOfStandardOutputNotAWriteIntoAFile) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutTwoTests();
-  textio::WriteBytes("KELPA.ERT", kEarlierScoreTable);
-  const textio::ChildRun run = textio::RunChild(kArguments, ".", "-", {}, "console.err");
+  kit_testing::WriteBytes("KELPA.ERT", kEarlierScoreTable);
+  const kit_testing::ChildRun run = kit_testing::RunChild(kArguments, ".", "-", {}, "console.err");
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, 162);
-  EXPECT_EQ(textio::ReadBytes("KELPA1.IDO"), "");
-  EXPECT_EQ(textio::ReadBytes("KELPA.ERT"), kEarlierScoreTable);
-  EXPECT_EQ(textio::ReadBytes("console.err"),
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.IDO"), "");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA.ERT"), kEarlierScoreTable);
+  EXPECT_EQ(kit_testing::ReadBytes("console.err"),
             "route_grader: cannot write standard output: it is closed (run-time error 162)\n");
 }
 
 // The warning and the reason of the stop go nowhere; the timing report open at the stop, which
 // would sit on the closed handle otherwise, must not be where they go.
 TEST(ClosedStandardError, TakesNoFileOfTheGrader) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutTwoTests();
-  const textio::ChildRun run =
-      textio::RunChild({kRouteGrader, "nowhere", "2", "50"}, ".", "console.out", {}, "-");
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild({kRouteGrader, "nowhere", "2", "50"}, ".", "console.out", {}, "-");
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(textio::ReadBytes("KELPA1.IDO"), "Futasi ido:   1.00 mp\r\n");
-  EXPECT_EQ(textio::ReadBytes("KELPA2.IDO"), "");
-  EXPECT_EQ(textio::ReadBytes("console.out").substr(0, 56),
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.IDO"), "Futasi ido:   1.00 mp\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA2.IDO"), "");
+  EXPECT_EQ(kit_testing::ReadBytes("console.out").substr(0, 56),
             "KELPA1.KI \xA0llom\xA0ny nem tal\xA0lhat\xA2!\r\nRuntime error 003 at ");
 }
 

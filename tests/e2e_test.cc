@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/child_run.h"
+#include "testing/child_run.h"
 #include "version/kit_version.h"
 
 namespace {
@@ -59,10 +59,10 @@ struct Outcome {
 // unless it is empty) and waits for it, at most the time limit.
 Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& directory,
                    const fs::path& output, const fs::path& error = {}) {
-  const textio::ChildLimits limits{.wall_seconds = kProgramSeconds};
-  const textio::ChildRun run =
-      textio::RunChild(argv, directory.string(), (directory / output).string(), limits,
-                       error.empty() ? "" : (directory / error).string());
+  const kit_testing::ChildLimits limits{.wall_seconds = kProgramSeconds};
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, directory.string(), (directory / output).string(), limits,
+                            error.empty() ? "" : (directory / error).string());
   return {run.exited ? run.status : 128 + run.signal, run.timed_out};
 }
 

@@ -112,7 +112,7 @@ class ReferenceGraphReading {
   PlainStore& store_;
 };
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 route::GraphStore* store = nullptr;
 constexpr const char* kTestPrefix = "jury\\";
 

@@ -131,7 +131,7 @@ std::string ExpectedAnswer(const std::vector<std::int64_t>& points) {
   return answer + "\r\n";
 }
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 
 }  // namespace
 

@@ -57,7 +57,7 @@ cut::StickTest EarlierTest() {
   return stick;
 }
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 constexpr const char* kTestPrefix = "jury\\";
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "fuzz/support/graded_answer.h"
 
 #include "fuzz/support/fuzz_check.h"
+#include "testing/unconsumed_text.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/text_file.h"
-#include "textio/unconsumed_text.h"
 
 namespace fuzzing {
 
@@ -22,7 +22,7 @@ GradedAnswer GradeAnswer(frame::TaskChecker check, const std::string& test_prefi
     Require(false, "a contestant's answer made a fatal stop: " + stop.report);
   }
   RequireEqual(textio::TakeIoError(), 0, "error left pending by the checker");
-  GradedAnswer graded{run.scores.PointsOf(1), textio::Unconsumed(run.contestant_answer)};
+  GradedAnswer graded{run.scores.PointsOf(1), kit_testing::Unconsumed(run.contestant_answer)};
   textio::CloseFile(run.contestant_answer);
   textio::CloseFile(run.jury_answer);
   RequireEqual(textio::TakeIoError(), 0, "closing the answers");
