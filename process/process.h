@@ -89,12 +89,14 @@ void Kill(pid_t pid, bool group = false);
 /// SIGTERM, a request to end that a program may act on (a runner cleans its box up), to one
 /// process or to a process group.
 void AskToEnd(pid_t pid, bool group = false);
+/// SIGINT, what Ctrl-C at a terminal sends, to one process.
+void Interrupt(pid_t pid);
 /// True while a process or group with this id exists.
 bool Exists(pid_t pid, bool group = false);
 /// Kills every child of this process still running, each with its process group, and reaps
 /// every child until none is left; with BecomeReaperOfDescendants, the orphans they leave come
-/// back and end too. Returns how many running children it had to kill.
-int EndAllChildren();
+/// back and end too. True when some child was still running and had to be killed.
+bool EndAllChildren();
 
 /// While an instance lives, the signals that ask this process to stop (SIGINT from Ctrl-C,
 /// SIGTERM, SIGHUP) and SIGCHLD are held rather than delivered, so that a loop that waits for

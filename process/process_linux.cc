@@ -192,6 +192,8 @@ void Kill(pid_t pid, bool group) { kill(group ? -pid : pid, SIGKILL); }
 
 void AskToEnd(pid_t pid, bool group) { kill(group ? -pid : pid, SIGTERM); }
 
+void Interrupt(pid_t pid) { kill(pid, SIGINT); }
+
 bool Exists(pid_t pid, bool group) { return kill(group ? -pid : pid, 0) == 0 || errno != ESRCH; }
 
 void BecomeReaperOfDescendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
@@ -342,8 +344,8 @@ std::vector<pid_t> OwnChildren() {
 
 }  // namespace
 
-int EndAllChildren() {
-  int killed = 0;
+bool EndAllChildren() {
+  bool killed = false;
   for (;;) {
     int status = 0;
     const pid_t ended = waitpid(-1, &status, WNOHANG);
@@ -355,7 +357,7 @@ int EndAllChildren() {
     for (const pid_t child : OwnChildren()) {
       kill(-child, SIGKILL);
       kill(child, SIGKILL);
-      ++killed;
+      killed = true;
     }
     waitpid(-1, &status, 0);
   }
