@@ -190,6 +190,9 @@ class ProcessTable {
   std::unordered_map<pid_t, ino_t> members_;
 };
 
+/// The arguments the process was started with, joined by spaces; empty when it has ended.
+std::string CommandLine(pid_t pid);
+
 std::int64_t TicksPerSecond();
 std::int64_t PageBytes();
 

@@ -290,6 +290,19 @@ std::string OwnExecutable() {
   return std::string(path.data(), static_cast<std::size_t>(length));
 }
 
+std::string CommandLine(pid_t pid) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/cmdline", static_cast<int>(pid));
+  const int handle = open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return {};
+  std::string line = ReadAll(handle);
+  close(handle);
+  // The arguments end each with a NUL.
+  if (!line.empty() && line.back() == '\0') line.pop_back();
+  std::replace(line.begin(), line.end(), '\0', ' ');
+  return line;
+}
+
 std::int64_t TicksPerSecond() {
   const long ticks = sysconf(_SC_CLK_TCK);
   return ticks > 0 ? ticks : 100;

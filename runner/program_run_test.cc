@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -43,7 +42,7 @@ bool ProcessGone(const std::string& pid_file) {
     ADD_FAILURE() << "no process id in " << pid_file << ": " << text;
     return false;
   }
-  return kill(pid, 0) != 0 && errno == ESRCH;
+  return !process::Exists(pid);
 }
 
 TEST(RunProgram, AProgramThatEndsKeepsItsExitStatus) {

@@ -1,12 +1,13 @@
 // The programs as users meet them: cut_solver run in a scratch directory, and its answer to the
 // largest test graded by cut_grader with full points.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "testing/child_run.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -17,11 +18,12 @@ struct Outcome {
 };
 
 // Runs the program in the current directory and collects its standard output.
-Outcome RunProgram(const std::string& program, const std::string& arguments = "") {
-  const std::string command = "'" + program + "' " + arguments + " >console.out 2>console.err";
-  const int result = std::system(command.c_str());
-  const int status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return {status, kit_testing::ReadBytes("console.out")};
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, ".", "console.out", {}, "console.err");
+  return {run.exited ? run.status : -1, kit_testing::ReadBytes("console.out")};
 }
 
 // 100 distinct positions, unsorted, on the longest stick: 7919 is prime and shares no factor
@@ -65,12 +67,12 @@ TEST(CutSolverProgramTest, GraderGivesTheSolversAnswerFullPoints) {
   ASSERT_EQ(RunProgram(CUT_SOLVER_PATH).status, 0);
   const std::string answer = kit_testing::ReadBytes("rux.ki");
 
-  ASSERT_EQ(std::system("mkdir tests"), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("tests"));
   kit_testing::WriteBytes("tests/RUX1.BE", LargestTest());
   kit_testing::WriteBytes("tests/RUX1.KI", answer);  // as the jury's answer
   kit_testing::WriteBytes("RUX1.KI", answer);        // and as the contestant's
   kit_testing::WriteBytes("RUX1.STP", stopwatch_within_limit);
-  const Outcome outcome = RunProgram(CUT_GRADER_PATH, "tests 1 10");
+  const Outcome outcome = RunProgram(CUT_GRADER_PATH, {"tests", "1", "10"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.console, "");
   EXPECT_EQ(kit_testing::ReadBytes("RUX.ERT"), "  1\r\n  1\r\n");

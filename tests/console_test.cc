@@ -3,18 +3,16 @@
 // through a pipe the bytes are the contract's, unchanged. A grader started with standard output
 // or standard error closed opens none of its files on that handle: writing the console is then
 // a failure of standard output, and nothing lands in a timing report.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "process/process.h"
 #include "testing/child_run.h"
 #include "testing/scratch_directory.h"
 
@@ -39,72 +37,52 @@ void LayOutTwoTests() {
 const std::vector<std::string> kArguments = {kRouteGrader, "tests", "2", "50"};
 const std::string kScoreTable = "  0  1\r\n  0  1\r\n";
 
+// This process's standard error, which the program shares when nothing else is asked for.
+constexpr int kOwnStandardError = 2;
+
 struct Console {
   std::string bytes;
   int status = -1;
 };
 
-Console Wait(pid_t child, std::string bytes) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return {std::move(bytes), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
-}
-
-std::string ReadAll(int handle) {
-  std::string bytes;
-  char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(handle, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    // A pseudo-terminal's reader gets EIO once the last writer is gone.
-    if (got <= 0) return bytes;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-}
-
-[[noreturn]] void Exec(const std::vector<std::string>& argv) {
-  std::vector<char*> pointers;
-  for (const std::string& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
-  pointers.push_back(nullptr);
-  ::execv(pointers[0], pointers.data());
-  ::_exit(127);
+// Runs the program with standard output on `output` (with `all_handles`, standard input and
+// error too), reads what the other end `reader` gets until the last writer is gone, and waits
+// for the program's end.
+Console ReadRun(const std::vector<std::string>& argv, int output, int reader, bool all_handles) {
+  process::StartRequest request;
+  request.command = argv;
+  request.output = output;
+  request.input = all_handles ? output : -1;
+  request.error = all_handles ? output : kOwnStandardError;
+  const process::Started started = process::Start(request);
+  process::CloseHandle(output);
+  // A pseudo-terminal's reader gets EIO once the last writer is gone: the end of the bytes.
+  std::string bytes = process::ReadAll(reader);
+  process::CloseHandle(reader);
+  if (started.pid < 0) return {};
+  const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);
+  if (!ended) return {};
+  return {std::move(bytes), ended->signalled ? 128 + ended->code : ended->code};
 }
 
 // The program on a pseudo-terminal in raw mode, so that the bytes read are the bytes written
 // (no LF becomes CR LF on the way).
 Console RunOnTerminal(const std::vector<std::string>& argv) {
-  int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (child < 0) return {};
-  if (child == 0) {
-    termios mode{};
-    if (::tcgetattr(STDOUT_FILENO, &mode) == 0) {
-      ::cfmakeraw(&mode);
-      ::tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
-    }
-    Exec(argv);
+  int reader = -1;
+  int terminal = -1;
+  if (::openpty(&reader, &terminal, nullptr, nullptr, nullptr) != 0) return {};
+  termios mode{};
+  if (::tcgetattr(terminal, &mode) == 0) {
+    ::cfmakeraw(&mode);
+    ::tcsetattr(terminal, TCSANOW, &mode);
   }
-  std::string bytes = ReadAll(master);
-  ::close(master);
-  return Wait(child, std::move(bytes));
+  return ReadRun(argv, terminal, reader, true);
 }
 
 Console RunIntoPipe(const std::vector<std::string>& argv) {
-  int ends[2];
-  if (::pipe(ends) != 0) return {};
-  const pid_t child = ::fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    ::dup2(ends[1], STDOUT_FILENO);
-    ::close(ends[0]);
-    ::close(ends[1]);
-    Exec(argv);
-  }
-  ::close(ends[1]);
-  std::string bytes = ReadAll(ends[0]);
-  ::close(ends[0]);
-  return Wait(child, std::move(bytes));
+  const process::Pipe pipe = process::MakePipe();
+  if (pipe.read < 0) return {};
+  return ReadRun(argv, pipe.write, pipe.read, false);
 }
 
 TEST(Console, OnATerminalShowsUtf8AndEndsTheLastLine) {
