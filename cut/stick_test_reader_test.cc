@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/stop_capture.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
@@ -49,14 +50,8 @@ class StickTestReaderTest : public ::testing::Test {
 
   // The code of the fatal stop that reading test 1 behind `prefix` makes, or 0.
   static textio::IoCode StopCode(const std::string& prefix) {
-    textio::FatalStopObserver observer;
     StickTest stick;
-    try {
-      ReadStickTest(prefix, 1, stick);
-    } catch (const textio::FatalStopped& stop) {
-      return stop.code;
-    }
-    return textio::kNoError;
+    return kit_testing::StopCode([&] { ReadStickTest(prefix, 1, stick); });
   }
 
   static constexpr std::int32_t kUntouched = -777;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 
@@ -49,15 +50,7 @@ class GraphTestReaderTest : public ::testing::Test {
 
   // The code of the fatal stop that reading `content` makes; 0 when it reads.
   textio::IoCode StopCode(const std::string& content, std::uint8_t test = 1) {
-    const textio::FatalStopObserver observer;
-    try {
-      Read(content, test);
-    } catch (const textio::FatalStopped& stop) {
-      // A stop through CheckIo leaves its code pending; the next read must start clean.
-      static_cast<void>(textio::TakeIoError());
-      return stop.code;
-    }
-    return textio::kNoError;
+    return kit_testing::StopCode([&] { Read(content, test); });
   }
 
   bool HasEdge(unsigned a, unsigned b) const {
@@ -169,34 +162,17 @@ TEST_F(GraphTestReaderTest, GroupNumberAbove1000IsFineForAnEmptyList) {
 }
 
 TEST_F(GraphTestReaderTest, MissingTestInputStopsWithTheHostsCode) {
-  {
-    const textio::FatalStopObserver observer;
-    try {
-      ReadGraphTest("tests\\", 3, graph_);
-      ADD_FAILURE() << "a missing test input was read";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kFileNotFound);
-    }
-  }
-  static_cast<void>(textio::TakeIoError());
-  const textio::FatalStopObserver observer;
-  try {
-    ReadGraphTest("nowhere\\", 1, graph_);
-    ADD_FAILURE() << "a test input in a missing directory was read";
-  } catch (const textio::FatalStopped& stop) {
-    EXPECT_EQ(stop.code, textio::kPathNotFound);
-  }
+  EXPECT_EQ(kit_testing::StopCode([&] { ReadGraphTest("tests\\", 3, graph_); }),
+            textio::kFileNotFound);
+  EXPECT_EQ(kit_testing::StopCode([&] { ReadGraphTest("nowhere\\", 1, graph_); }),
+            textio::kPathNotFound);
 }
 
 TEST_F(GraphTestReaderTest, TestNumberOutsideOneToFifteenIsARangeCheckError) {
   for (const std::uint8_t test : {0, 16, 255}) {
-    const textio::FatalStopObserver observer;
-    try {
-      ReadGraphTest("tests\\", test, graph_);
-      ADD_FAILURE() << "test " << int{test} << " was read";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kRangeCheck) << "test " << int{test};
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { ReadGraphTest("tests\\", test, graph_); }),
+              textio::kRangeCheck)
+        << "test " << int{test};
   }
 }
 

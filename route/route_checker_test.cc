@@ -12,6 +12,7 @@
 
 #include "testing/failing_host.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 
@@ -59,14 +60,7 @@ class RouteCheckerTest : public ::testing::Test {
     textio::CheckIo();
 
     Outcome outcome;
-    {
-      const textio::FatalStopObserver observer;
-      try {
-        CheckRouteAnswerOn(run, 1, graph_, console);
-      } catch (const textio::FatalStopped& stop) {
-        outcome.stop = stop.code;
-      }
-    }
+    outcome.stop = kit_testing::StopCode([&] { CheckRouteAnswerOn(run, 1, graph_, console); });
     if (outcome.stop == textio::kNoError) {
       EXPECT_FALSE(textio::IoErrorPending()) << "the checker left an error for the frame";
     }

@@ -9,6 +9,7 @@
 #include "route/graph_test_reader.h"
 #include "route_solver/random_graph_testing.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 
 namespace route_solver {
@@ -90,13 +91,7 @@ TEST_F(RouteSearchTest, AStartOrGoalOutsideTheVerticesIsTheJurysFault) {
     kit_testing::WriteBytes("kelpa.be",
                             std::string("2 1\r\n1 2 0\r\n1\r\n1 2\r\n") + ends + "\r\n");
     route::ReadGraphFile("kelpa.be", graph_);
-    textio::FatalStopObserver observer;
-    try {
-      CheckEnds(graph_);
-      ADD_FAILURE() << "no stop";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kRangeCheck);
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { CheckEnds(graph_); }), textio::kRangeCheck);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 
@@ -18,17 +19,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// The code of the fatal stop that `step` makes, or 0 when it makes none.
-textio::IoCode StopCode(const std::function<void()>& step) {
-  const textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stopped) {
-    static_cast<void>(textio::TakeIoError());
-    return stopped.code;
-  }
-  return textio::kNoError;
-}
+using kit_testing::StopCode;
 
 TEST(CopyFile, CopiesEveryByteUnchanged) {
   const kit_testing::ScratchDirectory scratch;

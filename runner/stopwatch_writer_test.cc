@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 
@@ -57,14 +58,8 @@ TEST(StopwatchRecord, AFileThatCannotBeWrittenIsAFatalStop) {
           "RUX1.STP", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     }
     if (setup == "directory") std::filesystem::create_directory("RUX1.STP");
-    const textio::FatalStopObserver observer;
-    try {
-      WriteStopwatchRecord("RUX1.STP", 0, 0);
-      ADD_FAILURE() << c.setup << ": no fatal stop";
-    } catch (const textio::FatalStopped& stopped) {
-      EXPECT_EQ(stopped.code, c.code) << c.setup;
-    }
-    static_cast<void>(textio::TakeIoError());
+    EXPECT_EQ(kit_testing::StopCode([] { WriteStopwatchRecord("RUX1.STP", 0, 0); }), c.code)
+        << c.setup;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "testing/stop_capture.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
 
@@ -34,39 +35,27 @@ TEST(CheckedArithmeticTest, ResultsThatFitAreExact) {
 TEST(CheckedArithmeticTest, SumsOutsideTheRangeStopWith215) {
   const Operands rows[] = {{kMax, 1}, {1, kMax}, {kMin, -1}, {kMax, kMax}, {kMin, kMin}};
   for (const Operands& row : rows) {
-    textio::FatalStopObserver observer;
-    try {
-      CheckedAdd(row.a, row.b);
-      ADD_FAILURE() << row.a << " + " << row.b << " did not stop";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kArithmeticOverflow) << row.a << " + " << row.b;
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { CheckedAdd(row.a, row.b); }), textio::kArithmeticOverflow)
+        << row.a << " + " << row.b;
   }
 }
 
 TEST(CheckedArithmeticTest, DifferencesOutsideTheRangeStopWith215) {
   const Operands rows[] = {{kMin, 1}, {kMax, -1}, {0, kMin}, {kMin, kMax}, {kMax, kMin}};
   for (const Operands& row : rows) {
-    textio::FatalStopObserver observer;
-    try {
-      CheckedSubtract(row.a, row.b);
-      ADD_FAILURE() << row.a << " - " << row.b << " did not stop";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kArithmeticOverflow) << row.a << " - " << row.b;
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { CheckedSubtract(row.a, row.b); }),
+              textio::kArithmeticOverflow)
+        << row.a << " - " << row.b;
   }
 }
 
 // The report names the place of the calculation, not of the helper.
 TEST(CheckedArithmeticTest, StopIsReportedAtTheCallersPlace) {
-  textio::FatalStopObserver observer;
-  const int line = __LINE__ + 2;
-  try {
-    CheckedAdd(kMax, 1);
-    ADD_FAILURE() << "did not stop";
-  } catch (const textio::FatalStopped& stop) {
-    EXPECT_EQ(stop.report, textio::RunTimeErrorReport(textio::kArithmeticOverflow, __FILE__, line));
-  }
+  const int line = __LINE__ + 1;
+  const auto stopped = kit_testing::StopOf([] { CheckedAdd(kMax, 1); });
+  ASSERT_TRUE(stopped) << "did not stop";
+  EXPECT_EQ(stopped->report,
+            textio::RunTimeErrorReport(textio::kArithmeticOverflow, __FILE__, line));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "solver/cut_solver.h"
 #include "testing/failing_host.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
@@ -23,17 +24,14 @@ class WriteCutAnswerTest : public testing::Test {
 
   // Reads "rux.be", solves it and writes "rux.ki", as the program does; the stop, or code 0.
   static textio::FatalStopped SolveUntilStop() {
-    textio::FatalStopObserver observer;
-    try {
-      CutProblem problem;
-      ReadCutInput(problem);
-      CutSolution solution;
-      SolveCutCosts(problem, solution);
-      WriteCutAnswer(problem, solution);
-    } catch (const textio::FatalStopped& stop) {
-      return stop;
-    }
-    return {textio::kNoError, "", ""};
+    return kit_testing::StopOf([] {
+             CutProblem problem;
+             ReadCutInput(problem);
+             CutSolution solution;
+             SolveCutCosts(problem, solution);
+             WriteCutAnswer(problem, solution);
+           })
+        .value_or(textio::FatalStopped{textio::kNoError, "", ""});
   }
 
   // The code of a stop, or 0.

@@ -13,6 +13,7 @@
 #include "solver/cut_problem_testing.h"
 #include "testing/failing_host.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
@@ -24,28 +25,12 @@ std::vector<std::int16_t> Positions(const CutProblem& problem) {
   return {problem.StickPoints.begin() + 1, problem.StickPoints.begin() + 1 + problem.CutCount};
 }
 
-// The code of the stop that `step` makes, or 0 when it completes.
-template <typename Step>
-textio::IoCode StopCode(Step step) {
-  textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stop) {
-    return stop.code;
-  }
-  return textio::kNoError;
-}
+using kit_testing::StopCode;
 
 // The report of the stop that `step` makes, or "" when it completes.
-template <typename Step>
-std::string StopReport(Step step) {
-  textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stop) {
-    return stop.report;
-  }
-  return "";
+std::string StopReport(const std::function<void()>& step) {
+  const std::optional<textio::FatalStopped> stopped = kit_testing::StopOf(step);
+  return stopped ? stopped->report : "";
 }
 
 struct SortCase {
@@ -198,17 +183,10 @@ TEST_F(ReadCutInputTest, EachCheckStopsAtItsOwnPlace) {
     if (c.planted == Planted::kDirectory) {
       ASSERT_EQ(mkdir("rux.be", 0755), 0) << c.what;
     }
-    textio::FatalStopped stop{textio::kNoError, "", ""};
-    {
-      textio::FatalStopObserver observer;
-      try {
-        CutProblem problem;
-        ReadCutInput(problem);
-      } catch (const textio::FatalStopped& caught) {
-        stop = caught;
-      }
-    }
-    static_cast<void>(textio::TakeIoError());
+    const textio::FatalStopped stop = kit_testing::StopOf([] {
+                                        CutProblem problem;
+                                        ReadCutInput(problem);
+                                      }).value_or(textio::FatalStopped{textio::kNoError, "", ""});
     EXPECT_EQ(stop.code, c.code) << c.what;
     places.push_back(PlaceOf(stop.report));
   }

@@ -23,6 +23,7 @@
 #include "testing/child_run.h"
 #include "testing/sanitizer_build.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/arguments.h"
 #include "textio/fatal_stop.h"
 
@@ -411,14 +412,10 @@ TEST(AdjacencyRowsRefused, StopTheRunWith203BeforeAnyFileIsTouched) {
   const char* const argv[] = {"route_grader", "tests", "1", "50"};
   textio::SetArguments(4, argv);
   const frame::Task task{route::kTaskName, AllocateRowsFromRefusingHeap, route::CheckRouteAnswer};
-  const textio::FatalStopObserver observer;
-  try {
-    frame::RunGrading(task);
-    ADD_FAILURE() << "the run ended normally";
-  } catch (const textio::FatalStopped& stop) {
-    EXPECT_EQ(stop.code, textio::kHeapOverflow);
-    EXPECT_EQ(PlaceMasked(stop.report), "Runtime error 203 at @PLACE@.\r\n");
-  }
+  const textio::FatalStopped stop =
+      kit_testing::StopOf([&] { frame::RunGrading(task); }).value_or(textio::FatalStopped{});
+  EXPECT_EQ(stop.code, textio::kHeapOverflow) << "the run ended normally when 0";
+  EXPECT_EQ(PlaceMasked(stop.report), "Runtime error 203 at @PLACE@.\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA.ERT"), kEarlierScoreTable);
   EXPECT_FALSE(kit_testing::FileExists("KELPA1.IDO"));
   for (route::AdjacencyRow& row : route::Graph().AdjacencyRows) row.reset();

@@ -11,6 +11,7 @@
 
 #include "testing/failing_host.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/text_file.h"
@@ -20,13 +21,8 @@ namespace {
 
 std::string ReasonOf(const std::function<void()>& stop) {
   SetProgramName("kit");
-  FatalStopObserver observer;
-  try {
-    stop();
-  } catch (const FatalStopped& stopped) {
-    static_cast<void>(TakeIoError());
-    return stopped.reason;
-  }
+  const std::optional<FatalStopped> stopped = kit_testing::StopOf(stop);
+  if (stopped) return stopped->reason;
   ADD_FAILURE() << "no fatal stop";
   return {};
 }

@@ -1,6 +1,7 @@
 #include "fuzz/support/graded_answer.h"
 
 #include "fuzz/support/fuzz_check.h"
+#include "testing/stop_capture.h"
 #include "testing/unconsumed_text.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
@@ -16,10 +17,8 @@ GradedAnswer GradeAnswer(frame::TaskChecker check, const std::string& test_prefi
   textio::OpenForReading(run.contestant_answer, answer_name);
   textio::OpenForReading(run.jury_answer, run.test_prefix + jury_answer_name);
   RequireEqual(textio::TakeIoError(), 0, "opening the answers");
-  try {
-    check(run, 1);
-  } catch (const textio::FatalStopped& stop) {
-    Require(false, "a contestant's answer made a fatal stop: " + stop.report);
+  if (const auto stop = kit_testing::StopOf([&] { check(run, 1); })) {
+    Require(false, "a contestant's answer made a fatal stop: " + stop->report);
   }
   RequireEqual(textio::TakeIoError(), 0, "error left pending by the checker");
   GradedAnswer graded{run.scores.PointsOf(1), kit_testing::Unconsumed(run.contestant_answer)};
