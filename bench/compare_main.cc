@@ -16,6 +16,7 @@
 #include "bench/comparison.h"
 #include "bench/kelpa_test_writer.h"
 #include "bench/rux_test_writer.h"
+#include "testing/file_bytes.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ struct Outcome {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  kit_testing::WriteBytes(path, bytes);
 }
 
 std::int64_t WriteKelpaCase(const fs::path& directory, std::int64_t path_vertices) {

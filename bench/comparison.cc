@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "testing/file_bytes.h"
 
 namespace bench {
 namespace {
@@ -31,7 +31,7 @@ std::string RunOnce(const Contender& contender, kit_testing::ChildRun& run) {
   const std::string console_path = contender.directory + "/console.out";
   run = kit_testing::RunChild(contender.argv, contender.directory, console_path);
   if (!run.exited) return "did not exit by itself";
-  return contender.verdict(run, FileText(console_path));
+  return contender.verdict(run, kit_testing::ReadBytes(console_path));
 }
 
 }  // namespace
@@ -41,14 +41,6 @@ double Median(std::vector<double> values) {
   const std::size_t middle = values.size() / 2;
   if (values.size() % 2 == 1) return values[middle];
   return (values[middle - 1] + values[middle]) / 2;
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "<missing>";
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 std::vector<Figures> RunInterleaved(const std::vector<Contender>& contenders, int rounds) {
@@ -82,7 +74,7 @@ std::function<std::string(const kit_testing::ChildRun&, const std::string&)> Exp
       return "exit status " + std::to_string(run.status) + ", console " + Printable(shown);
     if (shown != console) return "console " + Printable(shown) + ", expected " + Printable(console);
     for (const auto& [name, bytes] : files) {
-      const std::string found = FileText(directory + "/" + name);
+      const std::string found = kit_testing::ReadBytes(directory + "/" + name);
       if (found != bytes)
         return name + " holds " + Printable(found) + ", expected " + Printable(bytes);
     }

@@ -34,9 +34,6 @@ std::vector<Figures> RunInterleaved(const std::vector<Contender>& contenders, in
 /// Median of a non-empty list.
 double Median(std::vector<double> values);
 
-/// A file's whole content; "<missing>" when it cannot be read.
-std::string FileText(const std::string& path);
-
 /// The verdict of a program that must exit with status 0 and write exactly `console`, with
 /// `files` (name in the contender's directory, bytes) holding exactly the given bytes.
 std::function<std::string(const kit_testing::ChildRun&, const std::string&)> ExpectExactly(

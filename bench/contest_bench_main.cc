@@ -12,12 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/comparison.h"
 #include "testing/child_run.h"
+#include "testing/file_bytes.h"
 
 namespace {
 
@@ -55,13 +56,12 @@ fs::path MakeKit(const fs::path& bin, const fs::path& root) {
   const fs::path version = root / "version.out";
   kit_testing::RunChild({(bin / "timing_runner").string(), "--version"}, root.string(),
                         version.string());
-  if (bench::FileText(version).starts_with("timing_runner ")) {
+  if (kit_testing::ReadBytes(version).starts_with("timing_runner ")) {
     fs::create_symlink(bin / "timing_runner", kit / "timing_runner");
   } else {
-    std::ofstream shim(kit / "timing_runner");
-    shim << "#!/bin/sh\nwhile [ \"${1#--}\" != \"$1\" ]; do shift; done\nexec '"
-         << (bin / "timing_runner").string() << "' \"$@\"\n";
-    shim.close();
+    kit_testing::WriteBytes(kit / "timing_runner",
+                            "#!/bin/sh\nwhile [ \"${1#--}\" != \"$1\" ]; do shift; done\nexec '" +
+                                (bin / "timing_runner").string() + "' \"$@\"\n");
     fs::permissions(kit / "timing_runner", fs::perms::owner_all);
   }
   return kit;
@@ -71,7 +71,7 @@ fs::path MakeContest(const fs::path& bin, const fs::path& root, int contestants)
   const fs::path contest = root / "contest";
   fs::create_directories(contest);
   const fs::path examples = fs::canonical(bin / ".." / "example_contest");
-  std::ofstream file(contest / "contest.toml");
+  std::ostringstream file;
   for (const Task& task : kTasks) {
     fs::create_directories(contest / task.tests);
     fs::copy(examples / task.tests, contest / task.tests, fs::copy_options::recursive);
@@ -79,6 +79,7 @@ fs::path MakeContest(const fs::path& bin, const fs::path& root, int contestants)
          << "\"\ntests = \"" << task.tests << "\"\ncount = " << kTests << "\nlimit = " << kLimit
          << "\nprogram = \"" << task.program << "\"\n";
   }
+  kit_testing::WriteBytes(contest / "contest.toml", file.str());
   for (int n = 0; n < contestants; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "c%03d", n);
@@ -125,7 +126,7 @@ double RunDriver(const fs::path& kit, const fs::path& contest, int jobs, const s
        (contest / "contest.toml").string(), "--jobs", std::to_string(jobs)},
       contest.string(), (contest / "standings.out").string());
   wrong |= !run.exited || run.status != 0 ||
-           bench::FileText(contest / "results" / "standings.csv") != csv;
+           kit_testing::ReadBytes(contest / "results" / "standings.csv") != csv;
   return run.wall_seconds;
 }
 

@@ -16,15 +16,7 @@
 namespace route_solver {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string console;
-};
-
-Outcome RunProgram(const std::vector<std::string>& argv) {
-  const kit_testing::ChildRun run = kit_testing::RunChild(argv, ".", "console.out");
-  return {run.exited ? run.status : -1, kit_testing::ReadBytes("console.out")};
-}
+using Outcome = kit_testing::ConsoleRun;
 
 // The solver's answer to `test`, solved in a directory of its own below the current one.
 std::string SolverAnswer(const std::string& test) {
@@ -46,8 +38,8 @@ std::string GradeAnswers(const std::vector<std::string>& answers) {
     kit_testing::WriteBytes(frame::TestFileName("", "KELPA", test, ".STP"),
                             std::string("\x01\0\0\0\0\0\0\0", 8));
   }
-  const Outcome graded =
-      RunProgram({ROUTE_GRADER_PATH, "tests", std::to_string(answers.size()), "10"});
+  const Outcome graded = kit_testing::RunForConsole(
+      {ROUTE_GRADER_PATH, "tests", std::to_string(answers.size()), "10"});
   EXPECT_EQ(graded.status, 0) << graded.console;
   return kit_testing::ReadBytes("KELPA.ERT");
 }
@@ -118,7 +110,7 @@ TEST(RouteSolverProgramTest, AFaultIsAFatalStopThatLeavesAnOldAnswerAsItWas) {
       kit_testing::WriteBytes("kelpa.be", input.size() > 4 ? input : example + input + "\r\n");
     }
     kit_testing::WriteBytes("kelpa.ki", "old\r\n");
-    const Outcome outcome = RunProgram({ROUTE_SOLVER_PATH});
+    const Outcome outcome = kit_testing::RunForConsole({ROUTE_SOLVER_PATH});
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.console.rfind("Runtime error ", 0), 0U) << outcome.console;
     EXPECT_EQ(kit_testing::ReadBytes("kelpa.ki"), "old\r\n");
@@ -129,19 +121,19 @@ TEST(RouteSolverProgramTest, AnAnswerThatCannotBeWrittenIsAFatalStopWithItsCode)
   const kit_testing::ScratchDirectory scratch;
   kit_testing::WriteBytes("kelpa.be", "1 1\r\n1 0\r\n0\r\n1 1\r\n");
   std::filesystem::create_symlink("/dev/full", "kelpa.ki");
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH}).status, 101);
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH}).status, 101);
   std::filesystem::remove("kelpa.ki");
   std::filesystem::create_directory("kelpa.ki");
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH}).status, 5);
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH}).status, 5);
 }
 
 TEST(RouteSolverProgramTest, FollowsTheCommandLineConventions) {
   const kit_testing::ScratchDirectory scratch;
-  const Outcome version = RunProgram({ROUTE_SOLVER_PATH, "--version"});
+  const Outcome version = kit_testing::RunForConsole({ROUTE_SOLVER_PATH, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console.rfind("route_solver ", 0), 0U);
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH, "--help"}).status, 0);
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH, "extra"}).status, 64);
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH, "--help"}).status, 0);
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH, "extra"}).status, 64);
   EXPECT_FALSE(kit_testing::FileExists("kelpa.ki"));
 }
 

@@ -12,18 +12,13 @@
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string console;
-};
+using Outcome = kit_testing::ConsoleRun;
 
 // Runs the program in the current directory and collects its standard output.
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments = {}) {
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const kit_testing::ChildRun run =
-      kit_testing::RunChild(argv, ".", "console.out", {}, "console.err");
-  return {run.exited ? run.status : -1, kit_testing::ReadBytes("console.out")};
+  return kit_testing::RunForConsole(argv, "console.out", "console.err");
 }
 
 // 100 distinct positions, unsorted, on the longest stick: 7919 is prime and shares no factor

@@ -13,15 +13,7 @@
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string console;
-};
-
-Outcome RunProgram(std::vector<std::string> argv) {
-  const kit_testing::ChildRun run = kit_testing::RunChild(argv, ".", "console.out");
-  return {run.exited ? run.status : -1, kit_testing::ReadBytes("console.out")};
-}
+using Outcome = kit_testing::ConsoleRun;
 
 Outcome CheckTests(const std::string& task, int count, const std::string& option = "") {
   std::vector<std::string> argv{TEST_CHECKER_PATH};
@@ -29,7 +21,7 @@ Outcome CheckTests(const std::string& task, int count, const std::string& option
   for (const std::string& argument : {task, std::string("tests"), std::to_string(count)}) {
     argv.push_back(argument);
   }
-  return RunProgram(argv);
+  return kit_testing::RunForConsole(argv);
 }
 
 const char* const kGraph = "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n";
@@ -224,7 +216,7 @@ std::string GradeJuryAnswers(const std::string& grader, const std::string& task,
     std::filesystem::copy_file("tests/" + name + ".KI", name + ".KI");
     kit_testing::WriteBytes(name + ".STP", std::string("\x01\0\0\0\0\0\0\0", 8));
   }
-  EXPECT_EQ(RunProgram({grader, "tests", std::to_string(count), "10"}).status, 0);
+  EXPECT_EQ(kit_testing::RunForConsole({grader, "tests", std::to_string(count), "10"}).status, 0);
   return kit_testing::ReadBytes(task + ".ERT");
 }
 
@@ -284,7 +276,7 @@ TEST(TestCheckerTest, TheExampleTestsAreClean) {
   const kit_testing::ScratchDirectory scratch;
   for (const char* task : {"kelpa", "rux"}) {
     SCOPED_TRACE(task);
-    const Outcome outcome = RunProgram(
+    const Outcome outcome = kit_testing::RunForConsole(
         {TEST_CHECKER_PATH, task, std::string(EXAMPLES_DIR "/") + task + "/tests", "10"});
     EXPECT_EQ(outcome.console, "10 tests checked: 0 errors, 0 warnings\n");
     EXPECT_EQ(outcome.status, 0);
@@ -293,10 +285,10 @@ TEST(TestCheckerTest, TheExampleTestsAreClean) {
 
 TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
   const kit_testing::ScratchDirectory scratch;
-  const Outcome version = RunProgram({TEST_CHECKER_PATH, "--version"});
+  const Outcome version = kit_testing::RunForConsole({TEST_CHECKER_PATH, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console.rfind("test_checker ", 0), 0U);
-  EXPECT_EQ(RunProgram({TEST_CHECKER_PATH, "--help"}).status, 0);
+  EXPECT_EQ(kit_testing::RunForConsole({TEST_CHECKER_PATH, "--help"}).status, 0);
   const std::vector<std::vector<std::string>> usage_errors{{},
                                                            {"KELPA", "tests"},
                                                            {"CUT", "tests", "1"},
@@ -307,7 +299,7 @@ TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
   for (const std::vector<std::string>& arguments : usage_errors) {
     std::vector<std::string> argv{TEST_CHECKER_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const Outcome outcome = RunProgram(argv);
+    const Outcome outcome = kit_testing::RunForConsole(argv);
     EXPECT_EQ(outcome.status, 64);
     EXPECT_EQ(outcome.console, "");
   }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "process/process.h"
+#include "testing/file_bytes.h"
 
 namespace kit_testing {
 namespace {
@@ -77,6 +78,12 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& direc
   run.cpu_seconds = static_cast<double>(ended->cpu_microseconds) * 1e-6;
   run.peak_kib = static_cast<long>(ended->peak_resident_kib);
   return run;
+}
+
+ConsoleRun RunForConsole(const std::vector<std::string>& argv, const std::string& console_path,
+                         const std::string& error_path) {
+  const ChildRun run = RunChild(argv, ".", console_path, {}, error_path);
+  return {run.exited ? run.status : -1, ReadBytes(console_path)};
 }
 
 }  // namespace kit_testing

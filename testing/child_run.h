@@ -37,4 +37,16 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& direc
                   const std::string& output_path, const ChildLimits& limits = {},
                   const std::string& error_path = {});
 
+/// How a program ended and what it wrote on standard output, as a person at a shell sees it.
+struct ConsoleRun {
+  int status = -1;  // the exit status; -1 when the program did not exit by itself
+  std::string console;
+};
+
+/// Runs `argv` in the current directory with standard output to the file `console_path`, kept
+/// for the test to look at, and standard error to `error_path` (empty: this process's).
+ConsoleRun RunForConsole(const std::vector<std::string>& argv,
+                         const std::string& console_path = "console.out",
+                         const std::string& error_path = {});
+
 }  // namespace kit_testing
