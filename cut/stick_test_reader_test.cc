@@ -1,3 +1,5 @@
+// Reading a RUX test input: the stick's length, the count and the positions into the tables,
+// the file name of each test number, and the jury's faults that stop the run with their codes.
 #include "cut/stick_test_reader.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "testing/failing_host.h"
 #include "testing/scratch_directory.h"
 #include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
@@ -75,6 +77,49 @@ TEST(MoveIfPresent, MovesTheAnswerOverAnOldOne) {
   EXPECT_EQ(StopCode([&] { moved = MoveIfPresent("rux.ki", "RUX4.KI"); }), textio::kNoError);
   EXPECT_FALSE(moved) << "no answer written";
   EXPECT_FALSE(kit_testing::FileExists("RUX4.KI"));
+  EXPECT_FALSE(textio::IoErrorPending());
+}
+
+// Any code but a missing file, from the host's remove or rename, is a fault of the runner's own
+// directory; the file stays where it was.
+TEST(EraseAndMove, AnyOtherFailureThanAMissingFileStopsTheRun) {
+  struct Row {
+    const char* what;
+    kit_testing::HostCall call;
+    int error_number;
+    textio::IoCode code;
+  };
+  const Row rows[] = {
+      {"erase refused", kit_testing::HostCall::kRemove, EACCES, textio::kAccessDenied},
+      {"erase on a device that fails", kit_testing::HostCall::kRemove, EIO, 160},
+      {"move refused", kit_testing::HostCall::kRename, EACCES, textio::kAccessDenied},
+      {"move onto a full disk", kit_testing::HostCall::kRename, ENOSPC, textio::kDiskWriteError},
+  };
+  for (const Row& row : rows) {
+    const kit_testing::ScratchDirectory scratch;
+    kit_testing::WriteBytes("rux.ki", "20\r\n4 2 7 \r\n");
+    kit_testing::ScopedFailingHost host;
+    host->FailCall(row.call, row.error_number);
+    const auto step = row.call == kit_testing::HostCall::kRemove
+                          ? std::function<void()>([] { EraseIfPresent("rux.ki"); })
+                          : std::function<void()>([] { MoveIfPresent("rux.ki", "RUX1.KI"); });
+    EXPECT_EQ(StopCode(step), row.code) << row.what;
+    EXPECT_EQ(kit_testing::ReadBytes("rux.ki"), "20\r\n4 2 7 \r\n") << row.what;
+    EXPECT_FALSE(kit_testing::FileExists("RUX1.KI")) << row.what;
+  }
+}
+
+// A missing file, however the host reports it, is no fault: nothing to erase, no answer to move.
+TEST(EraseAndMove, AMissingFileReportedByTheHostIsNoFault) {
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("rux.ki", "20\r\n");
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(kit_testing::HostCall::kRemove, ENOENT);
+  EXPECT_EQ(StopCode([] { EraseIfPresent("rux.ki"); }), textio::kNoError);
+  host->FailCall(kit_testing::HostCall::kRename, ENOENT);
+  bool moved = true;
+  EXPECT_EQ(StopCode([&] { moved = MoveIfPresent("rux.ki", "RUX1.KI"); }), textio::kNoError);
+  EXPECT_FALSE(moved);
   EXPECT_FALSE(textio::IoErrorPending());
 }
 

@@ -1,3 +1,5 @@
+// Writing rux.ki as cut_solver does: the exact bytes of the cost line and the order of cuts, an
+// earlier answer replaced, and the host's faults that stop the solver with their codes.
 #include "solver/cut_answer.h"
 
 #include <errno.h>

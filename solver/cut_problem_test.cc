@@ -1,3 +1,5 @@
+// Reading rux.be into the cut problem: the layout of the test, the positions sorted, and each
+// check of the jury's input stopping at a place of its own with its code.
 #include "solver/cut_problem.h"
 
 #include <errno.h>
