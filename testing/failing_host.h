@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "testing/scoped_host.h"
 #include "textio/host.h"
 
 namespace kit_testing {
@@ -52,17 +53,6 @@ class FailingHost final : public textio::Host {
 };
 
 /// Makes a FailingHost current for the lifetime of the guard.
-class ScopedFailingHost {
- public:
-  ScopedFailingHost() { textio::SetHost(&host_); }
-  ~ScopedFailingHost() { textio::SetHost(nullptr); }
-  ScopedFailingHost(const ScopedFailingHost&) = delete;
-  ScopedFailingHost& operator=(const ScopedFailingHost&) = delete;
-  FailingHost& operator*() { return host_; }
-  FailingHost* operator->() { return &host_; }
-
- private:
-  FailingHost host_;
-};
+using ScopedFailingHost = ScopedHost<FailingHost>;
 
 }  // namespace kit_testing

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/scoped_host.h"
 #include "textio/host.h"
 
 namespace kit_testing {
@@ -59,17 +60,6 @@ class MemoryHost final : public textio::Host {
 };
 
 /// Makes a MemoryHost current for the lifetime of the guard.
-class ScopedMemoryHost {
- public:
-  ScopedMemoryHost() { textio::SetHost(&host_); }
-  ~ScopedMemoryHost() { textio::SetHost(nullptr); }
-  ScopedMemoryHost(const ScopedMemoryHost&) = delete;
-  ScopedMemoryHost& operator=(const ScopedMemoryHost&) = delete;
-  MemoryHost& operator*() { return host_; }
-  MemoryHost* operator->() { return &host_; }
-
- private:
-  MemoryHost host_;
-};
+using ScopedMemoryHost = ScopedHost<MemoryHost>;
 
 }  // namespace kit_testing
