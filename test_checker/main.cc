@@ -5,8 +5,10 @@
 
 #include "cli/command_line.h"
 #include "test_checker/test_set.h"
+#include "textio/host.h"
 
 int main(int argc, char** argv) {
+  textio::StartHost();
   CLI::App app{
       "Checks the test inputs and expected answers of a test set as the graders and the "
       "reference solutions read them."};
