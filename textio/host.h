@@ -65,7 +65,8 @@ Host& CurrentHost();
 /// The operating system's host, whatever host is current.
 Host& OperatingSystemHost();
 
-/// Makes `host` the current host; nullptr restores the operating system's. For tests.
+/// Makes `host` the current host; nullptr restores the operating system's. A test seam: only
+/// tests and fuzz targets call it, never a program of the kit.
 void SetHost(Host* host);
 
 /// The host's handles of standard output and standard error.
