@@ -36,8 +36,8 @@ TEST(RunnerCost, ARunThatLacksATestsInputIsAWrongResult) {
     std::remove((directory + "/tests/RUXb.BE").c_str());
   }
   const std::vector<bench::Figures> figures = bench::RunInterleaved(BothRunners(scratch.path()), 1);
-  // The runner stops with the run-time error of a missing file after the tests before it.
-  EXPECT_EQ(figures[0].wrong.rfind("exit status 2, console \"test  1:   0.0 s  ok", 0), 0U)
+  // The runner looks for every input first and stops with the run-time error of a missing file.
+  EXPECT_EQ(figures[0].wrong.rfind("exit status 2, console \"Runtime error 002 at ", 0), 0U)
       << figures[0].wrong;
   EXPECT_EQ(figures[1].wrong, "exit status 1, console \"\"");
 }
