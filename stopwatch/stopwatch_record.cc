@@ -7,38 +7,6 @@
 #include "textio/text_file.h"
 
 namespace stopwatch {
-namespace {
-
-constexpr int kBitsPerByte = 8;
-
-void AppendLittleEndian(std::string& bytes, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (std::size_t byte = 0; byte < kValueBytes; ++byte) {
-    bytes += static_cast<char>((bits >> (byte * kBitsPerByte)) & 0xFF);
-  }
-}
-
-std::int32_t LittleEndianValue(std::span<const std::uint8_t, kValueBytes> bytes) {
-  std::uint32_t bits = 0;
-  for (std::size_t byte = 0; byte < kValueBytes; ++byte) {
-    bits |= static_cast<std::uint32_t>(bytes[byte]) << (byte * kBitsPerByte);
-  }
-  return static_cast<std::int32_t>(bits);
-}
-
-}  // namespace
-
-std::string RecordBytes(const StopwatchRecord& record) {
-  std::string bytes;
-  AppendLittleEndian(bytes, record.time_tenths);
-  AppendLittleEndian(bytes, record.marker);
-  return bytes;
-}
-
-StopwatchRecord RecordOf(std::span<const std::uint8_t, kRecordBytes> bytes) {
-  return {LittleEndianValue(bytes.first<kValueBytes>()),
-          LittleEndianValue(bytes.last<kValueBytes>())};
-}
 
 StopwatchRecord ReadStopwatchRecord(std::string_view file_name) {
   textio::RecordFile file("the stopwatch record");

@@ -4,6 +4,7 @@
 // runner writes how the run ended. A reader ignores the bytes after the eighth.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,10 +28,26 @@ struct StopwatchRecord {
   std::int32_t marker = 0;
 };
 
-/// The record's exact bytes.
-std::string RecordBytes(const StopwatchRecord& record);
+/// The record's exact bytes. Inline, like RecordOf: a program that only writes or reads the bytes
+/// itself needs none of the file steps below.
+inline std::string RecordBytes(const StopwatchRecord& record) {
+  std::string bytes;
+  for (const std::int32_t value : {record.time_tenths, record.marker}) {
+    for (std::size_t byte = 0; byte < kValueBytes; ++byte) {
+      bytes += static_cast<char>((static_cast<std::uint32_t>(value) >> (CHAR_BIT * byte)) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
 /// The record that its first 8 bytes hold.
-StopwatchRecord RecordOf(std::span<const std::uint8_t, kRecordBytes> bytes);
+inline StopwatchRecord RecordOf(std::span<const std::uint8_t, kRecordBytes> bytes) {
+  std::uint32_t values[2] = {0, 0};
+  for (std::size_t byte = 0; byte < kRecordBytes; ++byte) {
+    values[byte / kValueBytes] |= std::uint32_t{bytes[byte]} << (CHAR_BIT * (byte % kValueBytes));
+  }
+  return {static_cast<std::int32_t>(values[0]), static_cast<std::int32_t>(values[1])};
+}
 
 /// Reads the record in checked mode: a missing file is a fatal stop with 2, one shorter than
 /// 8 bytes with 100.
