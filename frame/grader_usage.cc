@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "test_files/test_files.h"
 #include "textio/arguments.h"
 #include "textio/host.h"
 #include "textio/stop_reason.h"
@@ -59,6 +60,8 @@ std::string GraderUsage(std::string_view program, std::string_view task, std::st
     line += '\n';
     return line;
   };
+  static_assert(test_files::kMaxTests == 15 && test_files::kTestDigits.back() == 'f',
+                "the usage names the most tests and the last test digit");
   return "Usage: " + name + " TESTDIR COUNT LIMIT\n" +  //
          "Grades the contestants' answers of task " + t + " (the value and " +
          std::string(witness) +

@@ -1,10 +1,7 @@
 #include "textio/number_token.h"
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "textio/io_error.h"

@@ -14,9 +14,9 @@
 namespace textio {
 
 /// Most tokens of a path or a test input are decimals this short; they need no overflow test.
-constexpr std::ptrdiff_t kShortDecimalDigits = 8;
+inline constexpr std::ptrdiff_t kShortDecimalDigits = 8;
 /// What ShortDecimalLength may look at: the digits and the byte after them.
-constexpr std::ptrdiff_t kShortDecimalBytes = kShortDecimalDigits + 1;
+inline constexpr std::ptrdiff_t kShortDecimalBytes = kShortDecimalDigits + 1;
 
 /// The length of a token of 1 to 8 decimal digits at `start` that a blank or the end mark ends,
 /// or 0 for any other token; its value goes to `value`. The caller ensures that
