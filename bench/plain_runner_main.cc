@@ -16,14 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include "stopwatch/stopwatch_record.h"
+#include "test_files/test_files.h"
 #include "version/kit_version.h"
 
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
-constexpr std::string_view kTestDigits = "123456789abcdef";  // the graders' test digits
-constexpr int kCannotExecute = 127;                          // as shells report it
-constexpr int kSignalStatusBase = 128;
+using test_files::kTestDigits;
+constexpr int kCannotExecute = 127;  // as shells report it
 constexpr std::int64_t kMicrosecondsPerTenth = 100'000;
 constexpr const char* kUsage = "usage: bench_plain_runner TASK TESTDIR COUNT PROGRAM [ARG...]\n";
 
@@ -49,16 +50,13 @@ bool CopyWhole(const std::string& from, const std::string& to) {
   return ::close(target) == 0 && written;
 }
 
-// The record's two 32-bit values, least significant byte first: CPU tenths, then the marker.
+// The record's bytes as the runner writes them, with one plain write.
 bool WriteRecord(const std::string& name, std::int32_t tenths, std::int32_t marker) {
-  unsigned char bytes[4 + 4];
-  for (int i = 0; i < 4; ++i) {
-    bytes[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(tenths) >> (8 * i));
-    bytes[4 + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(marker) >> (8 * i));
-  }
+  const std::string bytes = stopwatch::RecordBytes({tenths, marker});
   const int handle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (handle < 0) return false;
-  const bool written = ::write(handle, bytes, sizeof bytes) == sizeof bytes;
+  const bool written =
+      ::write(handle, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   return ::close(handle) == 0 && written;
 }
 
@@ -81,7 +79,8 @@ bool RunProgram(char** command, std::int32_t& tenths, std::int32_t& marker) {
   }
   tenths = static_cast<std::int32_t>((Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime)) /
                                      kMicrosecondsPerTenth);
-  marker = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatusBase + WTERMSIG(status);
+  marker =
+      WIFEXITED(status) ? WEXITSTATUS(status) : stopwatch::kSignalMarkerBase + WTERMSIG(status);
   return true;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/test_files.h"
 #include "route_solver/random_graph_testing.h"
+#include "test_files/test_files.h"
 #include "textio/child_run.h"
 #include "textio/scratch_directory.h"
 
@@ -41,8 +41,8 @@ std::string SolverAnswer(const std::string& test) {
 std::string GradeAnswers(const std::vector<std::string>& answers) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const int test = static_cast<int>(i) + 1;
-    textio::WriteBytes(frame::TestFileName("", "KELPA", test, ".KI"), answers[i]);
-    textio::WriteBytes(frame::TestFileName("", "KELPA", test, ".STP"),
+    textio::WriteBytes(test_files::TestFileName("", "KELPA", test, ".KI"), answers[i]);
+    textio::WriteBytes(test_files::TestFileName("", "KELPA", test, ".STP"),
                        std::string("\x01\0\0\0\0\0\0\0", 8));
   }
   const Outcome graded =
@@ -63,7 +63,7 @@ TEST(RouteSolverProgramTest, ItsAnswersOnTheExampleTestsEarnEveryPoint) {
   std::vector<std::string> answers;
   for (int test = 1; test <= 10; ++test) {
     const std::string input =
-        textio::ReadBytes(frame::TestFileName("tests/", "KELPA", test, ".BE"));
+        textio::ReadBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"));
     answers.push_back(SolverAnswer(input));
   }
   // Test 2 has no path: -1 earns its first point, and there is no path to earn the second.
@@ -87,8 +87,8 @@ TEST(RouteSolverProgramTest, ItsAnswersOnRandomGraphsAreTheBestAndEarnEveryPoint
     EXPECT_EQ(answers.back().substr(0, answers.back().find('\r')), std::to_string(best.changes))
         << input;
     // The solver's answer as the jury's: the grader takes the value from it.
-    textio::WriteBytes(frame::TestFileName("tests/", "KELPA", test, ".BE"), input);
-    textio::WriteBytes(frame::TestFileName("tests/", "KELPA", test, ".KI"), answers.back());
+    textio::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"), input);
+    textio::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".KI"), answers.back());
     first_points += '1';
     second_points += best.changes < 0 ? '0' : '1';
   }
