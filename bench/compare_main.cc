@@ -1,7 +1,8 @@
-// bench_compare BIN_DIR [--rounds N] [--path-vertices N] [--keep]: the end-to-end comparison.
-// Generates a large KELPA test and RUX tests under a temporary directory, then times the kit's
-// programs from BIN_DIR against baseline programs that only read the same input, on warm files
-// and in interleaved runs. Exit status 0 when every target is met, 1 when a program gave a
+// bench_compare BIN_DIR [--rounds N] [--runner-rounds N] [--path-vertices N] [--keep]: the
+// end-to-end comparison. Generates a large KELPA test and RUX tests under a temporary directory,
+// then times the kit's programs from BIN_DIR against baseline programs that only read the same
+// input, and the timing runner against a plain loop of fork, exec and wait, on warm files and in
+// interleaved runs. Exit status 0 when every target is met, 1 when a program gave a
 // wrong result (no figure is shown for it), 2 when a target was missed.
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "bench/comparison.h"
 #include "bench/kelpa_test_writer.h"
+#include "bench/runner_cost.h"
 #include "bench/rux_test_writer.h"
 #include "testing/file_bytes.h"
 
@@ -30,6 +32,7 @@ constexpr double kMostRuxRatio = 1.5;
 constexpr int kRuxGraderPositions = 199;
 constexpr int kSolverPositions = 100;
 constexpr int kStickLength = 10000;
+constexpr double kMostRunnerCostMs = 10;
 /// The stopwatch record of a run that took no time and ended by itself: two zero values.
 constexpr char kQuickRun[8] = {};
 /// A graded test whose both points were awarded: the score table of one test.
@@ -40,6 +43,7 @@ struct Options {
   std::string bin_dir;
   int path_rounds = 15;
   int rux_rounds = 201;
+  int runner_rounds = 21;
   std::int64_t path_vertices = 25'000'000;
   bool keep = false;
 };
@@ -211,6 +215,50 @@ void CompareRux(const Options& options, const fs::path& rux, const fs::path& sol
                  outcome);
 }
 
+// Milliseconds per test that `runner` spends beyond the plain loop.
+double CostPerTestMs(const bench::Figures& runner, const bench::Figures& plain) {
+  return (runner.median_wall_seconds - plain.median_wall_seconds) * 1e3 / bench::kRunnerTests;
+}
+
+void CompareRunner(const Options& options, const fs::path& directory, const std::string& input,
+                   Outcome& outcome) {
+  std::vector<bench::Contender> contenders;
+  for (const char* name : {"confined", "unconfined", "plain"}) {
+    bench::WriteRunnerTests(directory / name, input, bench::kRunnerTests);
+  }
+  const bool boxed = bench::RunnerCanMakeBox(options.bin_dir, directory / "confined");
+  if (boxed) {
+    contenders.push_back(bench::TimingRunner(options.bin_dir, directory / "confined",
+                                             "timing_runner, confined", {}, bench::kRunnerTests));
+  }
+  contenders.push_back(bench::TimingRunner(options.bin_dir, directory / "unconfined",
+                                           "timing_runner --unconfined", {"--unconfined"},
+                                           bench::kRunnerTests));
+  contenders.push_back(
+      bench::PlainRunner(options.bin_dir, directory / "plain", bench::kRunnerTests));
+  std::printf(
+      "timing_runner: %d tests of a program that only reads and writes; medians of %d "
+      "interleaved runs\n",
+      bench::kRunnerTests, options.runner_rounds);
+  const std::vector<bench::Figures> figures =
+      bench::RunInterleaved(contenders, options.runner_rounds);
+  if (!boxed) std::printf("  %-30s not measured (no box here)\n", "timing_runner, confined");
+  for (std::size_t i = 0; i < contenders.size(); ++i) PrintFigures(contenders[i], figures[i]);
+  if (AnyWrong(figures, outcome)) return;
+  const bench::Figures& plain = figures.back();
+  const double unconfined = CostPerTestMs(figures[figures.size() - 2], plain);
+  const char* target = "confined at most 10 ms more per test than the plain loop";
+  if (!boxed) {
+    std::printf("  per test beyond the plain loop: unconfined %.2f ms\n", unconfined);
+    std::printf("  %-62s not measured\n", target);
+    return;
+  }
+  const double confined = CostPerTestMs(figures[0], plain);
+  std::printf("  per test beyond the plain loop: confined %.2f ms, unconfined %.2f ms\n", confined,
+              unconfined);
+  PrintTarget(target, confined <= kMostRunnerCostMs, outcome);
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
   if (argc < 2) return false;
   // The programs run in the tests' directories: a relative name would no longer find them.
@@ -221,13 +269,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.keep = true;
     } else if (std::strcmp(argv[i], "--rounds") == 0 && has_value) {
       options.path_rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--runner-rounds") == 0 && has_value) {
+      options.runner_rounds = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--path-vertices") == 0 && has_value) {
       options.path_vertices = std::atoll(argv[++i]);
     } else {
       return false;
     }
   }
-  return options.path_rounds > 0 && options.path_vertices / 10 >= bench::kShortestKelpaPath;
+  return options.path_rounds > 0 && options.runner_rounds > 0 &&
+         options.path_vertices / 10 >= bench::kShortestKelpaPath;
 }
 
 std::string MakeScratch() {
@@ -243,8 +294,10 @@ std::string MakeScratch() {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: bench_compare BIN_DIR [--rounds N] [--path-vertices N] [--keep]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_compare BIN_DIR [--rounds N] [--runner-rounds N] [--path-vertices N] "
+        "[--keep]\n");
     return 64;
   }
   const fs::path scratch = MakeScratch();
@@ -257,12 +310,14 @@ int main(int argc, char** argv) {
   WriteKelpaCase(scratch / "kelpa_short", options.path_vertices / 10);
   WriteRuxCase(scratch / "rux");
   const std::string solver_answer = WriteSolverCase(scratch / "solver");
+  const std::string runner_input = kit_testing::ReadBytes(scratch / "solver" / "rux.be");
   std::fflush(stdout);
 
   Outcome outcome;
   ComparePath(options, scratch / "kelpa", answer_bytes, outcome);
   CompareMemory(options, scratch / "kelpa_short", scratch / "kelpa", outcome);
   CompareRux(options, scratch / "rux", scratch / "solver", solver_answer, outcome);
+  CompareRunner(options, scratch / "runner", runner_input, outcome);
 
   if (options.keep) {
     std::printf("The tests stay in %s\n", scratch.c_str());

@@ -6,12 +6,13 @@
 #include <set>
 #include <string_view>
 
+#include "test_files/test_files.h"
+
 namespace contest {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxTests = 15;    // test digits 1..9, a..f
 constexpr int kMaxBoxes = 1000;  // timing_runner's box numbers 0..999
 constexpr int kMaxMemoryMib = 1 << 20;
 
@@ -107,7 +108,7 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   }
   task.grader = reader.RequiredText(table, "task", "grader");
   task.tests = reader.Path(reader.RequiredText(table, "task", "tests"));
-  task.count = reader.RequiredInteger(table, "task", "count", 0, kMaxTests);
+  task.count = reader.RequiredInteger(table, "task", "count", 0, test_files::kMaxTests);
   task.limit = reader.RequiredInteger(table, "task", "limit", 0, 1'000'000);
   task.memory_mib = reader.Integer(table, "task", "memory", 1, kMaxMemoryMib).value_or(256);
   std::string lower = task.name;

@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "contest/contest_run.h"
+#include "textio/host.h"
 
 int main(int argc, char** argv) {
+  textio::StartHost();
   const auto parsed = contest::ParseOptions(argc, argv);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const auto host = contest::MakePosixProcessHost();

@@ -10,15 +10,15 @@
 #include <map>
 #include <sstream>
 
+#include "stopwatch/stopwatch_record.h"
+#include "test_files/test_files.h"
+
 namespace contest {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTestDigits = "123456789abcdef";
-constexpr int kFieldWidth = 3;               // a score table's field: "  1"
-constexpr std::int32_t kStoppedMarker = -1;  // a stopwatch record's "stopped at the limit"
-constexpr int kSignalBase = 128;
+constexpr int kFieldWidth = 3;  // a score table's field: "  1"
 constexpr int kMsPerTenth = 100;
 constexpr const char* kResultHeader = "contest_runner result 1";
 
@@ -31,7 +31,7 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
 }
 
 std::string TestFile(const TaskSpec& task, int test, const char* extension) {
-  return task.name + kTestDigits[static_cast<std::size_t>(test)] + extension;
+  return task.name + test_files::kTestDigits[static_cast<std::size_t>(test)] + extension;
 }
 
 // A score table's line: one 3-character field per test, CR LF at its end.
@@ -75,10 +75,11 @@ std::string RunFromReport(const std::map<std::string, std::string>& report) {
 }
 
 std::string RunFromMarker(std::int32_t marker) {
-  if (marker == kStoppedMarker) return "time-limit";
+  using stopwatch::kSignalMarkerBase;
+  if (marker == stopwatch::kStoppedAtLimit) return "time-limit";
   if (marker == 0) return "ok";
-  if (marker > kSignalBase && marker < kSignalBase + 65) {
-    return "signal-" + std::to_string(marker - kSignalBase);
+  if (marker > kSignalMarkerBase && marker < kSignalMarkerBase + 65) {
+    return "signal-" + std::to_string(marker - kSignalMarkerBase);
   }
   return "exit-" + std::to_string(marker);
 }
@@ -132,21 +133,16 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
       if (cpu != report.end()) test.cpu_ms = std::atoi(cpu->second.c_str());
     } else {
       // A runner that writes no report of its own leaves the stopwatch record only.
-      const std::optional<std::string> record = ReadWhole(folder / TestFile(task, n, ".STP"));
-      if (!record || record->size() < 8) {
+      const std::optional<std::string> bytes = ReadWhole(folder / TestFile(task, n, ".STP"));
+      if (!bytes || bytes->size() < stopwatch::kRecordBytes) {
         failure = "the runner left no stopwatch record " + TestFile(task, n, ".STP");
         return std::nullopt;
       }
-      const auto word = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        for (std::size_t b = 0; b < 4; ++b) {
-          value |= static_cast<std::uint32_t>(static_cast<unsigned char>((*record)[at + b]))
-                   << (8 * b);
-        }
-        return static_cast<std::int32_t>(value);
-      };
-      test.cpu_ms = word(0) * kMsPerTenth;
-      test.run = RunFromMarker(word(4));
+      const stopwatch::StopwatchRecord record =
+          stopwatch::RecordOf(std::span<const std::uint8_t, stopwatch::kRecordBytes>(
+              reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes));
+      test.cpu_ms = record.time_tenths * kMsPerTenth;
+      test.run = RunFromMarker(record.marker);
     }
     if (!IsRunWord(test.run)) {
       failure = "the runner's report " + TestFile(task, n, ".RUN") + " has no known status";

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "frame/test_files.h"
+#include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
@@ -35,7 +35,7 @@ std::int32_t ReadPositionCount(textio::TextFile& file) {
 
 void ReadStickTest(std::string_view test_prefix, std::uint8_t test, StickTest& stick) {
   textio::TextFile input("the test input");
-  textio::OpenForReading(input, frame::TestFileName(test_prefix, "RUX", test, ".BE"));
+  textio::OpenForReading(input, test_files::TestFileName(test_prefix, kTaskName, test, ".BE"));
   textio::CheckIo();
   // A position count out of range names the test input it came from.
   const textio::Activity reading("read", input);

@@ -10,6 +10,9 @@
 
 namespace cut {
 
+/// The task's name: the first part of every file name of its tests and answers.
+inline constexpr std::string_view kTaskName = "RUX";
+
 /// Room in the position table. N cuts leave N + 1 pieces and the piece table has the same room,
 /// so a test holds at most MaxPositions - 1 positions.
 inline constexpr int MaxPositions = 200;

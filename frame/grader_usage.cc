@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "test_files/test_files.h"
 #include "textio/arguments.h"
 #include "textio/host.h"
 #include "textio/stop_reason.h"
@@ -20,11 +21,11 @@ std::string Quoted(std::string_view argument) {
 }
 
 void WarnAboutCount() {
-  if (textio::ArgumentCount() < 2) {
+  if (textio::ArgumentCount() < kTestCountArgument) {
     textio::Warn("COUNT is missing: grading 0 tests");
     return;
   }
-  const std::string count = textio::ArgumentText(2);
+  const std::string count = textio::ArgumentText(kTestCountArgument);
   if (!textio::SpelledNumber(count)) {
     textio::Warn("COUNT " + Quoted(count) + " is not a number: grading 0 tests");
   }
@@ -32,11 +33,11 @@ void WarnAboutCount() {
 
 void WarnAboutLimit() {
   constexpr std::string_view kZeroLimit = ": the time limit is 0, so only runs of 0.0 s count";
-  if (textio::ArgumentCount() < 3) {
+  if (textio::ArgumentCount() < kTimeLimitArgument) {
     textio::Warn(std::string("LIMIT is missing") + std::string(kZeroLimit));
     return;
   }
-  const std::string limit = textio::ArgumentText(3);
+  const std::string limit = textio::ArgumentText(kTimeLimitArgument);
   const auto tenths = textio::SpelledNumber(limit);
   if (!tenths) {
     textio::Warn("LIMIT " + Quoted(limit) + " is not a whole number of tenths of a second" +
@@ -59,6 +60,8 @@ std::string GraderUsage(std::string_view program, std::string_view task, std::st
     line += '\n';
     return line;
   };
+  static_assert(test_files::kMaxTests == 15 && test_files::kTestDigits.back() == 'f',
+                "the usage names the most tests and the last test digit");
   return "Usage: " + name + " TESTDIR COUNT LIMIT\n" +  //
          "Grades the contestants' answers of task " + t + " (the value and " +
          std::string(witness) +
@@ -90,7 +93,7 @@ std::string GraderUsage(std::string_view program, std::string_view task, std::st
 void WarnAboutArguments(int test_count) {
   const int given = textio::ArgumentCount();
   if (given == 0) return;
-  const std::string directory = textio::ArgumentText(1);
+  const std::string directory = textio::ArgumentText(kTestDirectoryArgument);
   // Said before the first test, so that it comes before the stop at the first jury's file.
   if (test_count > 0 && !textio::CurrentHost().IsDirectory(directory.empty() ? "\\" : directory)) {
     textio::Warn("TESTDIR " + Quoted(directory) + " is not a directory: the jury's files are " +
@@ -98,9 +101,9 @@ void WarnAboutArguments(int test_count) {
   }
   WarnAboutCount();
   WarnAboutLimit();
-  if (given > 3) {
+  if (given > kTimeLimitArgument) {
     std::string extra;
-    for (int n = 4; n <= given; ++n) {
+    for (int n = kTimeLimitArgument + 1; n <= given; ++n) {
       extra += ' ';
       extra += Quoted(textio::ArgumentText(n));
     }

@@ -10,6 +10,9 @@
 
 namespace frame {
 
+/// Where a grader finds its arguments: TESTDIR COUNT LIMIT, and nothing after them counts.
+enum GraderArgument { kTestDirectoryArgument = 1, kTestCountArgument, kTimeLimitArgument };
+
 /// The usage of a grader of `task` ("KELPA"), whose answers are `witness` ("a path").
 std::string GraderUsage(std::string_view program, std::string_view task, std::string_view witness);
 

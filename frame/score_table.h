@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace frame {
+#include "test_files/test_files.h"
 
-inline constexpr int kMaxTests = 15;
+namespace frame {
 
 struct TestPoints {
   std::uint8_t first = 0;
@@ -24,7 +24,7 @@ class ScoreTable {
  private:
   TestPoints& At(std::uint8_t test) { return points_.at(test - 1U); }
 
-  std::array<TestPoints, kMaxTests> points_{};
+  std::array<TestPoints, test_files::kMaxTests> points_{};
 };
 
 /// Writes the score table file in checked mode: line 1 the first points, line 2 the second

@@ -6,33 +6,36 @@
 namespace frame {
 namespace {
 
+// A record's time is in tenths of a second; the report shows seconds, "  1.20", with two
+// decimals of which the second is always 0.
+constexpr double kTenthsPerSecond = 10.0;
 constexpr int kSecondsWidth = 6;
 constexpr int kSecondsDecimals = 2;
 
 void WriteTime(textio::TextFile& report, std::int32_t time_tenths) {
   textio::WriteText(report, "Futasi ido: ", 0);
-  textio::WriteFixed(report, time_tenths / 10.0, kSecondsWidth, kSecondsDecimals);
+  textio::WriteFixed(report, time_tenths / kTenthsPerSecond, kSecondsWidth, kSecondsDecimals);
   textio::WriteText(report, " mp", 0);
 }
 
 }  // namespace
 
-RunOutcome JudgeRun(const StopwatchRecord& record, std::int32_t time_limit_tenths) {
-  if (record.marker == kStoppedAtLimit) return RunOutcome::kAborted;
-  if (record.time_tenths > time_limit_tenths) return RunOutcome::kOverTime;
-  return RunOutcome::kWithinLimit;
+TimingVerdict JudgeRun(const stopwatch::StopwatchRecord& record, std::int32_t time_limit_tenths) {
+  if (record.marker == stopwatch::kStoppedAtLimit) return TimingVerdict::kAborted;
+  if (record.time_tenths > time_limit_tenths) return TimingVerdict::kOverTime;
+  return TimingVerdict::kWithinLimit;
 }
 
-void WriteTimingReport(textio::TextFile& report, RunOutcome outcome, std::int32_t time_tenths) {
-  switch (outcome) {
-    case RunOutcome::kAborted:
+void WriteTimingReport(textio::TextFile& report, TimingVerdict verdict, std::int32_t time_tenths) {
+  switch (verdict) {
+    case TimingVerdict::kAborted:
       textio::WriteText(report, " Megszakitva, Idolimit tullepes miatt! ", 0);
       break;
-    case RunOutcome::kOverTime:
+    case TimingVerdict::kOverTime:
       WriteTime(report, time_tenths);
       textio::WriteText(report, " Idolimit tullepes! ", 0);
       break;
-    case RunOutcome::kWithinLimit:
+    case TimingVerdict::kWithinLimit:
       WriteTime(report, time_tenths);
       break;
   }

@@ -4,17 +4,18 @@
 
 #include <cstdint>
 
-#include "frame/stopwatch_record.h"
+#include "stopwatch/stopwatch_record.h"
 #include "textio/text_file.h"
 
 namespace frame {
 
-enum class RunOutcome { kAborted, kOverTime, kWithinLimit };
+/// What the timing report says of a run: its stopwatch record judged against the time limit.
+enum class TimingVerdict { kAborted, kOverTime, kWithinLimit };
 
 /// A marker of -1 is an aborted run whatever its time; a time equal to the limit is within it.
-RunOutcome JudgeRun(const StopwatchRecord& record, std::int32_t time_limit_tenths);
+TimingVerdict JudgeRun(const stopwatch::StopwatchRecord& record, std::int32_t time_limit_tenths);
 
 /// Writes the report's line in checked mode.
-void WriteTimingReport(textio::TextFile& report, RunOutcome outcome, std::int32_t time_tenths);
+void WriteTimingReport(textio::TextFile& report, TimingVerdict verdict, std::int32_t time_tenths);
 
 }  // namespace frame

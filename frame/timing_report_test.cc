@@ -1,4 +1,4 @@
-// Which outcome a stopwatch record gives, and the exact line each outcome writes.
+// Which verdict a stopwatch record gives, and the exact line each verdict writes.
 #include "frame/timing_report.h"
 
 #include <gtest/gtest.h>
@@ -11,45 +11,45 @@ namespace {
 
 TEST(JudgeRun, MarkerFirstThenTheLimitInclusive) {
   struct Row {
-    StopwatchRecord record;
+    stopwatch::StopwatchRecord record;
     std::int32_t limit;
-    RunOutcome outcome;
+    TimingVerdict verdict;
   };
   const Row rows[] = {
-      {{50, 0}, 50, RunOutcome::kWithinLimit},
-      {{51, 0}, 50, RunOutcome::kOverTime},
-      {{0, -1}, 50, RunOutcome::kAborted},
-      {{999, -1}, 50, RunOutcome::kAborted},
-      {{10, 0x0000FFFF}, 50, RunOutcome::kWithinLimit},  // bytes FF FF 00 00: not -1
-      {{-5, 0}, 0, RunOutcome::kWithinLimit},
-      {{1, 0}, 0, RunOutcome::kOverTime},
-      {{INT32_MIN, 7}, INT32_MIN, RunOutcome::kWithinLimit},
+      {{50, 0}, 50, TimingVerdict::kWithinLimit},
+      {{51, 0}, 50, TimingVerdict::kOverTime},
+      {{0, -1}, 50, TimingVerdict::kAborted},
+      {{999, -1}, 50, TimingVerdict::kAborted},
+      {{10, 0x0000FFFF}, 50, TimingVerdict::kWithinLimit},  // bytes FF FF 00 00: not -1
+      {{-5, 0}, 0, TimingVerdict::kWithinLimit},
+      {{1, 0}, 0, TimingVerdict::kOverTime},
+      {{INT32_MIN, 7}, INT32_MIN, TimingVerdict::kWithinLimit},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(JudgeRun(row.record, row.limit), row.outcome)
+    EXPECT_EQ(JudgeRun(row.record, row.limit), row.verdict)
         << row.record.time_tenths << " " << row.record.marker << " " << row.limit;
   }
 }
 
 TEST(WriteTimingReport, WritesOneLineOfItsForm) {
   struct Row {
-    RunOutcome outcome;
+    TimingVerdict verdict;
     std::int32_t time;
     std::string line;
   };
   const Row rows[] = {
-      {RunOutcome::kWithinLimit, 123, "Futasi ido:  12.30 mp\r\n"},
-      {RunOutcome::kWithinLimit, 7, "Futasi ido:   0.70 mp\r\n"},
-      {RunOutcome::kWithinLimit, 0, "Futasi ido:   0.00 mp\r\n"},
-      {RunOutcome::kWithinLimit, 10000, "Futasi ido: 1000.00 mp\r\n"},
-      {RunOutcome::kOverTime, 51, "Futasi ido:   5.10 mp Idolimit tullepes! \r\n"},
-      {RunOutcome::kAborted, 51, " Megszakitva, Idolimit tullepes miatt! \r\n"},
+      {TimingVerdict::kWithinLimit, 123, "Futasi ido:  12.30 mp\r\n"},
+      {TimingVerdict::kWithinLimit, 7, "Futasi ido:   0.70 mp\r\n"},
+      {TimingVerdict::kWithinLimit, 0, "Futasi ido:   0.00 mp\r\n"},
+      {TimingVerdict::kWithinLimit, 10000, "Futasi ido: 1000.00 mp\r\n"},
+      {TimingVerdict::kOverTime, 51, "Futasi ido:   5.10 mp Idolimit tullepes! \r\n"},
+      {TimingVerdict::kAborted, 51, " Megszakitva, Idolimit tullepes miatt! \r\n"},
   };
   for (const Row& row : rows) {
     kit_testing::ScratchDirectory scratch;
     textio::TextFile report;
     textio::OpenForWriting(report, "R.IDO");
-    WriteTimingReport(report, row.outcome, row.time);
+    WriteTimingReport(report, row.verdict, row.time);
     textio::CloseFile(report);
     ASSERT_EQ(textio::TakeIoError(), 0);
     EXPECT_EQ(kit_testing::ReadBytes("R.IDO"), row.line);

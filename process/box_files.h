@@ -23,6 +23,14 @@ TakenFile TakeAnswer(const std::string& name, std::int64_t max_bytes, int into_h
 /// file in one of the directories of `search_path` ("/usr/bin:/bin").
 std::string ProgramProblem(const std::string& program, const std::string& search_path);
 
+/// What a top directory of the host is: missing, a symbolic link (with its target) or a
+/// directory; anything else counts as missing.
+struct TopEntry {
+  bool present = false;
+  std::string link;  // the link's target; empty for a directory
+};
+TopEntry LookAtTopEntry(const std::string& path);
+
 /// True when every directory above `path` may be searched by every user, so that a box's user
 /// reaches the file by its path.
 bool ReachableByEveryone(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "process/box_files.h"
@@ -79,6 +80,17 @@ std::string ProgramProblem(const std::string& program, const std::string& search
   }
   return "not found in " + search_path + " (a program in the current directory is ./" + program +
          ")";
+}
+
+TopEntry LookAtTopEntry(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return {};
+  if (S_ISDIR(status.st_mode)) return {true, ""};
+  if (!S_ISLNK(status.st_mode)) return {};
+  std::array<char, PATH_MAX> target{};
+  const ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
+  if (length <= 0) return {};
+  return {true, std::string(target.data(), static_cast<std::size_t>(length))};
 }
 
 bool ReachableByEveryone(const std::string& path) {

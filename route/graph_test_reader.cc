@@ -1,6 +1,6 @@
 #include "route/graph_test_reader.h"
 
-#include "frame/test_files.h"
+#include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
@@ -55,7 +55,7 @@ void ReadEdges(textio::TextFile& file, GraphStore& graph, std::uint16_t edge_cou
 }  // namespace
 
 void ReadGraphTest(std::string_view test_prefix, std::uint8_t test, GraphStore& graph) {
-  ReadGraphFile(frame::TestFileName(test_prefix, kTaskName, test, ".BE"), graph);
+  ReadGraphFile(test_files::TestFileName(test_prefix, kTaskName, test, ".BE"), graph);
 }
 
 void ReadGraphFile(std::string_view file_name, GraphStore& graph) {

@@ -10,6 +10,7 @@
 
 namespace route {
 
+/// The task's name: the first part of every file name of its tests and answers.
 inline constexpr std::string_view kTaskName = "KELPA";
 
 /// Reads test 1..15 into `graph`: N, G, the group lists, the edges, S and T. Only the groups of

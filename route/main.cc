@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   textio::StartProgram(
       argc, argv,
       {.name = "route_grader",
-       .usage = [] { return frame::GraderUsage("route_grader", "KELPA", "a path"); },
+       .usage = [] { return frame::GraderUsage("route_grader", route::kTaskName, "a path"); },
        .version_line = [] { return version::VersionLine("route_grader"); },
        .usage_when_bare = true});
   return frame::RunGrading(kKelpaTask);

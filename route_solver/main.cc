@@ -7,8 +7,10 @@
 #include "route/graph_test_reader.h"
 #include "route_solver/route_answer.h"
 #include "route_solver/route_search.h"
+#include "textio/host.h"
 
 int main(int argc, char** argv) {
+  textio::StartHost();
   CLI::App app{
       "Reads kelpa.be and writes the least number of group changes from S to T and a "
       "path that attains it to kelpa.ki, both in the current directory."};

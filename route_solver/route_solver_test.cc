@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/test_files.h"
 #include "route_solver/random_graph_testing.h"
+#include "test_files/test_files.h"
 #include "testing/child_run.h"
 #include "testing/scratch_directory.h"
 
@@ -34,8 +34,8 @@ std::string SolverAnswer(const std::string& test) {
 std::string GradeAnswers(const std::vector<std::string>& answers) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const int test = static_cast<int>(i) + 1;
-    kit_testing::WriteBytes(frame::TestFileName("", "KELPA", test, ".KI"), answers[i]);
-    kit_testing::WriteBytes(frame::TestFileName("", "KELPA", test, ".STP"),
+    kit_testing::WriteBytes(test_files::TestFileName("", "KELPA", test, ".KI"), answers[i]);
+    kit_testing::WriteBytes(test_files::TestFileName("", "KELPA", test, ".STP"),
                             std::string("\x01\0\0\0\0\0\0\0", 8));
   }
   const Outcome graded = kit_testing::RunForConsole(
@@ -56,7 +56,7 @@ TEST(RouteSolverProgramTest, ItsAnswersOnTheExampleTestsEarnEveryPoint) {
   std::vector<std::string> answers;
   for (int test = 1; test <= 10; ++test) {
     const std::string input =
-        kit_testing::ReadBytes(frame::TestFileName("tests/", "KELPA", test, ".BE"));
+        kit_testing::ReadBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"));
     answers.push_back(SolverAnswer(input));
   }
   // Test 2 has no path: -1 earns its first point, and there is no path to earn the second.
@@ -80,8 +80,9 @@ TEST(RouteSolverProgramTest, ItsAnswersOnRandomGraphsAreTheBestAndEarnEveryPoint
     EXPECT_EQ(answers.back().substr(0, answers.back().find('\r')), std::to_string(best.changes))
         << input;
     // The solver's answer as the jury's: the grader takes the value from it.
-    kit_testing::WriteBytes(frame::TestFileName("tests/", "KELPA", test, ".BE"), input);
-    kit_testing::WriteBytes(frame::TestFileName("tests/", "KELPA", test, ".KI"), answers.back());
+    kit_testing::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"), input);
+    kit_testing::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".KI"),
+                            answers.back());
     first_points += '1';
     second_points += best.changes < 0 ? '0' : '1';
   }

@@ -1,10 +1,8 @@
 #include "runner/box_command.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <climits>
+
+#include "process/box_files.h"
 
 namespace runner {
 namespace {
@@ -25,18 +23,8 @@ void Add(std::vector<std::string>& command, std::initializer_list<std::string_vi
 std::vector<TopDirectory> HostTopDirectories() {
   std::vector<TopDirectory> found;
   for (const char* name : kTopDirectoryNames) {
-    struct stat status {};
-    if (lstat(name, &status) != 0) continue;
-    TopDirectory directory{name, ""};
-    if (S_ISLNK(status.st_mode)) {
-      std::array<char, PATH_MAX> target{};
-      const ssize_t length = readlink(name, target.data(), target.size() - 1);
-      if (length <= 0) continue;
-      directory.link.assign(target.data(), static_cast<std::size_t>(length));
-    } else if (!S_ISDIR(status.st_mode)) {
-      continue;
-    }
-    found.push_back(directory);
+    const process::TopEntry entry = process::LookAtTopEntry(name);
+    if (entry.present) found.push_back({name, entry.link});
   }
   return found;
 }

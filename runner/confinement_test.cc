@@ -164,11 +164,17 @@ TEST_F(Confined, ForksBeyondTheProcessLimitFail) {
   EXPECT_LT(made, 8) << "forks beyond the limit worked";
 }
 
-// True when some process on the machine runs the test program in `mode`.
+// A last argument, ignored by the test program, that tells this test run's processes from those
+// of another run of the tests on the same machine.
+std::string RunMark() { return "run-" + std::to_string(getpid()); }
+
+// True when some process on the machine runs the test program in `mode`, started by this run.
 bool TestProgramRunsIn(const std::string& mode) {
   // Every process descends from the first one.
   for (const process::ProcessSample& sample : process::ProcessTable(1, true).Members()) {
-    if (process::CommandLine(sample.pid).find("runner_test_program " + mode) != std::string::npos) {
+    const std::string command = process::CommandLine(sample.pid);
+    if (command.find("runner_test_program " + mode) != std::string::npos &&
+        command.find(RunMark()) != std::string::npos) {
       return true;
     }
   }
@@ -176,7 +182,7 @@ bool TestProgramRunsIn(const std::string& mode) {
 }
 
 TEST_F(Confined, ADaemonDiesWithTheRunAndItsTimeCounts) {
-  const RunnerRun run = Run({}, {"daemon", "400"}, 1, "50");
+  const RunnerRun run = Run({}, {"daemon", "400", RunMark()}, 1, "50");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Status(), "ok");
   EXPECT_FALSE(TestProgramRunsIn("daemon")) << "the daemon outlived the runner";
@@ -218,10 +224,10 @@ TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {
 
 TEST_F(Confined, CpuInAThreadOrAnotherSessionIsCountedAndStopped) {
   for (const char* mode : {"thread-burn", "session-burn"}) {
-    Run({}, {mode, "300"}, 1, "50");
+    Run({}, {mode, "300", RunMark()}, 1, "50");
     EXPECT_EQ(Status(), "ok") << mode;
     EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 290) << mode;
-    Run({}, {mode, "-1"}, 1, "3");
+    Run({}, {mode, "-1", RunMark()}, 1, "3");
     EXPECT_EQ(Status(), "time-limit") << mode;
     EXPECT_EQ(Marker(), -1) << mode;
     EXPECT_FALSE(TestProgramRunsIn(mode)) << mode;
@@ -236,19 +242,16 @@ TEST_F(Confined, CallsThatWouldWeakenTheBoxFail) {
 
 TEST_F(Confined, TheBoxDiesWithTheRunner) {
   process::StartRequest request;
-  request.command = {
-      TIMING_RUNNER,         "KELPA", "tests", "1", "100", RUNNER_TEST_PROGRAM, "sleep",
-      "till-the-runner-dies"};
+  request.command = {TIMING_RUNNER,       "KELPA", "tests",  "1", "100",
+                     RUNNER_TEST_PROGRAM, "sleep", RunMark()};
   const process::Started runner = process::Start(request);
   ASSERT_GT(runner.pid, 0);
-  for (int look = 0; look < 200 && !TestProgramRunsIn("sleep till-the-runner-dies"); ++look)
-    usleep(10'000);
-  ASSERT_TRUE(TestProgramRunsIn("sleep till-the-runner-dies")) << "the program never started";
+  for (int look = 0; look < 200 && !TestProgramRunsIn("sleep"); ++look) usleep(10'000);
+  ASSERT_TRUE(TestProgramRunsIn("sleep")) << "the program never started";
   process::Kill(runner.pid);
   process::WaitToEnd(runner.pid);
-  for (int look = 0; look < 200 && TestProgramRunsIn("sleep till-the-runner-dies"); ++look)
-    usleep(10'000);
-  EXPECT_FALSE(TestProgramRunsIn("sleep till-the-runner-dies")) << "the box outlived its runner";
+  for (int look = 0; look < 200 && TestProgramRunsIn("sleep"); ++look) usleep(10'000);
+  EXPECT_FALSE(TestProgramRunsIn("sleep")) << "the box outlived its runner";
 }
 
 TEST_F(Confined, TheProgramsStandardErrorIsKeptAndEndsInItsTail) {

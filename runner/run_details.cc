@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "process/process.h"
+#include "stopwatch/stopwatch_record.h"
 
 namespace runner {
 namespace {
@@ -47,10 +48,10 @@ std::int32_t ElapsedTenths(const RunDetails& details) {
 
 std::int32_t StopwatchMarker(const RunDetails& details) {
   if (details.status == RunStatus::kTimeLimit || details.status == RunStatus::kWallLimit) {
-    return kStoppedMarker;
+    return stopwatch::kStoppedAtLimit;
   }
   if (details.status == RunStatus::kCannotStart) return process::kCannotStart;
-  if (details.signal) return kSignalStatusBase + *details.signal;
+  if (details.signal) return stopwatch::kSignalMarkerBase + *details.signal;
   return details.exit_code.value_or(0);
 }
 

@@ -10,9 +10,6 @@
 
 namespace runner {
 
-inline constexpr std::int32_t kStoppedMarker = -1;
-/// A signal n is recorded as 128 + n, as shells report it.
-inline constexpr std::int32_t kSignalStatusBase = 128;
 inline constexpr std::int64_t kMicrosecondsPerTenth = 100'000;
 
 enum class RunStatus {

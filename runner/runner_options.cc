@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "test_files/test_files.h"
 #include "textio/number_syntax.h"
 #include "version/kit_version.h"
 
@@ -13,6 +14,8 @@ constexpr const char* kProgramName = "timing_runner";
 // Positions after the options: TASK TESTDIR COUNT LIMIT PROGRAM, then the program's own.
 enum Position { kTask, kTestDirectory, kTestCount, kTimeLimit, kProgram, kFirstProgramArgument };
 
+static_assert(test_files::kMaxTests == 15 && test_files::kTestDigits.back() == 'f',
+              "the description names the most tests and the last test digit");
 constexpr const char* kDescription =
     "Runs a contestant's program on every test, each run in a box of its own under time, memory,\n"
     "output and process limits, and leaves the answers, stopwatch records (TASKd.STP), run\n"

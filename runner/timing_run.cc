@@ -4,11 +4,11 @@
 #include <limits>
 #include <vector>
 
-#include "frame/test_files.h"
 #include "process/process.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
-#include "runner/stopwatch_writer.h"
+#include "stopwatch/stopwatch_record.h"
+#include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/text_file.h"
@@ -17,7 +17,6 @@
 namespace runner {
 namespace {
 
-constexpr int kMaxTests = static_cast<int>(frame::kTestDigits.size());
 constexpr std::int32_t kTenthsPerSecond = 10;
 constexpr std::size_t kSecondsWidth = 3;  // "  0" + ".3": times up to 999.9 s stay aligned
 constexpr std::int64_t kMillisecondsPerTenth = 100;
@@ -48,7 +47,7 @@ RunLimits LimitsOf(const RunnerOptions& options) {
 }
 
 std::string TestFile(const TimingRun& run, int test, std::string_view extension) {
-  return frame::TestFileName("", run.options.task, test, extension);
+  return test_files::TestFileName("", run.options.task, test, extension);
 }
 
 void PrintProgress(int test, const RunDetails& details) {
@@ -68,7 +67,7 @@ void TellCannotStart(TimingRun& run, const ProgramRun& result) {
 ProgramRun RunInBox(const TimingRun& run, int test) {
   std::int64_t input_bytes = 0;
   const int input = CopyIntoMemoryFile(
-      frame::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
+      test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
   BoxRequest request;
   request.keeper = run.keeper;
   request.box_number = run.options.box;
@@ -89,7 +88,7 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   const std::string input = run.stem + ".be";
   const std::string output = run.stem + ".ki";
   const std::string answer = TestFile(run, test, ".KI");
-  CopyFile(frame::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
+  CopyFile(test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
   ProgramRun result = RunUnconfined(run.options.command, run.limits);
   const bool counts = result.details.status != RunStatus::kMemoryLimit &&
@@ -104,8 +103,8 @@ void RunTest(TimingRun& run, int test) {
   // Neither an answer of an earlier test nor one of an earlier run may pass as this run's.
   EraseIfPresent(TestFile(run, test, ".KI"));
   const ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
-  WriteStopwatchRecord(TestFile(run, test, ".STP"), ElapsedTenths(result.details),
-                       StopwatchMarker(result.details));
+  stopwatch::WriteStopwatchRecord(TestFile(run, test, ".STP"),
+                                  {ElapsedTenths(result.details), StopwatchMarker(result.details)});
   WriteWholeFile("the run's details", TestFile(run, test, ".RUN"), DetailsText(result.details));
   WriteWholeFile("the standard error's tail", TestFile(run, test, ".ERR"), result.error_tail);
   TellCannotStart(run, result);
@@ -116,8 +115,8 @@ void RunTest(TimingRun& run, int test) {
 void CheckTestInputs(const TimingRun& run) {
   for (int test = 1; test <= run.options.test_count; ++test) {
     textio::TextFile input("the test input");
-    textio::OpenForReading(input,
-                           frame::TestFileName(run.test_prefix, run.options.task, test, ".BE"));
+    textio::OpenForReading(
+        input, test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"));
     textio::CheckIo();
     textio::CloseFile(input);
     textio::CheckIo();
@@ -145,7 +144,7 @@ std::string ProgressLine(int test, const RunDetails& details) {
 }
 
 int RunTiming(const RunnerOptions& options) {
-  textio::RangeCheck("COUNT", options.test_count, 0, kMaxTests);
+  textio::RangeCheck("COUNT", options.test_count, 0, test_files::kMaxTests);
   // A negative limit would stop every program before it starts: the jury mistyped it.
   textio::RangeCheck("LIMIT", options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
   const std::string keeper = process::OwnExecutable();
@@ -159,7 +158,7 @@ int RunTiming(const RunnerOptions& options) {
   }
   TimingRun run{options, ContestantStem(options.task),
                 // The graders' own prefix, so that the runner finds the same files.
-                frame::TestDirectoryPrefix(options.test_directory), LimitsOf(options), keeper};
+                test_files::TestDirectoryPrefix(options.test_directory), LimitsOf(options), keeper};
   CheckTestInputs(run);
   for (int test = 1; test <= options.test_count; ++test) RunTest(run, test);
   return 0;

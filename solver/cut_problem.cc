@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <string_view>
 
 #include "solver/checked_arithmetic.h"
 #include "textio/fatal_stop.h"
@@ -18,22 +19,18 @@ static_assert(kMaxLength <= INT16_MAX, "lengths and positions are stored in 16 b
 static_assert(kMaxCountRead <= UINT8_MAX, "the count is stored in 8 bits");
 static_assert(kMaxCuts <= kMaxCountRead, "every count a run completes can be stored");
 
-void ReadLength(textio::TextFile& input, CutProblem& problem) {
-  const std::int32_t length = textio::ReadNumber(input);
-  // Before CheckIo: a token that is no number reads as 0 and fails here with 201, not 106.
-  textio::RangeCheck("the length", length, 1, kMaxLength);
-  problem.Length = static_cast<std::int16_t>(length);
+// The number that opens a line, the rest of which is skipped. Its range is checked before
+// CheckIo, and at the caller's place, so that each value stops at a place of its own: a token
+// that is no number reads as 0, so it fails with 201 where 0 is out of range (the length) and
+// comes to light as 106 at CheckIo where 0 passes (the count).
+std::int32_t ReadLineValue(textio::TextFile& input, std::string_view what, std::int32_t low,
+                           std::int32_t high, const char* file = __builtin_FILE(),
+                           int line = __builtin_LINE()) {
+  const std::int32_t value = textio::ReadNumber(input);
+  textio::RangeCheck(what, value, low, high, file, line);
   textio::SkipLine(input);
   textio::CheckIo();
-}
-
-void ReadCount(textio::TextFile& input, CutProblem& problem) {
-  const std::int32_t count = textio::ReadNumber(input);
-  // 0 passes: a count that is no number comes to light as 106 at CheckIo.
-  textio::RangeCheck("the number of cuts", count, 0, kMaxCountRead);
-  problem.CutCount = static_cast<std::uint8_t>(count);
-  textio::SkipLine(input);
-  textio::CheckIo();
+  return value;
 }
 
 std::string TooManyCuts(const CutProblem& problem) {
@@ -83,8 +80,9 @@ void ReadCutInput(CutProblem& problem, std::string_view file_name) {
   textio::CheckIo();
   // A value out of range, here or in the order of the positions, names the test it came from.
   const textio::Activity reading("read", input);
-  ReadLength(input, problem);
-  ReadCount(input, problem);
+  problem.Length = static_cast<std::int16_t>(ReadLineValue(input, "the length", 1, kMaxLength));
+  problem.CutCount =
+      static_cast<std::uint8_t>(ReadLineValue(input, "the number of cuts", 0, kMaxCountRead));
   ReadPositions(input, problem);
   textio::CloseFile(input);
   textio::CheckIo();

@@ -24,10 +24,11 @@ struct Split {
   int point;
 };
 
-// Only the splits from `first` to `last` are tried, in increasing order; strictly below keeps
-// the lowest among equal candidates.
+// The cheapest split of the piece (i, j) at the points `first` to `last`, tried in increasing
+// order; strictly below keeps the lowest among equal candidates.
 template <int MaxCuts>
-Split CheapestSplit(const CostTable<MaxCuts>& IntervalCost, int i, int j, int first, int last) {
+Split CheapestSplitInRange(const CostTable<MaxCuts>& IntervalCost, int i, int j, int first,
+                           int last) {
   Split best{kAboveEveryCost, 0};
   for (int k = first; k <= last; ++k) {
     const std::int32_t candidate = CheckedAdd(IntervalCost[i][k], IntervalCost[k][j]);
@@ -46,18 +47,19 @@ Split CheapestSplit(const CostTable<MaxCuts>& IntervalCost, int i, int j, int fi
 // are those of trying every split, from about N squared candidates instead of N cubed / 6.
 // Every candidate's sum is one that trying every split also makes.
 template <int MaxCuts>
-Split CheapestSplit(const CostTable<MaxCuts>& IntervalCost,
-                    const PointTable<MaxCuts, std::uint8_t>& BestSplit, int i, int j) {
+Split CheapestSplitBetweenNeighbours(const CostTable<MaxCuts>& IntervalCost,
+                                     const PointTable<MaxCuts, std::uint8_t>& BestSplit, int i,
+                                     int j) {
   const int first_inside = CheckedAdd(i, 1);
   const int last_inside = CheckedSubtract(j, 1);
   if (first_inside == last_inside) {
-    return CheapestSplit<MaxCuts>(IntervalCost, i, j, first_inside, last_inside);
+    return CheapestSplitInRange<MaxCuts>(IntervalCost, i, j, first_inside, last_inside);
   }
   const int first = BestSplit[i][last_inside];
   const int last = BestSplit[first_inside][j];
   assert(first_inside <= first && first <= last && last <= last_inside &&
          "the neighbouring pieces' best splits bound a range inside the piece");
-  return CheapestSplit<MaxCuts>(IntervalCost, i, j, first, last);
+  return CheapestSplitInRange<MaxCuts>(IntervalCost, i, j, first, last);
 }
 
 }  // namespace
@@ -86,7 +88,8 @@ void SolveStickPoints(std::span<const std::int32_t> points, CutSolutionFor<MaxCu
     const int last_start = CheckedSubtract(right_end, d);
     for (int i = 0; i <= last_start; ++i) {
       const int j = CheckedAdd(i, d);
-      const Split best = CheapestSplit<MaxCuts>(IntervalCost, solution.BestSplit, i, j);
+      const Split best =
+          CheapestSplitBetweenNeighbours<MaxCuts>(IntervalCost, solution.BestSplit, i, j);
       // The first cut costs the whole piece, whichever cut it is.
       IntervalCost[i][j] = CheckedSubtract(CheckedAdd(points[j], best.cost), points[i]);
       solution.BestSplit[i][j] = static_cast<std::uint8_t>(best.point);

@@ -5,8 +5,11 @@
 
 #include "cli/command_line.h"
 #include "test_checker/test_set.h"
+#include "test_files/test_files.h"
+#include "textio/host.h"
 
 int main(int argc, char** argv) {
+  textio::StartHost();
   CLI::App app{
       "Checks the test inputs and expected answers of a test set as the graders and the "
       "reference solutions read them."};
@@ -18,9 +21,10 @@ int main(int argc, char** argv) {
       ->required()
       ->transform(CLI::IsMember({"KELPA", "RUX"}, CLI::ignore_case));
   app.add_option("TESTDIR", options.test_directory, "the test directory")->required();
+  static_assert(test_files::kMaxTests == 15, "the option's text names the most tests");
   app.add_option("COUNT", options.test_count, "the number of tests, 0 to 15")
       ->required()
-      ->check(CLI::Range(0, 15));
+      ->check(CLI::Range(0, test_files::kMaxTests));
   app.add_flag("--write-answers", options.write_answers,
                "write each missing expected answer from the reference solution first");
   app.add_flag("--warnings-are-errors", options.warnings_are_errors,

@@ -10,7 +10,6 @@
 #include "cut/cut_checker.h"
 #include "cut/stick_test_reader.h"
 #include "frame/grading_run.h"
-#include "frame/test_files.h"
 #include "route/graph_store.h"
 #include "route/graph_test_reader.h"
 #include "route/route_checker.h"
@@ -22,6 +21,7 @@
 #include "test_checker/findings.h"
 #include "test_checker/layouts.h"
 #include "test_checker/text_scan.h"
+#include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
 #include "textio/host.h"
 #include "textio/io_error.h"
@@ -99,8 +99,8 @@ struct Test {
 
   Test(const std::string& prefix, std::string_view task, int test)
       : number(test),
-        input_name(frame::TestFileName(prefix, task, test, ".BE")),
-        answer_name(frame::TestFileName(prefix, task, test, ".KI")),
+        input_name(test_files::TestFileName(prefix, task, test, ".BE")),
+        answer_name(test_files::TestFileName(prefix, task, test, ".KI")),
         input(textio::HostSpelling(input_name)),
         answer(textio::HostSpelling(answer_name)) {}
 };
@@ -108,7 +108,7 @@ struct Test {
 class TestSetCheck {
  public:
   explicit TestSetCheck(const CheckOptions& options)
-      : options_(options), prefix_(frame::TestDirectoryPrefix(options.test_directory)) {
+      : options_(options), prefix_(test_files::TestDirectoryPrefix(options.test_directory)) {
     // The graders' checks write their console marks; here nobody reads them.
     textio::OpenForWriting(console_, "/dev/null");
     static_cast<void>(textio::TakeIoError());
@@ -319,7 +319,7 @@ class TestSetCheck {
 
 int CheckTestSet(const CheckOptions& options, std::ostream& out) {
   TestSetCheck check(options);
-  const std::string prefix = frame::TestDirectoryPrefix(options.test_directory);
+  const std::string prefix = test_files::TestDirectoryPrefix(options.test_directory);
   const std::string_view task = options.task == Task::kKelpa ? "KELPA" : "RUX";
   int errors = 0;
   int warnings = 0;

@@ -52,13 +52,21 @@ class Host {
   virtual bool IsDirectory(std::string_view /*kit_name*/) { return true; }
 };
 
+/// Readies the operating system for a run of the kit: a reader of standard output or of a pipe
+/// that went away makes a write fail rather than end the program (SIGPIPE is ignored, and
+/// ignored it stays for the children, which set their signals anew), and the heap is kept for
+/// the whole run rather than handed back at every free. The first step of every program's main,
+/// through StartProgram or on its own; tests and fuzz targets run without it.
+void StartHost();
+
 /// The host every file operation uses: the operating system unless a test has set another.
 Host& CurrentHost();
 
 /// The operating system's host, whatever host is current.
 Host& OperatingSystemHost();
 
-/// Makes `host` the current host; nullptr restores the operating system's. For tests.
+/// Makes `host` the current host; nullptr restores the operating system's. A test seam: only
+/// tests and fuzz targets call it, never a program of the kit.
 void SetHost(Host* host);
 
 /// The host's handles of standard output and standard error.

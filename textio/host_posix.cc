@@ -192,12 +192,6 @@ void KeepHeapForTheRun() {
 
 class PosixHost final : public Host {
  public:
-  PosixHost() {
-    // A reader that went away must not kill the program before it can report the failure.
-    std::signal(SIGPIPE, SIG_IGN);
-    KeepHeapForTheRun();
-  }
-
   HostOpen OpenForReading(std::string_view kit_name) override {
     return OpenExistingRegular(kit_name, O_RDONLY, HostAccess::kRead, false);
   }
@@ -289,6 +283,12 @@ void CopyCut(std::string_view text, char* into, std::size_t room) {
 Host* test_host = nullptr;
 
 }  // namespace
+
+void StartHost() {
+  // A reader that went away must not kill the program before it can report the failure.
+  std::signal(SIGPIPE, SIG_IGN);
+  KeepHeapForTheRun();
+}
 
 Host& OperatingSystemHost() {
   static PosixHost operating_system;

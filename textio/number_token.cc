@@ -1,14 +1,12 @@
 #include "textio/number_token.h"
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "textio/io_error.h"
 #include "textio/number_syntax.h"
+#include "textio/short_decimals.h"
 #include "textio/stop_reason.h"
 
 namespace textio {
@@ -42,7 +40,6 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
 inline bool HasClass(std::uint8_t byte, ByteClass byte_class) {
   return (kByteClasses[byte] & byte_class) != 0;
 }
-inline bool IsTokenByte(std::uint8_t byte) { return byte > 0x20; }
 
 // Consumes blanks. True with next() at a token byte or the end mark; false at the end of the
 // file or after a failed read.
@@ -55,72 +52,6 @@ bool SkipBlanks(TextFile& file) {
     if (position < end) return true;
     if (!file.Refill()) return false;
   }
-}
-
-/// Most tokens of a path or a test input are decimals this short; they need no overflow test.
-constexpr std::ptrdiff_t kShortDecimalDigits = 8;
-/// What ShortDecimalLength may look at: the digits and the byte after them.
-constexpr std::ptrdiff_t kShortDecimalBytes = kShortDecimalDigits + 1;
-
-// The length of a token of 1 to 8 decimal digits at `start` that a blank or the end mark ends,
-// or 0 for any other token; its value goes to `value`. The caller ensures that
-// kShortDecimalBytes bytes from `start` are held. One predictable branch per digit is cheaper
-// here than converting whole words, whose result the next token would wait for.
-inline std::ptrdiff_t ShortDecimalLength(const std::uint8_t* start, std::uint32_t& value) {
-  std::uint32_t number = start[0] - unsigned{'0'};
-  if (number > 9) return 0;
-  std::ptrdiff_t length = 1;
-  for (; length < kShortDecimalDigits; ++length) {
-    const std::uint32_t digit = start[length] - unsigned{'0'};
-    if (digit > 9) break;
-    number = number * 10 + digit;
-  }
-  if (IsTokenByte(start[length])) return 0;
-  value = number;
-  return length;
-}
-
-// The word of eight bytes at `position`, its first byte lowest.
-inline std::uint64_t WordAt(const std::uint8_t* position) {
-  std::uint64_t word;
-  std::memcpy(&word, position, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// `byte` in each of the bytes 1 to `digits` of a word: where a token after a space lies.
-constexpr std::uint64_t InDigitBytes(std::uint8_t byte, int digits) {
-  std::uint64_t word = 0;
-  for (int i = 1; i <= digits; ++i) word |= std::uint64_t{byte} << (8 * i);
-  return word;
-}
-
-// Whether `word`, read from a space, holds `Digits` decimal digits and then a space, and their
-// value: the commonest tokens of a path through up to 1000 vertices, tested and converted a
-// word at a time. Any other token, or other blanks, are left to ShortDecimalLength.
-template <int Digits>
-inline bool DigitsBetweenSpaces(std::uint64_t word, std::uint32_t& value) {
-  static_assert(Digits >= 1 && Digits <= 3);
-  constexpr std::uint64_t kSpaces = 0x20 | std::uint64_t{0x20} << (8 * (Digits + 1));
-  constexpr std::uint64_t kSpaceBytes = 0xFF | std::uint64_t{0xFF} << (8 * (Digits + 1));
-  constexpr std::uint64_t kHighNibbles = InDigitBytes(0xF0, Digits);
-  // The two spaces, and bytes 0x30..0x3F between them; then each of those is below 0x3A. The
-  // sum carries out of no byte.
-  if ((word & (kSpaceBytes | kHighNibbles)) != (kSpaces | InDigitBytes(0x30, Digits))) {
-    return false;
-  }
-  if (((word + InDigitBytes(0x06, Digits)) & kHighNibbles) != InDigitBytes(0x30, Digits)) {
-    return false;
-  }
-  const auto digits = static_cast<std::uint32_t>(word >> 8) &
-                      static_cast<std::uint32_t>(InDigitBytes(0x0F, Digits) >> 8);
-  if constexpr (Digits == 1) {
-    value = digits;
-  } else {
-    const std::uint32_t first_two = ((digits * (10 * 256 + 1)) >> 8) & 0xFF;
-    value = Digits == 2 ? first_two : first_two * 10 + (digits >> 16);
-  }
-  return true;
 }
 
 // Out of line: a token that spells no number is rare, and its note is no part of the fast path.
@@ -155,62 +86,6 @@ std::int32_t ReadTokenAcrossBlocks(TextFile& file) {
   }
   if (IoErrorPending()) return 0;  // the read failed inside the token
   return TokenValue(file, token, count);
-}
-
-/// A number read in a run: the blank before it, its digits and the byte after them.
-constexpr std::ptrdiff_t kSpacedNumberBytes = 1 + kShortDecimalBytes;
-/// What such a number consumes at most: the blank and the digits.
-constexpr std::ptrdiff_t kSpacedNumberAdvance = 1 + kShortDecimalDigits;
-
-// Stores, from values[count] on, the numbers that stand each after one space as short decimals
-// within the bytes held: what SeekLineEnd and ReadNumber would yield, with the position kept in
-// a register. Such reads cannot fail, so one test of the pending code serves them all. Any
-// other blank, or any other token, is left to the general step. Returns the new count.
-std::size_t ReadSpacedShortDecimals(TextFile& file, std::span<std::int32_t> values,
-                                    std::size_t count) {
-  if (IoErrorPending()) return count;
-  const std::uint8_t* position = file.next();
-  const std::uint8_t* const end = file.end();
-  std::int32_t* out = values.data() + count;
-  std::int32_t* const full = values.data() + values.size();
-  for (bool more = true; more;) {
-    // So many numbers fit in the bytes held however long each is: one bound then serves for
-    // both the bytes and the room for values.
-    const std::ptrdiff_t room = end - position - kSpacedNumberBytes;
-    if (room < 0) break;
-    std::int32_t* const stop = out + std::min(room / kSpacedNumberAdvance + 1, full - out);
-    more = out < stop;
-    for (; out < stop; ++out) {
-      std::uint32_t value;
-      const std::uint64_t word = WordAt(position);
-      // The longest first, as most vertices have three digits; each consumes a space and its
-      // digits.
-      if (DigitsBetweenSpaces<3>(word, value)) {
-        *out = static_cast<std::int32_t>(value);
-        position += 4;
-        continue;
-      }
-      if (DigitsBetweenSpaces<2>(word, value)) {
-        *out = static_cast<std::int32_t>(value);
-        position += 3;
-        continue;
-      }
-      if (DigitsBetweenSpaces<1>(word, value)) {
-        *out = static_cast<std::int32_t>(value);
-        position += 2;
-        continue;
-      }
-      const std::ptrdiff_t length = *position == ' ' ? ShortDecimalLength(position + 1, value) : 0;
-      if (length == 0) {
-        more = false;
-        break;
-      }
-      *out = static_cast<std::int32_t>(value);
-      position += 1 + length;
-    }
-  }
-  file.ConsumeTo(position);
-  return static_cast<std::size_t>(out - values.data());
 }
 
 // The whole rule: blanks across blocks, tokens of every form, the end of the file. Kept out of

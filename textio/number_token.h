@@ -16,6 +16,9 @@ namespace textio {
 inline constexpr std::size_t kMaxTokenBytes = 32;
 inline constexpr std::uint8_t kEndMark = 0x1A;
 
+/// Whether a byte belongs to a token: every byte above 0x20 does.
+inline constexpr bool IsTokenByte(std::uint8_t byte) { return byte > 0x20; }
+
 /// The next number token's value. 0 without error at the end of the file or in front of the end
 /// mark; 0 with code 106 for a token that spells no number (the token stays consumed).
 std::int32_t ReadNumber(TextFile& file);

@@ -24,6 +24,7 @@ namespace {
 void StopForMemory() { FatalStop(kHeapOverflow); }
 
 void StartProgram(int argc, char** argv, const ProgramText& text) {
+  StartHost();
   ReserveStandardHandles();
   std::set_new_handler(StopForMemory);
   SetArguments(argc, argv);

@@ -1,8 +1,8 @@
-// How every program of the kit begins. Its standard handles are made safe (a closed one is
-// held, so that no file of the kit is opened on it), a memory request that fails anywhere ends
-// in the orderly fatal stop 203, the arguments are kept for ArgumentText, and --help or
-// --version as the only argument is answered on standard output with exit status 0, before
-// anything else happens and with no file touched.
+// How every program of the kit that reads its arguments itself begins. The host is started
+// (StartHost), the standard handles are made safe (a closed one is held, so that no file of the
+// kit is opened on it), a memory request that fails anywhere ends in the orderly fatal stop 203,
+// the arguments are kept for ArgumentText, and --help or --version as the only argument is
+// answered on standard output with exit status 0, with no file touched.
 #pragma once
 
 #include <string>

@@ -119,24 +119,25 @@ void TextFile::HandOverToTerminal() {
   held_ = 0;
 }
 
-void OpenForReading(TextFile& file, std::string_view name) {
-  if (file.IsOpen()) CloseFile(file);
-  const HostOpen opened = CurrentHost().OpenForReading(UsedFileName(name));
+void TextFile::Open(State state, std::string_view name) {
+  if (IsOpen()) CloseFile(*this);
+  const std::string_view used = UsedFileName(name);
+  const bool reading = state == State::kReading;
+  const HostOpen opened =
+      reading ? CurrentHost().OpenForReading(used) : CurrentHost().OpenForWriting(used);
   if (opened.code != kNoError) {
-    SetFileError(opened.code, "open", file.role(), UsedFileName(name));
+    SetFileError(opened.code, reading ? "open" : "create", role_, used);
     return;
   }
-  file.Attach(TextFile::State::kReading, opened.handle, UsedFileName(name));
+  Attach(state, opened.handle, used);
+}
+
+void OpenForReading(TextFile& file, std::string_view name) {
+  file.Open(TextFile::State::kReading, name);
 }
 
 void OpenForWriting(TextFile& file, std::string_view name) {
-  if (file.IsOpen()) CloseFile(file);
-  const HostOpen opened = CurrentHost().OpenForWriting(UsedFileName(name));
-  if (opened.code != kNoError) {
-    SetFileError(opened.code, "create", file.role(), UsedFileName(name));
-    return;
-  }
-  file.Attach(TextFile::State::kWriting, opened.handle, UsedFileName(name));
+  file.Open(TextFile::State::kWriting, name);
 }
 
 void CloseFile(TextFile& file) {

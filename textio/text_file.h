@@ -54,6 +54,8 @@ class TextFile {
   friend TextFile& StandardOutput();
   friend void EndConsoleLine();
 
+  // Reading or writing: the one open step of both, closing an open file first.
+  void Open(State state, std::string_view name);
   void Attach(State state, int handle, std::string_view name);
   void Detach();
 

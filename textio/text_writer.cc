@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "textio/io_error.h"
@@ -21,13 +22,19 @@ void WriteField(TextFile& file, std::string_view text, int width) {
   file.EndWriteStep();
 }
 
+constexpr int kMaxDecimals = 9;  // the most that WriteFixed supports
+// The longest text of the C library's "%.*f": a sign, the 309 digits of the largest double, the
+// point and the decimals, and the terminating NUL.
+constexpr std::size_t kLongestFixedText =
+    1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + kMaxDecimals + 1;
+
 std::string FixedText(double value, int decimals) {
-  assert(decimals >= 0 && decimals <= 9 && "decimals out of the supported range");
+  assert(decimals >= 0 && decimals <= kMaxDecimals && "decimals out of the supported range");
   std::int64_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
   const double scaled = std::fabs(value) * static_cast<double>(scale);
   if (!(scaled < 9.0e18)) {  // beyond 64 bits (or not a number): the C library's rounding
-    char text[400];
+    char text[kLongestFixedText];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
   }

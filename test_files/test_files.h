@@ -1,14 +1,18 @@
 // How the files of one test are named: task name + test digit + extension, the jury's behind the
-// test directory prefix. Tests 1..9 take the digits 1..9, tests 10..15 the letters a..f.
+// test directory prefix. Tests 1..9 take the digits 1..9, tests 10..15 the letters a..f, and so
+// the digits set the most tests a run may have: every program that counts tests takes its limit
+// from here.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace frame {
+namespace test_files {
 
 inline constexpr std::string_view kTestDigits = "123456789abcdef";
+/// The most tests of a run: one per test digit.
+inline constexpr int kMaxTests = static_cast<int>(kTestDigits.size());
 
 /// The test directory prefix: the directory as given, then "\" (so a trailing "\" doubles),
 /// cut at 255 characters.
@@ -21,4 +25,4 @@ char TestDigit(int test);
 std::string TestFileName(std::string_view prefix, std::string_view task, int test,
                          std::string_view extension);
 
-}  // namespace frame
+}  // namespace test_files

@@ -1,8 +1,8 @@
-#include "frame/test_files.h"
+#include "test_files/test_files.h"
 
 #include "textio/fatal_stop.h"
 
-namespace frame {
+namespace test_files {
 namespace {
 
 constexpr std::size_t kMaxPrefixLength = 255;
@@ -17,7 +17,7 @@ std::string TestDirectoryPrefix(std::string_view directory) {
 }
 
 char TestDigit(int test) {
-  textio::RangeCheck(test, 1, static_cast<std::int64_t>(kTestDigits.size()));
+  textio::RangeCheck(test, 1, kMaxTests);
   return kTestDigits[static_cast<std::size_t>(test - 1)];
 }
 
@@ -30,4 +30,4 @@ std::string TestFileName(std::string_view prefix, std::string_view task, int tes
   return name;
 }
 
-}  // namespace frame
+}  // namespace test_files

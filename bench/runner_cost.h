@@ -1,0 +1,31 @@
+// The timing runner's cost per test: `timing_runner` and a plain loop of fork, exec and wait
+// (`bench_plain_runner`, with the same file copies) run the same program, one that reads its
+// input and writes a one-line answer, on the same tests. Every run's answers, stopwatch records
+// and progress lines are checked, so a runner that skipped its work gives no figure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/comparison.h"
+
+namespace bench {
+
+/// As many tests as a task may have: the cost per test is the difference divided by it.
+inline constexpr int kRunnerTests = 15;
+
+/// Writes `input` as the jury's input of the first `count` tests, into `directory`/tests.
+void WriteRunnerTests(const std::string& directory, const std::string& input, int count);
+
+/// `timing_runner` from `bin_dir`, with `options` before the task, on the first `count` tests.
+Contender TimingRunner(const std::string& bin_dir, const std::string& directory,
+                       const std::string& label, const std::vector<std::string>& options,
+                       int count);
+
+/// `bench_plain_runner` from `bin_dir` on the first `count` tests.
+Contender PlainRunner(const std::string& bin_dir, const std::string& directory, int count);
+
+/// False when `timing_runner` says that this machine cannot make a box (exit status 69).
+bool RunnerCanMakeBox(const std::string& bin_dir, const std::string& directory);
+
+}  // namespace bench
