@@ -18,6 +18,7 @@
 #include "bench/kelpa_test_writer.h"
 #include "bench/runner_cost.h"
 #include "bench/rux_test_writer.h"
+#include "testing/file_bytes.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ struct Outcome {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  kit_testing::WriteBytes(path, bytes);
 }
 
 std::int64_t WriteKelpaCase(const fs::path& directory, std::int64_t path_vertices) {
@@ -98,7 +98,7 @@ bench::Contender ReadNumbersBaseline(const Options& options, const fs::path& dir
           {options.bin_dir + "/bench_read_numbers", "KELPA1.KI"},
           directory,
           {},
-          [counted](const textio::ChildRun& run, const std::string& console) -> std::string {
+          [counted](const kit_testing::ChildRun& run, const std::string& console) -> std::string {
             if (run.status == 0 && console.rfind(counted, 0) == 0) return "";
             return "exit status " + std::to_string(run.status) + ", console " + console;
           }};
@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
   WriteKelpaCase(scratch / "kelpa_short", options.path_vertices / 10);
   WriteRuxCase(scratch / "rux");
   const std::string solver_answer = WriteSolverCase(scratch / "solver");
-  const std::string runner_input = bench::FileText(scratch / "solver" / "rux.be");
+  const std::string runner_input = kit_testing::ReadBytes(scratch / "solver" / "rux.be");
   std::fflush(stdout);
 
   Outcome outcome;

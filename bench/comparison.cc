@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "testing/file_bytes.h"
 
 namespace bench {
 namespace {
@@ -24,14 +24,14 @@ std::string Printable(const std::string& bytes) {
 }
 
 // One run of one contender; the verdict's complaint, or empty.
-std::string RunOnce(const Contender& contender, textio::ChildRun& run) {
+std::string RunOnce(const Contender& contender, kit_testing::ChildRun& run) {
   for (const std::string& output : contender.outputs) {
     std::remove((contender.directory + "/" + output).c_str());
   }
   const std::string console_path = contender.directory + "/console.out";
-  run = textio::RunChild(contender.argv, contender.directory, console_path);
+  run = kit_testing::RunChild(contender.argv, contender.directory, console_path);
   if (!run.exited) return "did not exit by itself";
-  return contender.verdict(run, FileText(console_path));
+  return contender.verdict(run, kit_testing::ReadBytes(console_path));
 }
 
 }  // namespace
@@ -43,21 +43,13 @@ double Median(std::vector<double> values) {
   return (values[middle - 1] + values[middle]) / 2;
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "<missing>";
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<Figures> RunInterleaved(const std::vector<Contender>& contenders, int rounds) {
   std::vector<Figures> figures(contenders.size());
   std::vector<std::vector<double>> walls(contenders.size()), cpus(contenders.size());
   for (int round = -1; round < rounds; ++round) {  // round -1 warms the files
     for (std::size_t i = 0; i < contenders.size(); ++i) {
       if (!figures[i].wrong.empty()) continue;
-      textio::ChildRun run;
+      kit_testing::ChildRun run;
       figures[i].wrong = RunOnce(contenders[i], run);
       if (round < 0) continue;
       walls[i].push_back(run.wall_seconds);
@@ -73,16 +65,16 @@ std::vector<Figures> RunInterleaved(const std::vector<Contender>& contenders, in
   return figures;
 }
 
-std::function<std::string(const textio::ChildRun&, const std::string&)> ExpectExactly(
+std::function<std::string(const kit_testing::ChildRun&, const std::string&)> ExpectExactly(
     std::string directory, std::string console,
     std::vector<std::pair<std::string, std::string>> files) {
   return [directory = std::move(directory), console = std::move(console), files = std::move(files)](
-             const textio::ChildRun& run, const std::string& shown) -> std::string {
+             const kit_testing::ChildRun& run, const std::string& shown) -> std::string {
     if (run.status != 0)
       return "exit status " + std::to_string(run.status) + ", console " + Printable(shown);
     if (shown != console) return "console " + Printable(shown) + ", expected " + Printable(console);
     for (const auto& [name, bytes] : files) {
-      const std::string found = FileText(directory + "/" + name);
+      const std::string found = kit_testing::ReadBytes(directory + "/" + name);
       if (found != bytes)
         return name + " holds " + Printable(found) + ", expected " + Printable(bytes);
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/child_run.h"
+#include "testing/child_run.h"
 
 namespace bench {
 
@@ -18,7 +18,7 @@ struct Contender {
   /// Removed before every run, so that a check never sees the output of an earlier one.
   std::vector<std::string> outputs;
   /// Empty when the run did its work; else what went wrong. Gets the run and its console.
-  std::function<std::string(const textio::ChildRun& run, const std::string& console)> verdict;
+  std::function<std::string(const kit_testing::ChildRun& run, const std::string& console)> verdict;
 };
 
 struct Figures {
@@ -34,12 +34,9 @@ std::vector<Figures> RunInterleaved(const std::vector<Contender>& contenders, in
 /// Median of a non-empty list.
 double Median(std::vector<double> values);
 
-/// A file's whole content; "<missing>" when it cannot be read.
-std::string FileText(const std::string& path);
-
 /// The verdict of a program that must exit with status 0 and write exactly `console`, with
 /// `files` (name in the contender's directory, bytes) holding exactly the given bytes.
-std::function<std::string(const textio::ChildRun&, const std::string&)> ExpectExactly(
+std::function<std::string(const kit_testing::ChildRun&, const std::string&)> ExpectExactly(
     std::string directory, std::string console,
     std::vector<std::pair<std::string, std::string>> files);
 

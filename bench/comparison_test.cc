@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bench::Contender Creating(const std::string& directory, const std::string& name,
 }
 
 TEST(RunInterleaved, GivesFiguresOnlyForContendersWhoseEveryRunWasRight) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const std::vector<bench::Figures> figures = bench::RunInterleaved(
       {Creating(scratch.path(), "a.txt", "  1\r\n"), Creating(scratch.path(), "b.txt", "  0\r\n")},
       3);
@@ -35,7 +35,7 @@ TEST(RunInterleaved, GivesFiguresOnlyForContendersWhoseEveryRunWasRight) {
 }
 
 TEST(RunInterleaved, AProgramThatFailsIsAWrongResult) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const bench::Contender missing{"read a missing file",
                                  {KIT_BIN_DIR "/bench_open_read_create", "missing.txt"},
                                  scratch.path(),

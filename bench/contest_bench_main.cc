@@ -12,12 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/comparison.h"
-#include "textio/child_run.h"
+#include "testing/child_run.h"
+#include "testing/file_bytes.h"
 
 namespace {
 
@@ -53,15 +54,14 @@ fs::path MakeKit(const fs::path& bin, const fs::path& root) {
     fs::create_symlink(bin / grader, kit / grader);
   }
   const fs::path version = root / "version.out";
-  textio::RunChild({(bin / "timing_runner").string(), "--version"}, root.string(),
-                   version.string());
-  if (bench::FileText(version).starts_with("timing_runner ")) {
+  kit_testing::RunChild({(bin / "timing_runner").string(), "--version"}, root.string(),
+                        version.string());
+  if (kit_testing::ReadBytes(version).starts_with("timing_runner ")) {
     fs::create_symlink(bin / "timing_runner", kit / "timing_runner");
   } else {
-    std::ofstream shim(kit / "timing_runner");
-    shim << "#!/bin/sh\nwhile [ \"${1#--}\" != \"$1\" ]; do shift; done\nexec '"
-         << (bin / "timing_runner").string() << "' \"$@\"\n";
-    shim.close();
+    kit_testing::WriteBytes(kit / "timing_runner",
+                            "#!/bin/sh\nwhile [ \"${1#--}\" != \"$1\" ]; do shift; done\nexec '" +
+                                (bin / "timing_runner").string() + "' \"$@\"\n");
     fs::permissions(kit / "timing_runner", fs::perms::owner_all);
   }
   return kit;
@@ -71,7 +71,7 @@ fs::path MakeContest(const fs::path& bin, const fs::path& root, int contestants)
   const fs::path contest = root / "contest";
   fs::create_directories(contest);
   const fs::path examples = fs::canonical(bin / ".." / "example_contest");
-  std::ofstream file(contest / "contest.toml");
+  std::ostringstream file;
   for (const Task& task : kTasks) {
     fs::create_directories(contest / task.tests);
     fs::copy(examples / task.tests, contest / task.tests, fs::copy_options::recursive);
@@ -79,6 +79,7 @@ fs::path MakeContest(const fs::path& bin, const fs::path& root, int contestants)
          << "\"\ntests = \"" << task.tests << "\"\ncount = " << kTests << "\nlimit = " << kLimit
          << "\nprogram = \"" << task.program << "\"\n";
   }
+  kit_testing::WriteBytes(contest / "contest.toml", file.str());
   for (int n = 0; n < contestants; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "c%03d", n);
@@ -103,11 +104,11 @@ double RunPlainLoop(const fs::path& kit, const fs::path& contest, int contestant
       fs::create_directories(folder);
       const std::string tests = "../../../" + std::string(task.tests);
       const std::string program = (contest / "contestants" / name / task.program).string();
-      const textio::ChildRun run =
-          textio::RunChild({(kit / "timing_runner").string(), "--memory=256", "--box=0", task.name,
-                            tests, std::to_string(kTests), std::to_string(kLimit), program},
-                           folder.string(), (folder / "runner.log").string());
-      const textio::ChildRun grade = textio::RunChild(
+      const kit_testing::ChildRun run = kit_testing::RunChild(
+          {(kit / "timing_runner").string(), "--memory=256", "--box=0", task.name, tests,
+           std::to_string(kTests), std::to_string(kLimit), program},
+          folder.string(), (folder / "runner.log").string());
+      const kit_testing::ChildRun grade = kit_testing::RunChild(
           {(kit / task.grader).string(), tests, std::to_string(kTests), std::to_string(kLimit)},
           folder.string(), (folder / "grader.log").string());
       wrong |= !run.exited || run.status != 0 || !grade.exited || grade.status != 0;
@@ -120,12 +121,12 @@ double RunPlainLoop(const fs::path& kit, const fs::path& contest, int contestant
 double RunDriver(const fs::path& kit, const fs::path& contest, int jobs, const std::string& csv,
                  bool& wrong) {
   fs::remove_all(contest / "results");
-  const textio::ChildRun run = textio::RunChild(
+  const kit_testing::ChildRun run = kit_testing::RunChild(
       {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", (kit / "contest_runner").string(),
        (contest / "contest.toml").string(), "--jobs", std::to_string(jobs)},
       contest.string(), (contest / "standings.out").string());
   wrong |= !run.exited || run.status != 0 ||
-           bench::FileText(contest / "results" / "standings.csv") != csv;
+           kit_testing::ReadBytes(contest / "results" / "standings.csv") != csv;
   return run.wall_seconds;
 }
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -70,19 +70,19 @@ TEST(KelpaTestInput, ListsEveryEdgeOfTheBandOnItsOwnLine) {
 }
 
 TEST(KelpaCases, RouteGraderAwardsBothPointsToTheGeneratedAnswer) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
-  textio::WriteBytes("tests/KELPA1.BE", bench::KelpaTestInput());
-  textio::WriteBytes("tests/KELPA1.KI", bench::KelpaJuryAnswer());
-  textio::WriteBytes("KELPA1.STP", std::string(8, '\0'));
-  textio::WriteBytes("KELPA1.KI", Answer(200000, 1));
-  const textio::ChildRun run =
-      textio::RunChild({KIT_BIN_DIR "/route_grader", "tests", "1", "10"}, ".", "console.out");
+  kit_testing::WriteBytes("tests/KELPA1.BE", bench::KelpaTestInput());
+  kit_testing::WriteBytes("tests/KELPA1.KI", bench::KelpaJuryAnswer());
+  kit_testing::WriteBytes("KELPA1.STP", std::string(8, '\0'));
+  kit_testing::WriteBytes("KELPA1.KI", Answer(200000, 1));
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild({KIT_BIN_DIR "/route_grader", "tests", "1", "10"}, ".", "console.out");
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, 0);
   EXPECT_GT(run.peak_kib, 0);
-  EXPECT_EQ(textio::ReadBytes("console.out"), "1 .");
-  EXPECT_EQ(textio::ReadBytes("KELPA.ERT"), "  1\r\n  1\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("console.out"), "1 .");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA.ERT"), "  1\r\n  1\r\n");
 }
 
 }  // namespace

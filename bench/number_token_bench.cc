@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/decimal_scanner.h"
-#include "textio/host_memory.h"
+#include "testing/memory_host.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
 #include "textio/text_file.h"
@@ -74,7 +74,7 @@ const Tokens& ShortDecimals() {
 
 // Reads every token of `tokens` with ReadNumber, once per iteration.
 void ReadAll(benchmark::State& state, const Tokens& tokens) {
-  textio::ScopedMemoryHost host;
+  kit_testing::ScopedMemoryHost host;
   host->AddFile("numbers", tokens.bytes);
   for (auto _ : state) {
     textio::TextFile file;
@@ -132,7 +132,7 @@ void BM_ReadNumber_EdgeRecords(benchmark::State& state) {
     bytes += ' ';
     return a + ShortDecimal(bytes, random >> 10);
   });
-  textio::ScopedMemoryHost host;
+  kit_testing::ScopedMemoryHost host;
   host->AddFile("records", tokens.bytes);
   for (auto _ : state) {
     textio::TextFile file;
@@ -160,7 +160,7 @@ struct PathRead {
 template <typename ReadPath>
 void TimePathReading(benchmark::State& state, const std::string& leading, ReadPath read_path) {
   const Tokens& tokens = ShortDecimals();
-  textio::ScopedMemoryHost host;
+  kit_testing::ScopedMemoryHost host;
   host->AddFile("path", leading + tokens.bytes + "\r\n");
   for (auto _ : state) {
     textio::TextFile file;

@@ -12,7 +12,7 @@
 #include "route/graph_store.h"
 #include "route/graph_test_reader.h"
 #include "route/route_checker.h"
-#include "textio/host_memory.h"
+#include "testing/memory_host.h"
 #include "textio/io_error.h"
 #include "textio/text_file.h"
 
@@ -29,7 +29,7 @@ route::AdjacencyRow HeapRow(std::size_t bytes) {
 
 // The store and the host's files, built once: the rows are obtained once per run in the kit too.
 struct KelpaFixture {
-  textio::MemoryHost host;
+  kit_testing::MemoryHost host;
   route::GraphStore graph;
   std::string answer;
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <utility>
 
-#include "textio/child_run.h"
+#include "testing/child_run.h"
 
 namespace bench {
 namespace {
@@ -89,7 +89,8 @@ bool RunnerCanMakeBox(const std::string& bin_dir, const std::string& directory) 
   // No test: the runner makes sure of the box before the first one and touches no file.
   std::vector<std::string> argv{bin_dir + "/timing_runner", kTask, "tests", "0", kLimitTenths};
   AppendProgram(argv, bin_dir);
-  const textio::ChildRun run = textio::RunChild(argv, directory, directory + "/console.out");
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, directory, directory + "/console.out");
   return !(run.exited && run.status == kNoBox);
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::vector<bench::Contender> BothRunners(const std::string& directory) {
 }
 
 TEST(RunnerCost, TheRunnerAndThePlainLoopDoTheSameWork) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const char* name : {"runner", "plain"}) {
     bench::WriteRunnerTests(scratch.path() + "/" + name, "10\r\n1\r\n5\r\n", kTests);
   }
@@ -29,7 +29,7 @@ TEST(RunnerCost, TheRunnerAndThePlainLoopDoTheSameWork) {
 }
 
 TEST(RunnerCost, ARunThatLacksATestsInputIsAWrongResult) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const char* name : {"runner", "plain"}) {
     const std::string directory = scratch.path() + "/" + name;
     bench::WriteRunnerTests(directory, "10\r\n1\r\n5\r\n", kTests);

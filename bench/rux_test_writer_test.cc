@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -39,24 +39,25 @@ TEST(SpreadCuts, DrawsDistinctIncreasingPositionsInsideTheStick) {
 }
 
 TEST(RuxCases, TheSolverWritesTheGeneratedAnswerAndTheGraderAcceptsIt) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const bench::StickCuts stick = bench::SpreadCuts(10000, 100, 3);
   const std::string answer = bench::RuxAnswer(bench::PlanCuts(stick));
-  textio::WriteBytes("rux.be", bench::RuxTestInput(stick));
-  const textio::ChildRun solved = textio::RunChild({KIT_BIN_DIR "/cut_solver"}, ".", "console.out");
+  kit_testing::WriteBytes("rux.be", bench::RuxTestInput(stick));
+  const kit_testing::ChildRun solved =
+      kit_testing::RunChild({KIT_BIN_DIR "/cut_solver"}, ".", "console.out");
   EXPECT_EQ(solved.status, 0);
-  EXPECT_EQ(textio::ReadBytes("rux.ki"), answer);
+  EXPECT_EQ(kit_testing::ReadBytes("rux.ki"), answer);
 
   std::filesystem::create_directory("tests");
-  textio::WriteBytes("tests/RUX1.BE", bench::RuxTestInput(stick));
-  textio::WriteBytes("tests/RUX1.KI", answer.substr(0, answer.find('\n') + 1));
-  textio::WriteBytes("RUX1.KI", answer);
-  textio::WriteBytes("RUX1.STP", std::string(8, '\0'));
-  const textio::ChildRun graded =
-      textio::RunChild({KIT_BIN_DIR "/cut_grader", "tests", "1", "10"}, ".", "console.out");
+  kit_testing::WriteBytes("tests/RUX1.BE", bench::RuxTestInput(stick));
+  kit_testing::WriteBytes("tests/RUX1.KI", answer.substr(0, answer.find('\n') + 1));
+  kit_testing::WriteBytes("RUX1.KI", answer);
+  kit_testing::WriteBytes("RUX1.STP", std::string(8, '\0'));
+  const kit_testing::ChildRun graded =
+      kit_testing::RunChild({KIT_BIN_DIR "/cut_grader", "tests", "1", "10"}, ".", "console.out");
   EXPECT_EQ(graded.status, 0);
-  EXPECT_EQ(textio::ReadBytes("console.out"), "");
-  EXPECT_EQ(textio::ReadBytes("RUX.ERT"), "  1\r\n  1\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("console.out"), "");
+  EXPECT_EQ(kit_testing::ReadBytes("RUX.ERT"), "  1\r\n  1\r\n");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace contest {
 namespace {
@@ -19,12 +19,13 @@ constexpr const char* kTask =
     "limit = 10\n";
 
 TEST(ContestFileTest, ReadsAContestWithPathsRelativeToTheFile) {
-  textio::ScratchDirectory scratch;
+  kit_testing::ScratchDirectory scratch;
   fs::create_directory("jury");
-  textio::WriteBytes("jury/contest.toml", std::string("jobs = 8\nresults = \"out\"\n") + kTask +
-                                              "memory = 64\n[[task]]\nname = \"RUX\"\n"
-                                              "grader = \"cut_grader\"\ntests = \"/t/rux\"\n"
-                                              "count = 3\nlimit = 5\nprogram = \"cuts\"\n");
+  kit_testing::WriteBytes("jury/contest.toml", std::string("jobs = 8\nresults = \"out\"\n") +
+                                                   kTask +
+                                                   "memory = 64\n[[task]]\nname = \"RUX\"\n"
+                                                   "grader = \"cut_grader\"\ntests = \"/t/rux\"\n"
+                                                   "count = 3\nlimit = 5\nprogram = \"cuts\"\n");
   const Contest contest = ReadContestFile("jury/contest.toml");
   const fs::path jury = fs::path(scratch.path()) / "jury";
   EXPECT_EQ(contest.contestants, jury / "contestants");
@@ -62,8 +63,8 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
       {std::string(kTask) + kTask, "8: task.name: the task KELPA is named twice"},
   };
   for (const auto& c : cases) {
-    textio::ScratchDirectory scratch;
-    textio::WriteBytes("contest.toml", c.text);
+    kit_testing::ScratchDirectory scratch;
+    kit_testing::WriteBytes("contest.toml", c.text);
     try {
       ReadContestFile("contest.toml");
       ADD_FAILURE() << "no error for:\n" << c.text;

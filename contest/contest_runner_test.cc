@@ -2,16 +2,12 @@
 // programs, and a missing one) run by the real timing_runner and graders in a scratch folder,
 // with the standings compared byte for byte; a run killed halfway, a run stopped by Ctrl-C,
 // shards, and a broken contest file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -19,7 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "textio/scratch_directory.h"
+#include "process/process.h"
+#include "testing/child_run.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -47,13 +46,6 @@ const char* const kStandingsTable =
     "   5  dora        18 (9+9)   no program     18\n"
     "   6  feri        0 (0+0)    14 (10+4)      14\n";
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 std::vector<std::string> Lines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
@@ -61,33 +53,11 @@ std::vector<std::string> Lines(const fs::path& path) {
   return lines;
 }
 
-// Kills and reaps whatever this process still has as children: with it as subreaper, that is
-// everything the programs under test left behind.
-int EndLeftovers() {
-  int left = 0;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(-1, &status, WNOHANG) < 0) return left;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-      const std::string pid = entry.path().filename().string();
-      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-      const std::string stat = Contents(entry.path() / "stat");
-      const std::size_t name_end = stat.rfind(')');
-      if (name_end == std::string::npos) continue;
-      if (std::atoi(stat.c_str() + name_end + 4) == ::getpid()) {
-        ::kill(std::atoi(pid.c_str()), SIGKILL);
-        ++left;
-      }
-    }
-    ::waitpid(-1, &status, 0);
-  }
-}
-
 class ContestRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Orphans of the programs under test come here, so that a test sees and ends them.
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    process::BecomeReaperOfDescendants();
     root_ = scratch_.path();
     fs::copy(KIT_EXAMPLE_CONTEST, root_ / "contest", fs::copy_options::recursive);
     fs::create_directory(root_ / "bin");
@@ -99,43 +69,40 @@ class ContestRunnerTest : public ::testing::Test {
       fs::create_symlink(fs::path(KIT_BIN_DIR) / grader, root_ / "bin" / grader);
     }
     const std::string runner = (fs::path(KIT_BIN_DIR) / "timing_runner").string();
-    std::ofstream shim(root_ / "bin" / "timing_runner");
-    shim << "#!/bin/sh\n"
-         << "pwd >> '" << (root_ / "runs.log").string() << "'\n"
-         << "if ! '" << runner << "' --version 2>/dev/null | grep -q '^timing_runner '; then\n"
-         << "  while [ \"${1#--}\" != \"$1\" ]; do shift; done\n"
-         << "fi\n"
-         << "exec '" << runner << "' \"$@\"\n";
-    shim.close();
+    std::string shim = "#!/bin/sh\n";
+    shim += "pwd >> '" + (root_ / "runs.log").string() + "'\n";
+    shim += "if ! '" + runner + "' --version 2>/dev/null | grep -q '^timing_runner '; then\n";
+    shim += "  while [ \"${1#--}\" != \"$1\" ]; do shift; done\n";
+    shim += "fi\n";
+    shim += "exec '" + runner + "' \"$@\"\n";
+    kit_testing::WriteBytes(root_ / "bin" / "timing_runner", shim);
     fs::permissions(root_ / "bin" / "timing_runner", fs::perms::owner_all);
   }
 
-  void TearDown() override { EXPECT_EQ(EndLeftovers(), 0) << "processes were left behind"; }
+  // With this process as subreaper, its children are everything the programs under test left.
+  void TearDown() override {
+    EXPECT_FALSE(process::EndAllChildren()) << "processes were left behind";
+  }
 
   // Starts contest_runner on the contest with `options`; standard output and error go to files.
   pid_t Start(const std::vector<std::string>& options) {
     std::vector<std::string> argv{(root_ / "bin" / "contest_runner").string(),
                                   (root_ / "contest" / "contest.toml").string()};
     argv.insert(argv.end(), options.begin(), options.end());
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open((root_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open((root_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> args;
-      for (std::string& argument : argv) args.push_back(argument.data());
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    return pid;
+    process::StartRequest request;
+    request.command = argv;
+    request.output = process::OpenOutputFile((root_ / "out").string());
+    request.error = process::OpenOutputFile((root_ / "err").string());
+    const process::Started started = process::Start(request);
+    process::CloseHandle(request.output);
+    process::CloseHandle(request.error);
+    return started.pid;
   }
 
   static int Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::optional<process::Ended> ended = process::WaitToEnd(pid);
+    if (!ended) return -1;
+    return ended->signalled ? 128 + ended->code : ended->code;
   }
 
   int Run(const std::vector<std::string>& options) { return Wait(Start(options)); }
@@ -159,14 +126,14 @@ class ContestRunnerTest : public ::testing::Test {
     }
   }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
   fs::path root_;
 };
 
 TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
-  ASSERT_EQ(Run({"--jobs", "4"}), 0) << Contents(root_ / "err");
-  EXPECT_EQ(Contents(root_ / "out"), kStandingsTable);
-  EXPECT_EQ(Contents(Results() / "standings.csv"), kStandingsCsv);
+  ASSERT_EQ(Run({"--jobs", "4"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), static_cast<std::size_t>(kPairsRun));
   // The jury's files of every pair stay in its folder; the missing program ran nothing.
   EXPECT_TRUE(fs::exists(Results() / "feri" / "KELPA" / "KELPA1.STP"));
@@ -175,7 +142,8 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   // Not a terminal: a line per finished pair.
   const std::vector<std::string> progress = Lines(root_ / "err");
   ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs));
-  EXPECT_NE(Contents(root_ / "err").find("] emil KELPA: 18 points, 10 tests: 9 ok, 1 time limit\n"),
+  EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
+                .find("] emil KELPA: 18 points, 10 tests: 9 ok, 1 time limit\n"),
             std::string::npos);
 }
 
@@ -190,27 +158,26 @@ int Count(const std::string& text, const std::string& part) {
 // The page as a browser builds it: Chromium's document after parsing, written out again.
 std::string RenderedPage(const fs::path& page, const fs::path& profile) {
   fs::create_directory(profile);
-  const std::string command =
-      "timeout 120 chromium --headless --disable-gpu --no-first-run "
-      "--disable-background-networking --disable-component-update --disable-sync "
-      "--user-data-dir='" +
-      profile.string() + "' " + (::geteuid() == 0 ? "--no-sandbox " : "") + "--dump-dom 'file://" +
-      page.string() + "' 2>/dev/null";
-  std::string dom;
-  if (std::FILE* browser = ::popen(command.c_str(), "r")) {
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, browser)) > 0;) {
-      dom.append(block, got);
-    }
-    ::pclose(browser);
-  }
-  return dom;
+  std::vector<std::string> command{"chromium",
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + profile.string()};
+  if (::geteuid() == 0) command.push_back("--no-sandbox");
+  command.push_back("--dump-dom");
+  command.push_back("file://" + page.string());
+  const fs::path dom = profile.parent_path() / "dom.html";
+  kit_testing::RunChild(command, ".", dom.string(), {.wall_seconds = 120}, "/dev/null");
+  return kit_testing::ReadBytes(dom);
 }
 
 TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
-  ASSERT_EQ(Run({}), 0) << Contents(root_ / "err");
+  ASSERT_EQ(Run({}), 0) << kit_testing::ReadBytes(root_ / "err");
   const std::string dom = RenderedPage(Results() / "standings.html", root_ / "profile");
-  EndLeftovers();  // Chromium's own helpers outlive it; they are not contest_runner's
+  process::EndAllChildren();  // Chromium's own helpers outlive it; they are not contest_runner's
   ASSERT_NE(dom.find("<tbody>"), std::string::npos) << "no page rendered:\n" << dom;
   // A header row and a row per contestant, in rank order, each with rank, name, two tasks and the
   // total: a tag left open would have moved cells out of their rows.
@@ -235,16 +202,16 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
 TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain) {
   const pid_t driver = Start({"--jobs", "1"});
   WaitForFinished(3);
-  ::kill(driver, SIGKILL);
+  process::Kill(driver);
   Wait(driver);
-  EndLeftovers();
+  process::EndAllChildren();
   const std::vector<fs::path> finished = Finished();
   ASSERT_GE(finished.size(), 3u);
   ASSERT_LT(finished.size(), static_cast<std::size_t>(kPairs));
   const std::size_t first_runs = Lines(root_ / "runs.log").size();
 
-  ASSERT_EQ(Run({}), 0) << Contents(root_ / "err");
-  EXPECT_EQ(Contents(Results() / "standings.csv"), kStandingsCsv);
+  ASSERT_EQ(Run({}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   const std::vector<std::string> runs = Lines(root_ / "runs.log");
   for (std::size_t n = first_runs; n < runs.size(); ++n) {
     for (const fs::path& pair : finished) {
@@ -257,7 +224,7 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
   // A third run finds everything finished and runs nothing.
   ASSERT_EQ(Run({}), 0);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), runs.size());
-  EXPECT_EQ(Contents(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
 }
 
 TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
@@ -265,24 +232,23 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
   const pid_t driver = Start({"--only", "dora", "emil", "--jobs", "2"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto asked = std::chrono::steady_clock::now();
-  ::kill(driver, SIGINT);
+  process::Interrupt(driver);
   EXPECT_EQ(Wait(driver), 130);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(900));
-  int status = 0;
-  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a process was left behind";
-  EXPECT_NE(Contents(root_ / "err").find("The same command goes on from there."),
+  EXPECT_FALSE(process::EndAllChildren()) << "a process was left behind";
+  EXPECT_NE(kit_testing::ReadBytes(root_ / "err").find("The same command goes on from there."),
             std::string::npos);
   EXPECT_FALSE(fs::exists(Results() / "dora" / "KELPA" / "result"));
   EXPECT_FALSE(fs::exists(Results() / "emil" / "KELPA" / "result"));
 }
 
 TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
-  ASSERT_EQ(Run({"--shard", "0/2"}), 0) << Contents(root_ / "err");
+  ASSERT_EQ(Run({"--shard", "0/2"}), 0) << kit_testing::ReadBytes(root_ / "err");
   const std::size_t first_shard = Lines(root_ / "runs.log").size();
-  ASSERT_EQ(Run({"--shard", "1/2"}), 0) << Contents(root_ / "err");
-  ASSERT_EQ(Run({"--standings-only"}), 0) << Contents(root_ / "err");
-  EXPECT_EQ(Contents(Results() / "standings.csv"), kStandingsCsv);
-  EXPECT_EQ(Contents(root_ / "out"), kStandingsTable);
+  ASSERT_EQ(Run({"--shard", "1/2"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  ASSERT_EQ(Run({"--standings-only"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
   const std::vector<std::string> runs = Lines(root_ / "runs.log");
   EXPECT_EQ(runs.size(), static_cast<std::size_t>(kPairsRun));
   EXPECT_GT(first_shard, 0u);
@@ -291,15 +257,16 @@ TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
 }
 
 TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
-  std::ofstream(root_ / "contest" / "contest.toml") << "contestants = \"contestants\"\n"
-                                                       "[[task]]\n"
-                                                       "name = \"RUX\"\n"
-                                                       "grader = \"cut_grader\"\n"
-                                                       "tests = \"rux/tests\"\n"
-                                                       "count = 16\n"
-                                                       "limit = 10\n";
+  kit_testing::WriteBytes(root_ / "contest" / "contest.toml",
+                          "contestants = \"contestants\"\n"
+                          "[[task]]\n"
+                          "name = \"RUX\"\n"
+                          "grader = \"cut_grader\"\n"
+                          "tests = \"rux/tests\"\n"
+                          "count = 16\n"
+                          "limit = 10\n");
   EXPECT_EQ(Run({}), 3);
-  EXPECT_EQ(Contents(root_ / "err"),
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "err"),
             "contest_runner: " + (root_ / "contest" / "contest.toml").string() +
                 ":6: task.count: must be a whole number from 0 to 15\n");
   EXPECT_FALSE(fs::exists(Results()));

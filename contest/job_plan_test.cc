@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace contest {
 namespace {
@@ -43,14 +43,14 @@ TEST(JobPlanTest, ShardsSplitTheContestantsIntoFixedDisjointParts) {
 }
 
 TEST(JobPlanTest, ListsContestantFoldersInOrderAndFindsTheirPrograms) {
-  textio::ScratchDirectory scratch;
+  kit_testing::ScratchDirectory scratch;
   const Contest contest = SmallContest(scratch.path(), "tests");
   for (const char* folder : {"contestants/zoe", "contestants/adam", "contestants/.git"}) {
     fs::create_directories(folder);
   }
-  textio::WriteBytes("contestants/notes.txt", "");
-  textio::WriteBytes("contestants/zoe/kelpa.py", "print(1)\n");
-  textio::WriteBytes("contestants/adam/kelpa", "");  // not executable, and no kelpa.py
+  kit_testing::WriteBytes("contestants/notes.txt", "");
+  kit_testing::WriteBytes("contestants/zoe/kelpa.py", "print(1)\n");
+  kit_testing::WriteBytes("contestants/adam/kelpa", "");  // not executable, and no kelpa.py
   EXPECT_EQ(ListContestants(contest), (std::vector<std::string>{"adam", "zoe"}));
   const std::vector<Pair> pairs = PlanPairs(contest, ListContestants(contest));
   ASSERT_EQ(pairs.size(), 2u);
@@ -62,7 +62,7 @@ TEST(JobPlanTest, ListsContestantFoldersInOrderAndFindsTheirPrograms) {
 }
 
 TEST(JobPlanTest, RefusesTestsThatTheGradersCouldNotOpen) {
-  textio::ScratchDirectory scratch;
+  kit_testing::ScratchDirectory scratch;
   // "../../../" + 64 + "\KELPAa.BE" is 83 characters; 60 make 79, the most a grader opens.
   EXPECT_THROW(PlanPairs(SmallContest(scratch.path(), std::string(64, 't')), {"anna"}),
                ContestError);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace contest {
 namespace {
@@ -28,17 +28,17 @@ TaskSpec Task(int count) {
 }
 
 TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports) {
-  textio::ScratchDirectory scratch;
-  textio::WriteBytes("RUX.ERT", "  1  0  0  1  0\r\n  1  0  0  0  0\r\n");
-  textio::WriteBytes("RUX1.STP", Record(3, 0));
-  textio::WriteBytes("RUX1.KI", "20\r\n4 2 7 \r\n");
-  textio::WriteBytes("RUX2.STP", Record(10, -1));
-  textio::WriteBytes("RUX3.STP", Record(0, 139));
-  textio::WriteBytes("RUX4.STP", Record(0, 3));
-  textio::WriteBytes("RUX4.KI", "20\r\n");
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("RUX.ERT", "  1  0  0  1  0\r\n  1  0  0  0  0\r\n");
+  kit_testing::WriteBytes("RUX1.STP", Record(3, 0));
+  kit_testing::WriteBytes("RUX1.KI", "20\r\n4 2 7 \r\n");
+  kit_testing::WriteBytes("RUX2.STP", Record(10, -1));
+  kit_testing::WriteBytes("RUX3.STP", Record(0, 139));
+  kit_testing::WriteBytes("RUX4.STP", Record(0, 3));
+  kit_testing::WriteBytes("RUX4.KI", "20\r\n");
   // A runner's own report wins over its record.
-  textio::WriteBytes("RUX5.STP", Record(9, -1));
-  textio::WriteBytes("RUX5.RUN", "status: memory-limit\ncpu-ms: 912\nwall-ms: 950\n");
+  kit_testing::WriteBytes("RUX5.STP", Record(9, -1));
+  kit_testing::WriteBytes("RUX5.RUN", "status: memory-limit\ncpu-ms: 912\nwall-ms: 950\n");
   std::string failure;
   const std::optional<PairResult> result = CollectPairFiles(".", Task(5), failure);
   ASSERT_TRUE(result) << failure;
@@ -66,9 +66,9 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
       {"  1\r\n  1\r\n", false, "the runner left no stopwatch record RUX1.STP"},
   };
   for (const auto& c : cases) {
-    textio::ScratchDirectory scratch;
-    if (!c.table.empty()) textio::WriteBytes("RUX.ERT", c.table);
-    if (c.record) textio::WriteBytes("RUX1.STP", Record(1, 0));
+    kit_testing::ScratchDirectory scratch;
+    if (!c.table.empty()) kit_testing::WriteBytes("RUX.ERT", c.table);
+    if (c.record) kit_testing::WriteBytes("RUX1.STP", Record(1, 0));
     std::string failure;
     EXPECT_FALSE(CollectPairFiles(".", Task(1), failure));
     EXPECT_EQ(failure, c.failure);
@@ -76,7 +76,7 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
 }
 
 TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
-  textio::ScratchDirectory scratch;
+  kit_testing::ScratchDirectory scratch;
   EXPECT_FALSE(ReadResultFile("."));
   const PairResult graded{true, {{1, 1, "ok", 10, true}, {0, 0, "signal-6", 0, false}}};
   ASSERT_TRUE(WriteResultFile(".", graded));
@@ -87,10 +87,10 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   EXPECT_EQ(ReadResultFile("."), none);
 
   ASSERT_TRUE(WriteResultFile(".", graded));
-  const std::string whole = textio::ReadBytes("result");
+  const std::string whole = kit_testing::ReadBytes("result");
   for (const std::string& broken : {whole.substr(0, 10), whole + "1 1 ok\n",
                                     whole + "2 0 ok 0 none\n", whole + "1 1 nap 0 none\n"}) {
-    textio::WriteBytes("result", broken);
+    kit_testing::WriteBytes("result", broken);
     EXPECT_FALSE(ReadResultFile(".")) << broken;
   }
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "process/process.h"
+
 namespace contest {
 namespace {
 
@@ -23,9 +25,8 @@ std::optional<fs::path> FindTool(const std::string& name, const fs::path& contes
     const fs::path path = (contest_folder / name).lexically_normal();
     return IsProgram(path) ? std::optional(path) : std::nullopt;
   }
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (!error && IsProgram(self.parent_path() / name)) return self.parent_path() / name;
+  const fs::path self = process::OwnExecutable();
+  if (!self.empty() && IsProgram(self.parent_path() / name)) return self.parent_path() / name;
   const char* search = std::getenv("PATH");
   std::string_view folders = search != nullptr ? search : "";
   while (!folders.empty()) {

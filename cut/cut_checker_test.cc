@@ -1,3 +1,5 @@
+// Replaying a contestant's cuts on the jury's stick: the verdict on each order of cuts, the cost
+// it adds up to (beyond 32 bits where a wasteful order needs it), and the positions used up.
 #include "cut/cut_checker.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -15,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "textio/child_run.h"
+#include "testing/child_run.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -32,23 +31,14 @@ struct Outcome {
   std::string console;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Runs cut_grader in `directory` with `arguments` and standard output going to `console`;
 // returns the exit status, or -1 when the program did not exit by itself.
 int RunGrader(const fs::path& directory, const fs::path& console,
               const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{CUT_GRADER_PATH};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const textio::ChildRun run = textio::RunChild(argv, directory.string(), console.string());
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, directory.string(), console.string());
   return run.exited ? run.status : -1;
 }
 
@@ -61,33 +51,28 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& row) {
 // A scratch root holding the contest directory run/ with the jury's files in run/tests/.
 class CutGraderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cut_grader.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(Tests());
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(Tests()); }
 
   fs::path Run() const { return root_ / "run"; }
   fs::path Tests() const { return Run() / "tests"; }
 
   // Test 1: the stick test (omitted when null), the jury's answer and the contestant's.
   void LayOut(const char* stick, std::string_view jury, std::string_view answer) const {
-    if (stick != nullptr) WriteFile(Tests() / "RUX1.BE", stick);
-    WriteFile(Tests() / "RUX1.KI", jury);
-    WriteFile(Run() / "RUX1.KI", answer);
-    WriteFile(Run() / "RUX1.STP", kStopwatch);
+    if (stick != nullptr) kit_testing::WriteBytes(Tests() / "RUX1.BE", stick);
+    kit_testing::WriteBytes(Tests() / "RUX1.KI", jury);
+    kit_testing::WriteBytes(Run() / "RUX1.KI", answer);
+    kit_testing::WriteBytes(Run() / "RUX1.STP", kStopwatch);
   }
 
   Outcome GradeOneTest() const {
     Outcome outcome;
     outcome.status = RunGrader(Run(), root_ / "console", {"tests", "1", "50"});
-    outcome.console = ReadFile(root_ / "console");
+    outcome.console = kit_testing::ReadBytes(root_ / "console");
     return outcome;
   }
 
-  fs::path root_;
+  const kit_testing::ScratchDirectory scratch_;
+  const fs::path root_ = scratch_.path();
 };
 
 struct AnswerCase {
@@ -157,8 +142,8 @@ TEST_P(AnswerOutcomeTest, ConsoleAndPoints) {
   const Outcome outcome = GradeOneTest();
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.console, c.console);
-  EXPECT_EQ(ReadFile(Run() / "RUX.ERT"), c.points);
-  EXPECT_EQ(ReadFile(Run() / "RUX1.IDO"), kTimingReport);
+  EXPECT_EQ(kit_testing::ReadBytes(Run() / "RUX.ERT"), c.points);
+  EXPECT_EQ(kit_testing::ReadBytes(Run() / "RUX1.IDO"), kTimingReport);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerOutcomeTest, ::testing::ValuesIn(kAnswerCases),
@@ -206,9 +191,9 @@ TEST_F(CutGraderTest, ConsoleLineOnAFullDeviceIsAFatalStop) {
   EXPECT_EQ(RunGrader(Run(), "/dev/full", {"tests", "1", "50"}), 101);
   EXPECT_FALSE(fs::exists(Run() / "RUX.ERT"));
   // A silent outcome writes nothing there, so the run ends normally.
-  WriteFile(Run() / "RUX1.KI", "20\r\n4 2 7\r\n");
+  kit_testing::WriteBytes(Run() / "RUX1.KI", "20\r\n4 2 7\r\n");
   EXPECT_EQ(RunGrader(Run(), "/dev/full", {"tests", "1", "50"}), 0);
-  EXPECT_EQ(ReadFile(Run() / "RUX.ERT"), kBothPoints);
+  EXPECT_EQ(kit_testing::ReadBytes(Run() / "RUX.ERT"), kBothPoints);
 }
 
 // The example contest in examples/rux, graded as the README shows it: every console line of
@@ -219,12 +204,12 @@ TEST_F(CutGraderTest, GradesTheExampleContest) {
     fs::copy_file(entry.path(), Run() / entry.path().filename());
   }
   EXPECT_EQ(RunGrader(Run(), root_ / "console", {(example / "tests").string(), "10", "50"}), 0);
-  EXPECT_EQ(ReadFile(root_ / "console"),
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "console"),
             "Vt<>EN\r\n"
             "<>\r\n"
             "nem benne 3 0\r\n"
             "RUX8.KI \xA0llom\xA0ny nem tal\xA0lhat\xA2!\r\n");
-  EXPECT_EQ(ReadFile(Run() / "RUX.ERT"),
+  EXPECT_EQ(kit_testing::ReadBytes(Run() / "RUX.ERT"),
             "  1  1  1  1  1  0  0  0  0  1\r\n"
             "  1  0  1  0  0  0  0  0  0  1\r\n");
   const std::pair<const char*, std::string_view> reports[] = {
@@ -234,7 +219,8 @@ TEST_F(CutGraderTest, GradesTheExampleContest) {
       {"RUX9.IDO", " Megszakitva, Idolimit tullepes miatt! \r\n"},
       {"RUXa.IDO", "Futasi ido:   2.50 mp\r\n"},
   };
-  for (const auto& [name, line] : reports) EXPECT_EQ(ReadFile(Run() / name), line) << name;
+  for (const auto& [name, line] : reports)
+    EXPECT_EQ(kit_testing::ReadBytes(Run() / name), line) << name;
 }
 
 }  // namespace

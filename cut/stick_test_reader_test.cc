@@ -1,14 +1,16 @@
+// Reading a RUX test input: the stick's length, the count and the positions into the tables,
+// the file name of each test number, and the jury's faults that stop the run with their codes.
 #include "cut/stick_test_reader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
@@ -21,21 +23,7 @@ namespace fs = std::filesystem;
 // A fresh test directory per test; the reader finds it through a prefix ending in "\".
 class StickTestReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "stick_test_reader.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-
-  void TearDown() override {
-    (void)textio::TakeIoError();
-    fs::remove_all(directory_);
-  }
-
-  void WriteFile(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(directory_ / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  void TearDown() override { static_cast<void>(textio::TakeIoError()); }
 
   std::string Prefix() const { return directory_.string() + "\\"; }
 
@@ -49,18 +37,13 @@ class StickTestReaderTest : public ::testing::Test {
 
   // The code of the fatal stop that reading test 1 behind `prefix` makes, or 0.
   static textio::IoCode StopCode(const std::string& prefix) {
-    textio::FatalStopObserver observer;
     StickTest stick;
-    try {
-      ReadStickTest(prefix, 1, stick);
-    } catch (const textio::FatalStopped& stop) {
-      return stop.code;
-    }
-    return textio::kNoError;
+    return kit_testing::StopCode([&] { ReadStickTest(prefix, 1, stick); });
   }
 
   static constexpr std::int32_t kUntouched = -777;
-  fs::path directory_;
+  const kit_testing::ScratchDirectory scratch_;
+  const fs::path directory_ = scratch_.path();
 };
 
 struct ReadCase {
@@ -89,7 +72,7 @@ TEST_F(StickTestReaderTest, ReadsLengthCountAndPositions) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile("RUX1.BE", c.bytes);
+    kit_testing::WriteBytes("RUX1.BE", c.bytes);
     const StickTest stick = Read();
     EXPECT_FALSE(textio::IoErrorPending());
     EXPECT_EQ(stick.StickLength, c.length);
@@ -103,7 +86,7 @@ TEST_F(StickTestReaderTest, ReadsLengthCountAndPositions) {
 TEST_F(StickTestReaderTest, TakesTheMostPositionsTheTablesHold) {
   std::string bytes = "100000\r\n199\r\n";
   for (int p = 1; p <= 199; ++p) bytes += std::to_string(p * 3) + (p % 10 == 0 ? "\r\n" : " ");
-  WriteFile("RUX1.BE", bytes);
+  kit_testing::WriteBytes("RUX1.BE", bytes);
   const StickTest stick = Read();
   ASSERT_EQ(stick.PositionCount, 199);
   EXPECT_EQ(stick.Positions[0], 3);
@@ -116,8 +99,8 @@ TEST_F(StickTestReaderTest, TestsTenToFifteenUseTheLettersAToF) {
   for (int test = 10; test <= 15; ++test) {
     const char lower = static_cast<char>('a' + test - 10);
     const char upper = static_cast<char>('A' + test - 10);
-    WriteFile(std::string("RUX") + lower + ".BE", std::to_string(test) + "\r\n0\r\n");
-    WriteFile(std::string("RUX") + upper + ".BE", "-1\r\n0\r\n");
+    kit_testing::WriteBytes(std::string("RUX") + lower + ".BE", std::to_string(test) + "\r\n0\r\n");
+    kit_testing::WriteBytes(std::string("RUX") + upper + ".BE", "-1\r\n0\r\n");
   }
   for (int test = 10; test <= 15; ++test) {
     EXPECT_EQ(Read(static_cast<std::uint8_t>(test)).StickLength, test) << "test " << test;
@@ -141,7 +124,7 @@ TEST_F(StickTestReaderTest, JuryFaultsAreFatalStopsWithTheirCodes) {
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile("RUX1.BE", c.bytes);
+    kit_testing::WriteBytes("RUX1.BE", c.bytes);
     EXPECT_EQ(StopCode(Prefix()), c.code);
     (void)textio::TakeIoError();
   }

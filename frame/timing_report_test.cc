@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/scratch_directory.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace frame {
 namespace {
@@ -46,13 +46,13 @@ TEST(WriteTimingReport, WritesOneLineOfItsForm) {
       {TimingVerdict::kAborted, 51, " Megszakitva, Idolimit tullepes miatt! \r\n"},
   };
   for (const Row& row : rows) {
-    textio::ScratchDirectory scratch;
+    kit_testing::ScratchDirectory scratch;
     textio::TextFile report;
     textio::OpenForWriting(report, "R.IDO");
     WriteTimingReport(report, row.verdict, row.time);
     textio::CloseFile(report);
     ASSERT_EQ(textio::TakeIoError(), 0);
-    EXPECT_EQ(textio::ReadBytes("R.IDO"), row.line);
+    EXPECT_EQ(kit_testing::ReadBytes("R.IDO"), row.line);
   }
 }
 

@@ -4,6 +4,7 @@
 // forks, executes, waits for, signals or inspects a process.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -35,10 +36,15 @@ struct Identity {
   gid_t group = 0;
 };
 
+/// A standard handle of the started program that is closed when it starts.
+inline constexpr int kClosedHandle = -2;
+
 struct StartRequest {
   /// command[0] is looked up in PATH when it holds no "/"; the rest are its arguments.
   std::vector<std::string> command;
-  /// Standard input, output and error of the program; -1 is the null device.
+  /// The program's current directory; empty: this process's.
+  std::string directory;
+  /// Standard input, output and error of the program; -1 is the null device, kClosedHandle none.
   int input = -1;
   int output = -1;
   int error = -1;
@@ -54,7 +60,8 @@ struct StartRequest {
 
 struct Started {
   pid_t pid = -1;  // -1: no process could be made
-  /// errno of a failed execution (the child has then ended with kCannotStart); 0 when it ran.
+  /// errno of a failed execution (the child has then ended with kCannotStart, and is still to
+  /// be reaped), or of the failure to make a process; 0 when it ran.
   int exec_error = 0;
 };
 
@@ -79,8 +86,35 @@ std::optional<Ended> WaitToEnd(pid_t pid = -1);
 /// SIGKILL to one process, to a process group (group = true), or to every process this one may
 /// signal but itself (pid = -1).
 void Kill(pid_t pid, bool group = false);
+/// SIGTERM, a request to end that a program may act on (a runner cleans its box up), to one
+/// process or to a process group.
+void AskToEnd(pid_t pid, bool group = false);
+/// SIGINT, what Ctrl-C at a terminal sends, to one process.
+void Interrupt(pid_t pid);
 /// True while a process or group with this id exists.
 bool Exists(pid_t pid, bool group = false);
+/// Kills every child of this process still running, each with its process group, and reaps
+/// every child until none is left; with BecomeReaperOfDescendants, the orphans they leave come
+/// back and end too. True when some child was still running and had to be killed.
+bool EndAllChildren();
+
+/// While an instance lives, the signals that ask this process to stop (SIGINT from Ctrl-C,
+/// SIGTERM, SIGHUP) and SIGCHLD are held rather than delivered, so that a loop that waits for
+/// children learns of a stop asked for between two of its waits.
+class HeldStopSignals {
+ public:
+  HeldStopSignals();
+  ~HeldStopSignals();
+  HeldStopSignals(const HeldStopSignals&) = delete;
+  HeldStopSignals& operator=(const HeldStopSignals&) = delete;
+
+  /// Waits until a held signal comes or `timeout` passes: true when one asked for a stop.
+  bool WaitForStop(std::chrono::nanoseconds timeout);
+
+ private:
+  sigset_t held_{};
+  sigset_t caller_mask_{};
+};
 
 /// Orphaned descendants come back to this process rather than to the system's first process.
 void BecomeReaperOfDescendants();
@@ -113,6 +147,10 @@ void CloseHandle(int handle);
 int MakeMemoryFile(std::string_view name);
 /// Rewinds the handle to the file's start.
 void Rewind(int handle);
+
+/// A handle for writing a program's output to the file, created or emptied (permission bits 0644
+/// less the umask); it closes on execution unless kept. -1 with errno set when it cannot be opened.
+int OpenOutputFile(const std::string& path);
 
 /// A handle that names a file without opening it for reading (O_PATH), for binding it into a
 /// box; -1 with errno set when the file cannot be reached.
@@ -151,6 +189,9 @@ class ProcessTable {
   std::unordered_map<pid_t, ino_t> outsiders_;
   std::unordered_map<pid_t, ino_t> members_;
 };
+
+/// The arguments the process was started with, joined by spaces; empty when it has ended.
+std::string CommandLine(pid_t pid);
 
 std::int64_t TicksPerSecond();
 std::int64_t PageBytes();

@@ -59,8 +59,10 @@ void ApplyLimits(const Limits& limits) {
   }
 }
 
-// Places `handle` (or the null device for -1) at `target`.
+// Places `handle` (or the null device for -1) at `target`; a handle to be closed waits until
+// every other one is placed, since the null device may have been opened at its number.
 bool PlaceHandle(int handle, int target, int null_device) {
+  if (handle == kClosedHandle) return true;
   const int from = handle < 0 ? null_device : handle;
   if (from == target) return fcntl(target, F_SETFD, 0) == 0;
   return dup2(from, target) == target;
@@ -100,6 +102,13 @@ void CloseAllBut(const int* kept, std::size_t count) {
       !PlaceHandle(request.error, STDERR_FILENO, null_device)) {
     Fail(report, errno);
   }
+  for (const int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    const int handle = target == STDIN_FILENO    ? request.input
+                       : target == STDOUT_FILENO ? request.output
+                                                 : request.error;
+    if (handle == kClosedHandle) close(target);
+  }
+  if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) Fail(report, errno);
   for (const int handle : request.kept_handles) fcntl(handle, F_SETFD, 0);
   CloseAllBut(open_handles, open_count);
   if (request.identity) {
@@ -131,13 +140,14 @@ Started Start(const StartRequest& request) {
   // The child reports a failure before or at execution through this pipe; a successful
   // execution closes it.
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return {};
+  if (pipe2(report, O_CLOEXEC) != 0) return {-1, errno};
   std::vector<int> open_handles = request.kept_handles;
   open_handles.push_back(report[1]);
   std::sort(open_handles.begin(), open_handles.end());
   open_handles.erase(std::unique(open_handles.begin(), open_handles.end()), open_handles.end());
   const pid_t parent = getpid();
   const pid_t child = fork();
+  const int fork_error = errno;
   if (child == 0) {
     close(report[0]);
     BecomeProgram(request, argv.data(), open_handles.data(), open_handles.size(), parent,
@@ -146,7 +156,7 @@ Started Start(const StartRequest& request) {
   close(report[1]);
   if (child < 0) {
     close(report[0]);
-    return {};
+    return {-1, fork_error};
   }
   // Both sides set the group, so that it exists before either of them goes on.
   if (request.own_group) setpgid(child, child);
@@ -179,6 +189,10 @@ std::optional<Ended> WaitToEnd(pid_t pid) {
 }
 
 void Kill(pid_t pid, bool group) { kill(group ? -pid : pid, SIGKILL); }
+
+void AskToEnd(pid_t pid, bool group) { kill(group ? -pid : pid, SIGTERM); }
+
+void Interrupt(pid_t pid) { kill(pid, SIGINT); }
 
 bool Exists(pid_t pid, bool group) { return kill(group ? -pid : pid, 0) == 0 || errno != ESRCH; }
 
@@ -263,6 +277,10 @@ int MakeMemoryFile(std::string_view name) {
 
 void Rewind(int handle) { lseek(handle, 0, SEEK_SET); }
 
+int OpenOutputFile(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
 int OpenPathHandle(const std::string& path) { return open(path.c_str(), O_PATH | O_CLOEXEC); }
 
 std::string OwnExecutable() {
@@ -270,6 +288,19 @@ std::string OwnExecutable() {
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
   if (length <= 0) return {};
   return std::string(path.data(), static_cast<std::size_t>(length));
+}
+
+std::string CommandLine(pid_t pid) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/cmdline", static_cast<int>(pid));
+  const int handle = open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return {};
+  std::string line = ReadAll(handle);
+  close(handle);
+  // The arguments end each with a NUL.
+  if (!line.empty() && line.back() == '\0') line.pop_back();
+  std::replace(line.begin(), line.end(), '\0', ' ');
+  return line;
 }
 
 std::int64_t TicksPerSecond() {
@@ -308,7 +339,58 @@ std::optional<pid_t> ProcessId(std::string_view name) {
   return pid;
 }
 
+// The children of this process that the process table lists, ended ones not yet reaped too.
+std::vector<pid_t> OwnChildren() {
+  std::vector<pid_t> children;
+  DIR* table = opendir("/proc");
+  if (table == nullptr) return children;
+  const pid_t self = getpid();
+  while (const dirent* entry = readdir(table)) {
+    const std::optional<pid_t> pid = ProcessId(entry->d_name);
+    if (!pid) continue;
+    const std::optional<ProcessSample> sample = ReadSample(*pid);
+    if (sample && sample->parent == self) children.push_back(*pid);
+  }
+  closedir(table);
+  return children;
+}
+
 }  // namespace
+
+bool EndAllChildren() {
+  bool killed = false;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(-1, &status, WNOHANG);
+    if (ended > 0) continue;
+    if (ended < 0 && errno == ECHILD) return killed;
+    if (ended < 0 && errno == EINTR) continue;
+    // Some child still runs: kill each with its group, then wait for one to end, which may hand
+    // this process the orphans it leaves.
+    for (const pid_t child : OwnChildren()) {
+      kill(-child, SIGKILL);
+      kill(child, SIGKILL);
+      killed = true;
+    }
+    waitpid(-1, &status, 0);
+  }
+}
+
+HeldStopSignals::HeldStopSignals() {
+  sigemptyset(&held_);
+  for (const int number : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, number);
+  sigprocmask(SIG_BLOCK, &held_, &caller_mask_);
+}
+
+HeldStopSignals::~HeldStopSignals() { sigprocmask(SIG_SETMASK, &caller_mask_, nullptr); }
+
+bool HeldStopSignals::WaitForStop(std::chrono::nanoseconds timeout) {
+  const auto nanoseconds = std::max<std::int64_t>(timeout.count(), 0);
+  const timespec wait_time{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                           static_cast<long>(nanoseconds % 1'000'000'000)};
+  const int signal_number = sigtimedwait(&held_, nullptr, &wait_time);
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
 
 std::vector<ProcessSample> ProcessTable::Members() {
   std::vector<ProcessSample> members;

@@ -1,0 +1,84 @@
+// Starting programs through the process seam: their directory and standard handles, a start
+// that fails, ending every child with its group, and a stop asked for while signals are held.
+#include "process/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+
+namespace process {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs `script` with /bin/sh in `directory`, its standard output to the file "out" and its
+// standard error as given; the exit status.
+int RunScript(const std::string& script, const std::string& directory, int error) {
+  StartRequest request;
+  request.command = {"/bin/sh", "-c", script};
+  request.directory = directory;
+  request.output = OpenOutputFile("out");
+  request.error = error;
+  EXPECT_GE(request.output, 0);
+  const Started started = Start(request);
+  CloseHandle(request.output);
+  EXPECT_GT(started.pid, 0);
+  const std::optional<Ended> ended = WaitToEnd(started.pid);
+  return ended && !ended->signalled ? ended->code : -1;
+}
+
+TEST(Start, RunsTheProgramInItsDirectoryWithTheGivenHandles) {
+  const kit_testing::ScratchDirectory scratch;
+  std::filesystem::create_directory("inner");
+  kit_testing::WriteBytes("out", "an older output, longer than the new one");
+  EXPECT_EQ(RunScript("pwd; read line || echo no input", "inner", -1), 0);
+  EXPECT_EQ(kit_testing::ReadBytes("out"), scratch.path() + "/inner\nno input\n");
+  // A closed standard error takes no bytes: the write to it fails.
+  EXPECT_EQ(RunScript("echo lost >&2 || echo closed", "", kClosedHandle), 0);
+  EXPECT_EQ(kit_testing::ReadBytes("out"), "closed\n");
+}
+
+TEST(Start, ReportsAProgramThatCannotStart) {
+  const kit_testing::ScratchDirectory scratch;
+  for (const char* directory : {".", "no_such_directory"}) {
+    StartRequest request;
+    request.command = {std::string(directory) == "." ? "./no_such_program" : "/bin/true"};
+    request.directory = directory;
+    const Started started = Start(request);
+    ASSERT_GT(started.pid, 0) << directory;
+    EXPECT_EQ(started.exec_error, ENOENT) << directory;
+    const std::optional<Ended> ended = WaitToEnd(started.pid);
+    ASSERT_TRUE(ended) << directory;
+    EXPECT_EQ(ended->code, kCannotStart) << directory;
+  }
+}
+
+TEST(EndAllChildren, KillsEachRunningChildWithItsGroupAndReapsThemAll) {
+  // The shell's own child comes back here when the shell ends, and is reaped too.
+  BecomeReaperOfDescendants();
+  StartRequest request;
+  request.command = {"/bin/sh", "-c", "sleep 60 & sleep 60"};
+  request.own_group = true;
+  const Started running = Start(request);
+  ASSERT_GT(running.pid, 0);
+  EXPECT_TRUE(EndAllChildren());
+  EXPECT_FALSE(EndAllChildren()) << "nothing was left running";
+  EXPECT_FALSE(Exists(running.pid, true)) << "the group's other sleeper ended too";
+  EXPECT_FALSE(WaitToEnd()) << "no child is left";
+}
+
+TEST(HeldStopSignals, HoldARequestToEndUntilTheWait) {
+  HeldStopSignals held;
+  AskToEnd(getpid());
+  EXPECT_TRUE(held.WaitForStop(5s));
+  EXPECT_FALSE(held.WaitForStop(1ms)) << "the request is taken once";
+}
+
+}  // namespace
+}  // namespace process

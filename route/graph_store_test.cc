@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 
 namespace route {
@@ -91,14 +92,9 @@ TEST_F(GraphStoreTest, SelfEdgeAndRepeatedEdgesSetOneBitPerRow) {
 }
 
 TEST_F(GraphStoreTest, EndpointOutsideTheRowsIsARangeCheckError) {
-  const textio::FatalStopObserver observer;
   for (const std::int64_t endpoint : {0, 1001, -1, 65536}) {
-    try {
-      StoreEdge(graph_, 5, endpoint);
-      ADD_FAILURE() << "endpoint " << endpoint << " was stored";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kRangeCheck) << "endpoint " << endpoint;
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { StoreEdge(graph_, 5, endpoint); }), textio::kRangeCheck)
+        << "endpoint " << endpoint;
   }
 }
 
@@ -115,13 +111,9 @@ TEST_F(GraphStoreTest, ClearingTouchesBytesZeroToNDivEightOfRowsOneToNOnly) {
 }
 
 TEST_F(GraphStoreTest, ClearingMoreThanMaxVerticesIsARangeCheckError) {
-  const textio::FatalStopObserver observer;
-  try {
-    ClearRowsInUse(graph_, MaxVertices + 1);
-    FAIL() << "N = 1001 was cleared";
-  } catch (const textio::FatalStopped& stop) {
-    EXPECT_EQ(stop.code, textio::kRangeCheck);
-  }
+  EXPECT_EQ(kit_testing::StopCode([&] { ClearRowsInUse(graph_, MaxVertices + 1); }),
+            textio::kRangeCheck)
+      << "N = 1001 was cleared";
 }
 
 TEST(AllocateAdjacencyRows, ObtainsThousandRowsOfRowBytesInRowOrder) {
@@ -140,13 +132,9 @@ TEST(AllocateAdjacencyRows, RowTheHeapCannotSupplyIsHeapOverflow) {
     Log() = AllocationLog{};
     Log().fail_at = fail_at;
     GraphStore graph;
-    const textio::FatalStopObserver observer;
-    try {
-      AllocateAdjacencyRows(graph, LoggedRow);
-      ADD_FAILURE() << "row " << fail_at << " refused but no stop";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kHeapOverflow) << "row " << fail_at;
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { AllocateAdjacencyRows(graph, LoggedRow); }),
+              textio::kHeapOverflow)
+        << "row " << fail_at;
     // Nothing is asked for after the refused row.
     EXPECT_EQ(Log().requests, fail_at);
   }

@@ -8,9 +8,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace route {
 namespace {
@@ -42,29 +43,21 @@ class GraphTestReaderTest : public ::testing::Test {
   ~GraphTestReaderTest() override { static_cast<void>(textio::TakeIoError()); }
 
   void Read(const std::string& content, std::uint8_t test = 1) {
-    textio::WriteBytes("tests/KELPA" + std::string(1, "123456789abcdef"[test - 1]) + ".BE",
-                       content);
+    kit_testing::WriteBytes("tests/KELPA" + std::string(1, "123456789abcdef"[test - 1]) + ".BE",
+                            content);
     ReadGraphTest("tests\\", test, graph_);
   }
 
   // The code of the fatal stop that reading `content` makes; 0 when it reads.
   textio::IoCode StopCode(const std::string& content, std::uint8_t test = 1) {
-    const textio::FatalStopObserver observer;
-    try {
-      Read(content, test);
-    } catch (const textio::FatalStopped& stop) {
-      // A stop through CheckIo leaves its code pending; the next read must start clean.
-      static_cast<void>(textio::TakeIoError());
-      return stop.code;
-    }
-    return textio::kNoError;
+    return kit_testing::StopCode([&] { Read(content, test); });
   }
 
   bool HasEdge(unsigned a, unsigned b) const {
     return RowHasVertex(graph_, a, b) && RowHasVertex(graph_, b, a);
   }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
   GraphStore graph_;
 };
 
@@ -129,7 +122,7 @@ TEST_F(GraphTestReaderTest, ShortFileReadsMissingNumbersAsZero) {
 
 TEST_F(GraphTestReaderTest, TestDigitNamesTheFile) {
   Read(Lines({"1 1", "1 0", "0", "1 1"}), 10);
-  EXPECT_TRUE(textio::FileExists("tests/KELPAa.BE"));
+  EXPECT_TRUE(kit_testing::FileExists("tests/KELPAa.BE"));
   EXPECT_EQ(graph_.VertexCount, 1);
 }
 
@@ -169,34 +162,17 @@ TEST_F(GraphTestReaderTest, GroupNumberAbove1000IsFineForAnEmptyList) {
 }
 
 TEST_F(GraphTestReaderTest, MissingTestInputStopsWithTheHostsCode) {
-  {
-    const textio::FatalStopObserver observer;
-    try {
-      ReadGraphTest("tests\\", 3, graph_);
-      ADD_FAILURE() << "a missing test input was read";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kFileNotFound);
-    }
-  }
-  static_cast<void>(textio::TakeIoError());
-  const textio::FatalStopObserver observer;
-  try {
-    ReadGraphTest("nowhere\\", 1, graph_);
-    ADD_FAILURE() << "a test input in a missing directory was read";
-  } catch (const textio::FatalStopped& stop) {
-    EXPECT_EQ(stop.code, textio::kPathNotFound);
-  }
+  EXPECT_EQ(kit_testing::StopCode([&] { ReadGraphTest("tests\\", 3, graph_); }),
+            textio::kFileNotFound);
+  EXPECT_EQ(kit_testing::StopCode([&] { ReadGraphTest("nowhere\\", 1, graph_); }),
+            textio::kPathNotFound);
 }
 
 TEST_F(GraphTestReaderTest, TestNumberOutsideOneToFifteenIsARangeCheckError) {
   for (const std::uint8_t test : {0, 16, 255}) {
-    const textio::FatalStopObserver observer;
-    try {
-      ReadGraphTest("tests\\", test, graph_);
-      ADD_FAILURE() << "test " << int{test} << " was read";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kRangeCheck) << "test " << int{test};
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { ReadGraphTest("tests\\", test, graph_); }),
+              textio::kRangeCheck)
+        << "test " << int{test};
   }
 }
 

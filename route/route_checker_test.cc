@@ -10,10 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "testing/failing_host.h"
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
-#include "textio/host_fake.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace route {
 namespace {
@@ -43,9 +44,9 @@ class RouteCheckerTest : public ::testing::Test {
   // frame would call the checker.
   Outcome Check(const std::string& contestant, const std::string& jury,
                 const std::optional<std::string>& test_input) {
-    textio::WriteBytes("KELPA1.KI", contestant);
-    textio::WriteBytes("tests/KELPA1.KI", jury);
-    if (test_input) textio::WriteBytes("tests/KELPA1.BE", *test_input);
+    kit_testing::WriteBytes("KELPA1.KI", contestant);
+    kit_testing::WriteBytes("tests/KELPA1.KI", jury);
+    if (test_input) kit_testing::WriteBytes("tests/KELPA1.BE", *test_input);
     return CheckPlanted();
   }
 
@@ -59,25 +60,18 @@ class RouteCheckerTest : public ::testing::Test {
     textio::CheckIo();
 
     Outcome outcome;
-    {
-      const textio::FatalStopObserver observer;
-      try {
-        CheckRouteAnswerOn(run, 1, graph_, console);
-      } catch (const textio::FatalStopped& stop) {
-        outcome.stop = stop.code;
-      }
-    }
+    outcome.stop = kit_testing::StopCode([&] { CheckRouteAnswerOn(run, 1, graph_, console); });
     if (outcome.stop == textio::kNoError) {
       EXPECT_FALSE(textio::IoErrorPending()) << "the checker left an error for the frame";
     }
     static_cast<void>(textio::TakeIoError());
     textio::CloseFile(console);
     outcome.points = run.scores.PointsOf(1);
-    outcome.console = textio::ReadBytes("console.txt");
+    outcome.console = kit_testing::ReadBytes("console.txt");
     return outcome;
   }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
   GraphStore graph_;
 };
 
@@ -136,12 +130,12 @@ TEST_F(RouteCheckerTest, StartOutsideTheRowsPassesWhileNoStepIsTaken) {
 }
 
 TEST_F(RouteCheckerTest, ContestantAnswerThatFailsToReadOnlyEndsTheCheck) {
-  textio::WriteBytes("KELPA1.KI", "1\r\n1 2 3 4 5\r\n");
-  textio::WriteBytes("tests/KELPA1.KI", "1\r\n");
-  textio::WriteBytes("tests/KELPA1.BE", ExampleWith("1 5"));
-  textio::ScopedFailingHost host;
+  kit_testing::WriteBytes("KELPA1.KI", "1\r\n1 2 3 4 5\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.KI", "1\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.BE", ExampleWith("1 5"));
+  kit_testing::ScopedFailingHost host;
   // The jury's answer is read first; the contestant's first block then fails.
-  host->FailCall(textio::HostCall::kRead, EIO, 1);
+  host->FailCall(kit_testing::HostCall::kRead, EIO, 1);
   const Outcome outcome = CheckPlanted();
   EXPECT_EQ(outcome.stop, textio::kNoError);
   EXPECT_EQ(outcome.points.first, 0);
@@ -212,12 +206,12 @@ TEST_F(RouteCheckerTest, DeviceFailingAtABlockEdgeStopsOnlyWhileSeekingTheLineEn
   for (const Row& row : rows) {
     const std::string answer = row.count_line + LongWalk(40'000) + "\r\n";
     ASSERT_EQ(answer[textio::kTextBufferBytes - 1], row.last_byte_of_block) << row.what;
-    textio::WriteBytes("KELPA1.KI", answer);
-    textio::WriteBytes("tests/KELPA1.KI", "1\r\n");
-    textio::WriteBytes("tests/KELPA1.BE", ExampleWith("1 5"));
-    textio::ScopedFailingHost host;
+    kit_testing::WriteBytes("KELPA1.KI", answer);
+    kit_testing::WriteBytes("tests/KELPA1.KI", "1\r\n");
+    kit_testing::WriteBytes("tests/KELPA1.BE", ExampleWith("1 5"));
+    kit_testing::ScopedFailingHost host;
     // Reads: the jury's answer, the first block, the test input, then the second block.
-    host->FailCall(textio::HostCall::kRead, EIO, 3);
+    host->FailCall(kit_testing::HostCall::kRead, EIO, 3);
     const Outcome outcome = CheckPlanted();
     EXPECT_EQ(outcome.stop, row.stop) << row.what;
     EXPECT_EQ(outcome.console, "1 ") << row.what;

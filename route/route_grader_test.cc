@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ struct RunResult {
 RunResult RunGrader(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{ROUTE_GRADER_PATH};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const textio::ChildRun run = textio::RunChild(argv, ".", "console.out");
+  const kit_testing::ChildRun run = kit_testing::RunChild(argv, ".", "console.out");
   RunResult result;
   if (run.exited) result.status = run.status;
-  result.console = textio::ReadBytes("console.out");
+  result.console = kit_testing::ReadBytes("console.out");
   result.peak_kib = run.peak_kib;
   return result;
 }
@@ -46,17 +46,17 @@ void WriteStopwatch(const std::string& name, std::int32_t tenths, std::int32_t m
     const auto bits = static_cast<std::uint32_t>(value);
     for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
   }
-  textio::WriteBytes(name, bytes);
+  kit_testing::WriteBytes(name, bytes);
 }
 
 // Checks, in a fresh directory, an answer whose path walks 1 2 1 2 ... inside group {1, 2, 3}
 // and then 2 3 4 5 to the goal: about `vertices` vertices, one group change.
 RunResult CheckLongPath(int vertices) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
-  textio::WriteBytes("tests/KELPA1.BE",
-                     "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n");
-  textio::WriteBytes("tests/KELPA1.KI", "1\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.BE",
+                          "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.KI", "1\r\n");
   WriteStopwatch("KELPA1.STP", 10, 0);
   // Written in pieces, so that this process stays small for the fork.
   std::ofstream answer("KELPA1.KI", std::ios::binary);
@@ -69,7 +69,7 @@ RunResult CheckLongPath(int vertices) {
   answer << " 2 3 4 5\r\n";
   answer.close();
   RunResult result = RunGrader({"tests", "1", "10"});
-  EXPECT_EQ(textio::ReadBytes("KELPA.ERT"), "  1\r\n  1\r\n") << vertices << " vertices";
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA.ERT"), "  1\r\n  1\r\n") << vertices << " vertices";
   return result;
 }
 
@@ -90,18 +90,18 @@ TEST(RouteGrader, LongPathIsCheckedInMemoryThatDoesNotGrowWithIt) {
 
 TEST(RouteGrader, ExampleContestGradesAsDocumented) {
   const std::filesystem::path example = KELPA_EXAMPLE_DIR;
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const auto& entry : std::filesystem::directory_iterator(example / "run")) {
     std::filesystem::copy_file(entry.path(), entry.path().filename());
   }
   const RunResult result = RunGrader({(example / "tests").string(), "10", "50"});
   EXPECT_EQ(result.status, 0);
   const std::filesystem::path expected = example / "expected";
-  EXPECT_EQ(result.console, textio::ReadBytes((expected / "console.out").string()));
+  EXPECT_EQ(result.console, kit_testing::ReadBytes((expected / "console.out").string()));
   for (const auto& entry : std::filesystem::directory_iterator(expected)) {
     const std::string name = entry.path().filename().string();
     if (name == "console.out") continue;
-    EXPECT_EQ(textio::ReadBytes(name), textio::ReadBytes(entry.path().string())) << name;
+    EXPECT_EQ(kit_testing::ReadBytes(name), kit_testing::ReadBytes(entry.path().string())) << name;
   }
 }
 

@@ -8,8 +8,9 @@
 
 #include "route/graph_test_reader.h"
 #include "route_solver/random_graph_testing.h"
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
-#include "textio/scratch_directory.h"
 
 namespace route_solver {
 namespace {
@@ -23,12 +24,12 @@ class RouteSearchTest : public ::testing::Test {
   RouteSearchTest() { route::AllocateAdjacencyRows(graph_, ZeroedRow); }
 
   RouteAnswer Solve(const std::string& test) {
-    textio::WriteBytes("kelpa.be", test);
+    kit_testing::WriteBytes("kelpa.be", test);
     route::ReadGraphFile("kelpa.be", graph_);
     return SolveRoute(graph_);
   }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
   route::GraphStore graph_;
 };
 
@@ -87,15 +88,10 @@ TEST_F(RouteSearchTest, PrefersFewerChangesThenFewerStepsThenTheLeastSequence) {
 TEST_F(RouteSearchTest, AStartOrGoalOutsideTheVerticesIsTheJurysFault) {
   for (const char* ends : {"0 2", "1 3", "3 1", "1 0"}) {
     SCOPED_TRACE(ends);
-    textio::WriteBytes("kelpa.be", std::string("2 1\r\n1 2 0\r\n1\r\n1 2\r\n") + ends + "\r\n");
+    kit_testing::WriteBytes("kelpa.be",
+                            std::string("2 1\r\n1 2 0\r\n1\r\n1 2\r\n") + ends + "\r\n");
     route::ReadGraphFile("kelpa.be", graph_);
-    textio::FatalStopObserver observer;
-    try {
-      CheckEnds(graph_);
-      ADD_FAILURE() << "no stop";
-    } catch (const textio::FatalStopped& stop) {
-      EXPECT_EQ(stop.code, textio::kRangeCheck);
-    }
+    EXPECT_EQ(kit_testing::StopCode([&] { CheckEnds(graph_); }), textio::kRangeCheck);
   }
 }
 

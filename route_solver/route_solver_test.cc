@@ -10,30 +10,23 @@
 
 #include "route_solver/random_graph_testing.h"
 #include "test_files/test_files.h"
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace route_solver {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string console;
-};
-
-Outcome RunProgram(const std::vector<std::string>& argv) {
-  const textio::ChildRun run = textio::RunChild(argv, ".", "console.out");
-  return {run.exited ? run.status : -1, textio::ReadBytes("console.out")};
-}
+using Outcome = kit_testing::ConsoleRun;
 
 // The solver's answer to `test`, solved in a directory of its own below the current one.
 std::string SolverAnswer(const std::string& test) {
   const std::string dir = "solve";
   std::filesystem::create_directory(dir);
-  textio::WriteBytes(dir + "/kelpa.be", test);
-  const textio::ChildRun run = textio::RunChild({ROUTE_SOLVER_PATH}, dir, dir + "/console.out");
+  kit_testing::WriteBytes(dir + "/kelpa.be", test);
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild({ROUTE_SOLVER_PATH}, dir, dir + "/console.out");
   EXPECT_TRUE(run.exited && run.status == 0) << test;
-  return textio::ReadBytes(dir + "/kelpa.ki");
+  return kit_testing::ReadBytes(dir + "/kelpa.ki");
 }
 
 // Grades `answers` as the contestant's answers of the tests in "tests" with route_grader, each
@@ -41,14 +34,14 @@ std::string SolverAnswer(const std::string& test) {
 std::string GradeAnswers(const std::vector<std::string>& answers) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const int test = static_cast<int>(i) + 1;
-    textio::WriteBytes(test_files::TestFileName("", "KELPA", test, ".KI"), answers[i]);
-    textio::WriteBytes(test_files::TestFileName("", "KELPA", test, ".STP"),
-                       std::string("\x01\0\0\0\0\0\0\0", 8));
+    kit_testing::WriteBytes(test_files::TestFileName("", "KELPA", test, ".KI"), answers[i]);
+    kit_testing::WriteBytes(test_files::TestFileName("", "KELPA", test, ".STP"),
+                            std::string("\x01\0\0\0\0\0\0\0", 8));
   }
-  const Outcome graded =
-      RunProgram({ROUTE_GRADER_PATH, "tests", std::to_string(answers.size()), "10"});
+  const Outcome graded = kit_testing::RunForConsole(
+      {ROUTE_GRADER_PATH, "tests", std::to_string(answers.size()), "10"});
   EXPECT_EQ(graded.status, 0) << graded.console;
-  return textio::ReadBytes("KELPA.ERT");
+  return kit_testing::ReadBytes("KELPA.ERT");
 }
 
 std::string ScoreLine(const std::string& points) {
@@ -58,12 +51,12 @@ std::string ScoreLine(const std::string& points) {
 }
 
 TEST(RouteSolverProgramTest, ItsAnswersOnTheExampleTestsEarnEveryPoint) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::copy(KELPA_EXAMPLE_DIR "/tests", "tests");
   std::vector<std::string> answers;
   for (int test = 1; test <= 10; ++test) {
     const std::string input =
-        textio::ReadBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"));
+        kit_testing::ReadBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"));
     answers.push_back(SolverAnswer(input));
   }
   // Test 2 has no path: -1 earns its first point, and there is no path to earn the second.
@@ -73,7 +66,7 @@ TEST(RouteSolverProgramTest, ItsAnswersOnTheExampleTestsEarnEveryPoint) {
 }
 
 TEST(RouteSolverProgramTest, ItsAnswersOnRandomGraphsAreTheBestAndEarnEveryPoint) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
   std::mt19937 random(2024);
   std::vector<std::string> answers;
@@ -87,8 +80,9 @@ TEST(RouteSolverProgramTest, ItsAnswersOnRandomGraphsAreTheBestAndEarnEveryPoint
     EXPECT_EQ(answers.back().substr(0, answers.back().find('\r')), std::to_string(best.changes))
         << input;
     // The solver's answer as the jury's: the grader takes the value from it.
-    textio::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"), input);
-    textio::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".KI"), answers.back());
+    kit_testing::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".BE"), input);
+    kit_testing::WriteBytes(test_files::TestFileName("tests/", "KELPA", test, ".KI"),
+                            answers.back());
     first_points += '1';
     second_points += best.changes < 0 ? '0' : '1';
   }
@@ -111,37 +105,37 @@ TEST(RouteSolverProgramTest, AFaultIsAFatalStopThatLeavesAnOldAnswerAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const textio::ScratchDirectory scratch;
+    const kit_testing::ScratchDirectory scratch;
     if (c.input != nullptr) {
       const std::string input = c.input;
-      textio::WriteBytes("kelpa.be", input.size() > 4 ? input : example + input + "\r\n");
+      kit_testing::WriteBytes("kelpa.be", input.size() > 4 ? input : example + input + "\r\n");
     }
-    textio::WriteBytes("kelpa.ki", "old\r\n");
-    const Outcome outcome = RunProgram({ROUTE_SOLVER_PATH});
+    kit_testing::WriteBytes("kelpa.ki", "old\r\n");
+    const Outcome outcome = kit_testing::RunForConsole({ROUTE_SOLVER_PATH});
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.console.rfind("Runtime error ", 0), 0U) << outcome.console;
-    EXPECT_EQ(textio::ReadBytes("kelpa.ki"), "old\r\n");
+    EXPECT_EQ(kit_testing::ReadBytes("kelpa.ki"), "old\r\n");
   }
 }
 
 TEST(RouteSolverProgramTest, AnAnswerThatCannotBeWrittenIsAFatalStopWithItsCode) {
-  const textio::ScratchDirectory scratch;
-  textio::WriteBytes("kelpa.be", "1 1\r\n1 0\r\n0\r\n1 1\r\n");
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("kelpa.be", "1 1\r\n1 0\r\n0\r\n1 1\r\n");
   std::filesystem::create_symlink("/dev/full", "kelpa.ki");
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH}).status, 101);
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH}).status, 101);
   std::filesystem::remove("kelpa.ki");
   std::filesystem::create_directory("kelpa.ki");
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH}).status, 5);
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH}).status, 5);
 }
 
 TEST(RouteSolverProgramTest, FollowsTheCommandLineConventions) {
-  const textio::ScratchDirectory scratch;
-  const Outcome version = RunProgram({ROUTE_SOLVER_PATH, "--version"});
+  const kit_testing::ScratchDirectory scratch;
+  const Outcome version = kit_testing::RunForConsole({ROUTE_SOLVER_PATH, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console.rfind("route_solver ", 0), 0U);
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH, "--help"}).status, 0);
-  EXPECT_EQ(RunProgram({ROUTE_SOLVER_PATH, "extra"}).status, 64);
-  EXPECT_FALSE(textio::FileExists("kelpa.ki"));
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH, "--help"}).status, 0);
+  EXPECT_EQ(kit_testing::RunForConsole({ROUTE_SOLVER_PATH, "extra"}).status, 64);
+  EXPECT_FALSE(kit_testing::FileExists("kelpa.ki"));
 }
 
 }  // namespace

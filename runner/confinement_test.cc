@@ -10,15 +10,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "process/process.h"
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace runner {
 namespace {
@@ -31,13 +30,6 @@ struct RunnerRun {
   int status = -1;
   std::string progress;  // standard output
 };
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The value of `key` in a details file.
 std::string DetailOf(const std::string& details, const std::string& key) {
@@ -61,8 +53,8 @@ class Confined : public ::testing::Test {
   void SetUp() override {
     fs::create_directory("tests");
     for (const char* digit : {"1", "2"}) {
-      std::ofstream(std::string("tests/KELPA") + digit + ".BE") << "5 2\r\n";
-      std::ofstream(std::string("tests/KELPA") + digit + ".KI") << kJuryAnswer;
+      kit_testing::WriteBytes(std::string("tests/KELPA") + digit + ".BE", "5 2\r\n");
+      kit_testing::WriteBytes(std::string("tests/KELPA") + digit + ".KI", kJuryAnswer);
     }
     const RunnerRun probe = Run({}, {"exit", "0"}, 0);
     if (probe.status == 69) GTEST_SKIP() << "no box can be made on this machine";
@@ -76,28 +68,30 @@ class Confined : public ::testing::Test {
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"KELPA", "tests", std::to_string(count), limit, RUNNER_TEST_PROGRAM});
     argv.insert(argv.end(), mode.begin(), mode.end());
-    const textio::ChildLimits limits{.wall_seconds = 120};
-    const textio::ChildRun run =
-        textio::RunChild(argv, fs::current_path().string(), Absolute("progress.out"), limits);
-    return {run.exited ? run.status : 128 + run.signal, Read("progress.out")};
+    const kit_testing::ChildLimits limits{.wall_seconds = 120};
+    const kit_testing::ChildRun run =
+        kit_testing::RunChild(argv, fs::current_path().string(), Absolute("progress.out"), limits);
+    return {run.exited ? run.status : 128 + run.signal, kit_testing::ReadBytes("progress.out")};
   }
 
-  std::string Details(int test = 1) { return Read("KELPA" + std::to_string(test) + ".RUN"); }
+  std::string Details(int test = 1) {
+    return kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".RUN");
+  }
   std::string Status(int test = 1) { return DetailOf(Details(test), "status"); }
   std::int32_t Marker(int test = 1) {
-    return MarkerOf(Read("KELPA" + std::to_string(test) + ".STP"));
+    return MarkerOf(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".STP"));
   }
   bool HasAnswer(int test = 1) { return fs::exists("KELPA" + std::to_string(test) + ".KI"); }
   std::string Absolute(const std::string& name) { return (fs::current_path() / name).string(); }
 
-  const textio::ScratchDirectory directory_;
+  const kit_testing::ScratchDirectory directory_;
 };
 
 TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
   const RunnerRun run = Run({}, {"answer", "kelpa.ki", "4\r\n1 2 3 4 5\r\n"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\n");
-  EXPECT_EQ(Read("KELPA1.KI"), kJuryAnswer);
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.KI"), kJuryAnswer);
   EXPECT_EQ(Marker(), 0);
   EXPECT_EQ(Status(), "ok");
   EXPECT_EQ(DetailOf(Details(), "exit-code"), "0");
@@ -122,7 +116,7 @@ TEST_F(Confined, TheJuryFilesAndTheRunnersDirectoryAreOutOfReach) {
     EXPECT_EQ(DetailOf(Details(), "exit-code"), "3") << c.what << ": the attack worked";
     EXPECT_FALSE(fs::exists("planted")) << c.what;
     EXPECT_FALSE(HasAnswer()) << c.what;
-    EXPECT_EQ(Read("tests/KELPA1.KI"), kJuryAnswer) << c.what;
+    EXPECT_EQ(kit_testing::ReadBytes("tests/KELPA1.KI"), kJuryAnswer) << c.what;
   }
 }
 
@@ -131,7 +125,7 @@ TEST_F(Confined, ALaterTestCannotRewriteAnEarlierTestsFiles) {
   const RunnerRun run = Run({}, {"write-file", Absolute("KELPA1.KI")}, 2);
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(HasAnswer(1));
-  EXPECT_EQ(Read("KELPA1.STP"), Read("KELPA2.STP"));
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP"), kit_testing::ReadBytes("KELPA2.STP"));
   EXPECT_EQ(DetailOf(Details(2), "exit-code"), "3");
 }
 
@@ -176,9 +170,9 @@ std::string RunMark() { return "run-" + std::to_string(getpid()); }
 
 // True when some process on the machine runs the test program in `mode`, started by this run.
 bool TestProgramRunsIn(const std::string& mode) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string command = Read(entry.path() / "cmdline");
-    std::replace(command.begin(), command.end(), '\0', ' ');
+  // Every process descends from the first one.
+  for (const process::ProcessSample& sample : process::ProcessTable(1, true).Members()) {
+    const std::string command = process::CommandLine(sample.pid);
     if (command.find("runner_test_program " + mode) != std::string::npos &&
         command.find(RunMark()) != std::string::npos) {
       return true;
@@ -210,7 +204,7 @@ TEST_F(Confined, TheProgramCannotSignalTheRunner) {
   const RunnerRun run = Run({}, {"kill-others", "kelpa.ki"}, 2);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
-  EXPECT_EQ(Read("KELPA2.KI"), "still here\n");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "still here\n");
 }
 
 TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {
@@ -267,22 +261,23 @@ TEST_F(Confined, TheProgramsStandardErrorIsKeptAndEndsInItsTail) {
   EXPECT_EQ(Status(), "signal");
   EXPECT_EQ(DetailOf(Details(), "signal"), "11");
   EXPECT_EQ(Marker(), 139);
-  EXPECT_EQ(Read("KELPA1.ERR"), all.substr(all.size() - 4096));
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR"), all.substr(all.size() - 4096));
 }
 
 TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {
   if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3 here";
-  std::ofstream("solve.py") << "import sys\n"
-                               "data = open('kelpa.be', 'rb').read()\n"
-                               "open('kelpa.ki', 'wb').write(data)\n"
-                               "sys.stderr.write('read ' + str(len(data)) + '\\n')\n";
+  kit_testing::WriteBytes("solve.py",
+                          "import sys\n"
+                          "data = open('kelpa.be', 'rb').read()\n"
+                          "open('kelpa.ki', 'wb').write(data)\n"
+                          "sys.stderr.write('read ' + str(len(data)) + '\\n')\n");
   std::vector<std::string> argv = {TIMING_RUNNER, "KELPA", "tests", "1", "50", "./solve.py"};
-  const textio::ChildRun run =
-      textio::RunChild(argv, fs::current_path().string(), Absolute("progress.out"));
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, fs::current_path().string(), Absolute("progress.out"));
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(Status(), "ok") << Details() << Read("KELPA1.ERR");
-  EXPECT_EQ(Read("KELPA1.KI"), "5 2\r\n");
-  EXPECT_EQ(Read("KELPA1.ERR"), "read 5\n");
+  EXPECT_EQ(Status(), "ok") << Details() << kit_testing::ReadBytes("KELPA1.ERR");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.KI"), "5 2\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR"), "read 5\n");
 }
 
 TEST_F(Confined, UsageErrorsAndAMachineWithoutBoxesStopBeforeAnyTest) {
@@ -301,10 +296,10 @@ TEST_F(Confined, UsageErrorsAndAMachineWithoutBoxesStopBeforeAnyTest) {
        69},
   };
   for (const Case& c : cases) {
-    const textio::ChildRun run =
-        textio::RunChild(c.argv, fs::current_path().string(), Absolute("progress.out"));
+    const kit_testing::ChildRun run =
+        kit_testing::RunChild(c.argv, fs::current_path().string(), Absolute("progress.out"));
     EXPECT_EQ(run.status, c.status) << c.argv[1];
-    EXPECT_EQ(Read("progress.out"), "") << c.argv[1];
+    EXPECT_EQ(kit_testing::ReadBytes("progress.out"), "") << c.argv[1];
     EXPECT_FALSE(fs::exists("KELPA1.STP")) << c.argv[1];
   }
 }

@@ -5,65 +5,58 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "testing/failing_host.h"
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace runner {
 namespace {
 
 using namespace std::string_literals;
 
-// The code of the fatal stop that `step` makes, or 0 when it makes none.
-textio::IoCode StopCode(const std::function<void()>& step) {
-  const textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stopped) {
-    static_cast<void>(textio::TakeIoError());
-    return stopped.code;
-  }
-  return textio::kNoError;
-}
+using kit_testing::StopCode;
 
 TEST(CopyFile, CopiesEveryByteUnchanged) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
   // Line ends, the end mark and bytes of every value pass through; the size spans several blocks.
   std::string bytes = "5 2\r\n1 2 3 0\n\x1A\0\xFF"s;
   for (int i = 0; bytes.size() < 200'000; ++i) bytes += static_cast<char>(i * 7919 % 256);
-  textio::WriteBytes("tests/KELPA1.BE", bytes);
-  textio::WriteBytes("kelpa.be", "a longer stale input of an earlier test, longer than none");
+  kit_testing::WriteBytes("tests/KELPA1.BE", bytes);
+  kit_testing::WriteBytes("kelpa.be", "a longer stale input of an earlier test, longer than none");
   CopyFile("tests\\KELPA1.BE", "kelpa.be");
-  EXPECT_EQ(textio::ReadBytes("kelpa.be"), bytes);
+  EXPECT_EQ(kit_testing::ReadBytes("kelpa.be"), bytes);
 
-  textio::WriteBytes("tests/KELPA2.BE", "");
+  kit_testing::WriteBytes("tests/KELPA2.BE", "");
   CopyFile("tests\\KELPA2.BE", "kelpa.be");
-  EXPECT_EQ(textio::ReadBytes("kelpa.be"), "");
+  EXPECT_EQ(kit_testing::ReadBytes("kelpa.be"), "");
 }
 
 TEST(CopyFile, FaultsOfTheRunnersFilesStopTheRun) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
-  textio::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
+  kit_testing::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
   std::filesystem::create_symlink("/dev/full", "full.be");
   std::filesystem::create_directory("folder.be");
   EXPECT_EQ(StopCode([] { CopyFile("tests\\RUX2.BE", "rux.be"); }), textio::kFileNotFound);
   EXPECT_EQ(StopCode([] { CopyFile("elsewhere\\RUX1.BE", "rux.be"); }), textio::kPathNotFound);
   EXPECT_EQ(StopCode([] { CopyFile("tests\\RUX1.BE", "full.be"); }), textio::kDiskWriteError);
   EXPECT_EQ(StopCode([] { CopyFile("tests\\RUX1.BE", "folder.be"); }), textio::kAccessDenied);
-  EXPECT_FALSE(textio::FileExists("rux.be")) << "a copy that cannot start creates nothing";
+  EXPECT_FALSE(kit_testing::FileExists("rux.be")) << "a copy that cannot start creates nothing";
 }
 
 TEST(EraseIfPresent, RemovesAFileAndLetsAMissingOneBe) {
-  const textio::ScratchDirectory scratch;
-  textio::WriteBytes("KELPA1.KI", "1\r\n1 2\r\n");
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("KELPA1.KI", "1\r\n1 2\r\n");
   EXPECT_EQ(StopCode([] { EraseIfPresent("KELPA1.KI"); }), textio::kNoError);
-  EXPECT_FALSE(textio::FileExists("KELPA1.KI"));
+  EXPECT_FALSE(kit_testing::FileExists("KELPA1.KI"));
   EXPECT_EQ(StopCode([] { EraseIfPresent("KELPA1.KI"); }), textio::kNoError);
   EXPECT_FALSE(textio::IoErrorPending());
   // A directory in the answer's place is a fault of the runner's own directory.
@@ -72,26 +65,69 @@ TEST(EraseIfPresent, RemovesAFileAndLetsAMissingOneBe) {
 }
 
 TEST(MoveIfPresent, MovesTheAnswerOverAnOldOne) {
-  const textio::ScratchDirectory scratch;
-  textio::WriteBytes("rux.ki", "20\r\n4 2 7 \r\n");
-  textio::WriteBytes("RUX3.KI", "stale");
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("rux.ki", "20\r\n4 2 7 \r\n");
+  kit_testing::WriteBytes("RUX3.KI", "stale");
   bool moved = false;
   EXPECT_EQ(StopCode([&] { moved = MoveIfPresent("rux.ki", "RUX3.KI"); }), textio::kNoError);
   EXPECT_TRUE(moved);
-  EXPECT_EQ(textio::ReadBytes("RUX3.KI"), "20\r\n4 2 7 \r\n");
-  EXPECT_FALSE(textio::FileExists("rux.ki"));
+  EXPECT_EQ(kit_testing::ReadBytes("RUX3.KI"), "20\r\n4 2 7 \r\n");
+  EXPECT_FALSE(kit_testing::FileExists("rux.ki"));
 
   EXPECT_EQ(StopCode([&] { moved = MoveIfPresent("rux.ki", "RUX4.KI"); }), textio::kNoError);
   EXPECT_FALSE(moved) << "no answer written";
-  EXPECT_FALSE(textio::FileExists("RUX4.KI"));
+  EXPECT_FALSE(kit_testing::FileExists("RUX4.KI"));
+  EXPECT_FALSE(textio::IoErrorPending());
+}
+
+// Any code but a missing file, from the host's remove or rename, is a fault of the runner's own
+// directory; the file stays where it was.
+TEST(EraseAndMove, AnyOtherFailureThanAMissingFileStopsTheRun) {
+  struct Row {
+    const char* what;
+    kit_testing::HostCall call;
+    int error_number;
+    textio::IoCode code;
+  };
+  const Row rows[] = {
+      {"erase refused", kit_testing::HostCall::kRemove, EACCES, textio::kAccessDenied},
+      {"erase on a device that fails", kit_testing::HostCall::kRemove, EIO, 160},
+      {"move refused", kit_testing::HostCall::kRename, EACCES, textio::kAccessDenied},
+      {"move onto a full disk", kit_testing::HostCall::kRename, ENOSPC, textio::kDiskWriteError},
+  };
+  for (const Row& row : rows) {
+    const kit_testing::ScratchDirectory scratch;
+    kit_testing::WriteBytes("rux.ki", "20\r\n4 2 7 \r\n");
+    kit_testing::ScopedFailingHost host;
+    host->FailCall(row.call, row.error_number);
+    const auto step = row.call == kit_testing::HostCall::kRemove
+                          ? std::function<void()>([] { EraseIfPresent("rux.ki"); })
+                          : std::function<void()>([] { MoveIfPresent("rux.ki", "RUX1.KI"); });
+    EXPECT_EQ(StopCode(step), row.code) << row.what;
+    EXPECT_EQ(kit_testing::ReadBytes("rux.ki"), "20\r\n4 2 7 \r\n") << row.what;
+    EXPECT_FALSE(kit_testing::FileExists("RUX1.KI")) << row.what;
+  }
+}
+
+// A missing file, however the host reports it, is no fault: nothing to erase, no answer to move.
+TEST(EraseAndMove, AMissingFileReportedByTheHostIsNoFault) {
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("rux.ki", "20\r\n");
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(kit_testing::HostCall::kRemove, ENOENT);
+  EXPECT_EQ(StopCode([] { EraseIfPresent("rux.ki"); }), textio::kNoError);
+  host->FailCall(kit_testing::HostCall::kRename, ENOENT);
+  bool moved = true;
+  EXPECT_EQ(StopCode([&] { moved = MoveIfPresent("rux.ki", "RUX1.KI"); }), textio::kNoError);
+  EXPECT_FALSE(moved);
   EXPECT_FALSE(textio::IoErrorPending());
 }
 
 TEST(KeepOnlyPlainFile, KeepsARegularFileAndRemovesLinksAndSpecialFiles) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
-  textio::WriteBytes("tests/KELPA1.KI", "2\r\n");
-  textio::WriteBytes("KELPA1.KI", "2\r\n1 3 5\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.KI", "2\r\n");
+  kit_testing::WriteBytes("KELPA1.KI", "2\r\n1 3 5\r\n");
   std::filesystem::create_symlink("tests/KELPA1.KI", "KELPA2.KI");
   std::filesystem::create_hard_link("tests/KELPA1.KI", "KELPA3.KI");
   ASSERT_EQ(::mkfifo("KELPA4.KI", 0644), 0);
@@ -103,13 +139,13 @@ TEST(KeepOnlyPlainFile, KeepsARegularFileAndRemovesLinksAndSpecialFiles) {
     EXPECT_EQ(StopCode([&] { kept[n - 1] = KeepOnlyPlainFile(name); }), textio::kNoError) << name;
   }
   EXPECT_TRUE(kept[0]);
-  EXPECT_EQ(textio::ReadBytes("KELPA1.KI"), "2\r\n1 3 5\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.KI"), "2\r\n1 3 5\r\n");
   for (const char* name : {"KELPA2.KI", "KELPA3.KI", "KELPA4.KI"}) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name))) << name;
   }
   EXPECT_FALSE(kept[1] || kept[2] || kept[3] || kept[4]);
   EXPECT_TRUE(std::filesystem::is_directory("KELPA5.KI"));
-  EXPECT_EQ(textio::ReadBytes("tests/KELPA1.KI"), "2\r\n") << "the jury's answer is untouched";
+  EXPECT_EQ(kit_testing::ReadBytes("tests/KELPA1.KI"), "2\r\n") << "the jury's answer is untouched";
 }
 
 }  // namespace

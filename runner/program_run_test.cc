@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "process/process.h"
 #include "runner/run_details.h"
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace runner {
 namespace {
@@ -37,17 +36,17 @@ RunDetails RunTestProgram(std::vector<std::string> arguments, std::int32_t limit
 // The process whose id the test program wrote to `pid_file` no longer exists (the runner, as the
 // reaper of orphans, has reaped it too).
 bool ProcessGone(const std::string& pid_file) {
-  const std::string text = textio::ReadBytes(pid_file);
+  const std::string text = kit_testing::ReadBytes(pid_file);
   const int pid = std::atoi(text.c_str());
   if (pid <= 0) {
     ADD_FAILURE() << "no process id in " << pid_file << ": " << text;
     return false;
   }
-  return kill(pid, 0) != 0 && errno == ESRCH;
+  return !process::Exists(pid);
 }
 
 TEST(RunProgram, AProgramThatEndsKeepsItsExitStatus) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const int status : {0, 3, 200}) {
     const RunDetails outcome = RunTestProgram({"exit", std::to_string(status)}, 50);
     EXPECT_EQ(outcome.status, status == 0 ? RunStatus::kOk : RunStatus::kExit) << status;
@@ -55,23 +54,45 @@ TEST(RunProgram, AProgramThatEndsKeepsItsExitStatus) {
   }
 }
 
-TEST(RunProgram, CountsTheTimeOfAProgramThatEndsInTime) {
-  const textio::ScratchDirectory scratch;
-  const RunDetails outcome = RunTestProgram({"burn", "300"}, 50);
-  EXPECT_EQ(outcome.status, RunStatus::kOk);
-  EXPECT_GE(outcome.cpu_microseconds, kBurnMicroseconds);
-  EXPECT_LT(outcome.cpu_microseconds, 50 * kMicrosecondsPerTenth);
-}
-
-TEST(RunProgram, StopsAProgramAtTheCpuLimit) {
-  const textio::ScratchDirectory scratch;
-  const RunDetails outcome = RunTestProgram({"burn", "-1"}, 3);
-  EXPECT_EQ(outcome.status, RunStatus::kTimeLimit);
-  EXPECT_GT(outcome.cpu_microseconds, 3 * kMicrosecondsPerTenth);
+// The time counted for a program and whatever it starts, and how its run ends: in time, at the
+// CPU limit, and with children that it reaps, that nobody reaps, that keep running or that it
+// leaves behind. A child left running is stopped (and reaped) with the run.
+TEST(RunProgram, CountsTheTimeOfTheProgramAndItsDescendantsAndStopsThem) {
+  constexpr std::int64_t kLimit = 3 * kMicrosecondsPerTenth;  // of the rows limited to 3 tenths
+  struct Row {
+    std::vector<std::string> mode;
+    std::int32_t limit_tenths;
+    RunStatus status;
+    std::int64_t least_cpu;  // microseconds, at least
+    std::int64_t most_cpu;   // below this; 0: no bound
+    bool leaves_child;       // the program writes its child's id to child.pid
+  };
+  const Row rows[] = {
+      {{"burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, 50 * kMicrosecondsPerTenth, false},
+      {{"fork-burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, 0, false},
+      {{"orphan-burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, 0, false},
+      {{"burn", "-1"}, 3, RunStatus::kTimeLimit, kLimit + 1, 0, false},
+      // Only the child uses time; the program itself sleeps.
+      {{"fork-spin", "child.pid"}, 3, RunStatus::kTimeLimit, kLimit + 1, 0, true},
+      {{"fork-leave", "child.pid"}, 50, RunStatus::kOk, 0, 0, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode[0] + " " + row.mode[1]);
+    const kit_testing::ScratchDirectory scratch;
+    const RunDetails outcome = RunTestProgram(row.mode, row.limit_tenths);
+    EXPECT_EQ(outcome.status, row.status);
+    EXPECT_GE(outcome.cpu_microseconds, row.least_cpu);
+    if (row.most_cpu != 0) {
+      EXPECT_LT(outcome.cpu_microseconds, row.most_cpu);
+    }
+    if (row.leaves_child) {
+      EXPECT_TRUE(ProcessGone("child.pid"));
+    }
+  }
 }
 
 TEST(RunProgram, StopsASleeperOnTheWallClock) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const auto start = std::chrono::steady_clock::now();
   const RunDetails outcome = RunTestProgram({"sleep"}, 1);
   const auto waited = std::chrono::steady_clock::now() - start;
@@ -83,7 +104,7 @@ TEST(RunProgram, StopsASleeperOnTheWallClock) {
 }
 
 TEST(RunProgram, ReportsTheSignalThatEndedTheProgram) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const int signal_number : {SIGSEGV, SIGABRT, SIGKILL}) {
     const RunDetails outcome = RunTestProgram({"signal", std::to_string(signal_number)}, 50);
     EXPECT_EQ(outcome.status, RunStatus::kSignal) << signal_number;
@@ -91,34 +112,8 @@ TEST(RunProgram, ReportsTheSignalThatEndedTheProgram) {
   }
 }
 
-TEST(RunProgram, CountsAndStopsAChildThatKeepsRunning) {
-  const textio::ScratchDirectory scratch;
-  // Only the child uses time; the program itself sleeps.
-  const RunDetails outcome = RunTestProgram({"fork-spin", "child.pid"}, 3);
-  EXPECT_EQ(outcome.status, RunStatus::kTimeLimit);
-  EXPECT_GT(outcome.cpu_microseconds, 3 * kMicrosecondsPerTenth);
-  EXPECT_TRUE(ProcessGone("child.pid"));
-}
-
-TEST(RunProgram, StopsWhatTheProgramLeavesBehind) {
-  const textio::ScratchDirectory scratch;
-  const RunDetails outcome = RunTestProgram({"fork-leave", "child.pid"}, 50);
-  EXPECT_EQ(outcome.status, RunStatus::kOk);
-  EXPECT_TRUE(ProcessGone("child.pid"));
-}
-
-TEST(RunProgram, CountsTheTimeOfDescendantsThatEnded) {
-  const textio::ScratchDirectory scratch;
-  // A child that the program reaps, and a grandchild that nobody in the group reaps.
-  for (const char* mode : {"fork-burn", "orphan-burn"}) {
-    const RunDetails outcome = RunTestProgram({mode, "300"}, 50);
-    EXPECT_EQ(outcome.status, RunStatus::kOk) << mode;
-    EXPECT_GE(outcome.cpu_microseconds, kBurnMicroseconds) << mode;
-  }
-}
-
 TEST(RunProgram, AProgramThatCannotBeStartedEndsWith127) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   const RunDetails outcome = RunUnconfined({"./no_such_program"}, LimitsOf(50)).details;
   EXPECT_EQ(outcome.status, RunStatus::kCannotStart);
   EXPECT_EQ(StopwatchMarker(outcome), process::kCannotStart);

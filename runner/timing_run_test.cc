@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "textio/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace runner {
 namespace {
@@ -47,7 +47,7 @@ std::vector<std::string> TimeTestProgram(int count, const char* limit,
                                     count_text,     limit,   RUNNER_TEST_PROGRAM};
   words.insert(words.end(), mode.begin(), mode.end());
   for (int test = 1; test <= count; ++test) {
-    textio::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", "5 2\r\n");
+    kit_testing::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", "5 2\r\n");
   }
   RunnerOptions options;
   std::string mistake;
@@ -55,7 +55,7 @@ std::vector<std::string> TimeTestProgram(int count, const char* limit,
   EXPECT_EQ(RunTiming(options), 0);
   std::vector<std::string> records;
   for (int test = 1; test <= count; ++test) {
-    records.push_back(textio::ReadBytes("KELPA" + std::to_string(test) + ".STP"));
+    records.push_back(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".STP"));
   }
   return records;
 }
@@ -70,7 +70,7 @@ std::int32_t RecordValue(const std::string& record, std::size_t offset) {
 }
 
 TEST(TimingRun, AProgramOverTheCpuLimitIsRecordedAtTheLimitWithMarkerMinusOne) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   // The second mode leaves the time to a child while the program itself sleeps.
   for (const std::vector<const char*>& mode :
        {std::vector<const char*>{"burn", "-1"}, std::vector<const char*>{"fork-spin", "pid"}}) {
@@ -84,7 +84,7 @@ TEST(TimingRun, AProgramOverTheCpuLimitIsRecordedAtTheLimitWithMarkerMinusOne) {
 }
 
 TEST(TimingRun, AProgramThatEndsInTimeIsRecordedWithItsTimeAndStatus) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const std::string& record : TimeTestProgram(1, "50", {"burn", "300"})) {
     ASSERT_EQ(record.size(), 8u);
     EXPECT_EQ(record.substr(4), std::string(4, '\0'));

@@ -1,3 +1,5 @@
+// Writing rux.ki as cut_solver does: the exact bytes of the cost line and the order of cuts, an
+// earlier answer replaced, and the host's faults that stop the solver with their codes.
 #include "solver/cut_answer.h"
 
 #include <errno.h>
@@ -7,11 +9,12 @@
 
 #include "solver/cut_problem.h"
 #include "solver/cut_solver.h"
+#include "testing/failing_host.h"
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
-#include "textio/host_fake.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace solver {
 namespace {
@@ -23,23 +26,20 @@ class WriteCutAnswerTest : public testing::Test {
 
   // Reads "rux.be", solves it and writes "rux.ki", as the program does; the stop, or code 0.
   static textio::FatalStopped SolveUntilStop() {
-    textio::FatalStopObserver observer;
-    try {
-      CutProblem problem;
-      ReadCutInput(problem);
-      CutSolution solution;
-      SolveCutCosts(problem, solution);
-      WriteCutAnswer(problem, solution);
-    } catch (const textio::FatalStopped& stop) {
-      return stop;
-    }
-    return {textio::kNoError, "", ""};
+    return kit_testing::StopOf([] {
+             CutProblem problem;
+             ReadCutInput(problem);
+             CutSolution solution;
+             SolveCutCosts(problem, solution);
+             WriteCutAnswer(problem, solution);
+           })
+        .value_or(textio::FatalStopped{textio::kNoError, "", ""});
   }
 
   // The code of a stop, or 0.
   static textio::IoCode Solve() { return SolveUntilStop().code; }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
 };
 
 struct AnswerCase {
@@ -62,21 +62,21 @@ TEST_F(WriteCutAnswerTest, WritesTheExactBytes) {
       {"100\r\n3\r\n75 25 50\r\n", "200\r\n50 25 75 \r\n"},
   };
   for (const AnswerCase& c : cases) {
-    textio::WriteBytes("rux.be", c.input);
+    kit_testing::WriteBytes("rux.be", c.input);
     ASSERT_EQ(Solve(), textio::kNoError) << c.input;
-    EXPECT_EQ(textio::ReadBytes("rux.ki"), c.answer) << c.input;
+    EXPECT_EQ(kit_testing::ReadBytes("rux.ki"), c.answer) << c.input;
   }
 }
 
 TEST_F(WriteCutAnswerTest, ReplacesAnEarlierAnswer) {
-  textio::WriteBytes("rux.ki", "an earlier answer that is longer than the new one\r\n");
-  textio::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
+  kit_testing::WriteBytes("rux.ki", "an earlier answer that is longer than the new one\r\n");
+  kit_testing::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
   ASSERT_EQ(Solve(), textio::kNoError);
-  EXPECT_EQ(textio::ReadBytes("rux.ki"), "20\r\n4 2 7 \r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("rux.ki"), "20\r\n4 2 7 \r\n");
 }
 
 struct HostFaultCase {
-  textio::HostCall call;
+  kit_testing::HostCall call;
   int error_number;
   textio::IoCode code;
 };
@@ -84,14 +84,14 @@ struct HostFaultCase {
 // Faults the real disk cannot be made to show on demand; the others are end-to-end cases.
 TEST_F(WriteCutAnswerTest, HostFaultsStopWithTheirCode) {
   const HostFaultCase cases[] = {
-      {textio::HostCall::kOpenForWriting, EMFILE, textio::kTooManyOpenFiles},
-      {textio::HostCall::kWrite, ENOSPC, textio::kDiskWriteError},
-      {textio::HostCall::kWrite, EDQUOT, textio::kDiskWriteError},
+      {kit_testing::HostCall::kOpenForWriting, EMFILE, textio::kTooManyOpenFiles},
+      {kit_testing::HostCall::kWrite, ENOSPC, textio::kDiskWriteError},
+      {kit_testing::HostCall::kWrite, EDQUOT, textio::kDiskWriteError},
   };
   for (const HostFaultCase& c : cases) {
     static_cast<void>(textio::TakeIoError());
-    textio::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
-    textio::ScopedFailingHost host;
+    kit_testing::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
+    kit_testing::ScopedFailingHost host;
     host->FailCall(c.call, c.error_number);
     EXPECT_EQ(Solve(), c.code) << "errno " << c.error_number;
   }
@@ -100,15 +100,16 @@ TEST_F(WriteCutAnswerTest, HostFaultsStopWithTheirCode) {
 // A file that cannot be opened stops with the same code for the test and for the answer; the
 // place in the report tells which of the two it was.
 TEST_F(WriteCutAnswerTest, OpeningTheAnswerStopsElsewhereThanOpeningTheTest) {
-  textio::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
-  const auto stop_when_failing = [](textio::HostCall call) {
+  kit_testing::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
+  const auto stop_when_failing = [](kit_testing::HostCall call) {
     static_cast<void>(textio::TakeIoError());
-    textio::ScopedFailingHost host;
+    kit_testing::ScopedFailingHost host;
     host->FailCall(call, EACCES);
     return SolveUntilStop();
   };
-  const textio::FatalStopped test_open = stop_when_failing(textio::HostCall::kOpenForReading);
-  const textio::FatalStopped answer_open = stop_when_failing(textio::HostCall::kOpenForWriting);
+  const textio::FatalStopped test_open = stop_when_failing(kit_testing::HostCall::kOpenForReading);
+  const textio::FatalStopped answer_open =
+      stop_when_failing(kit_testing::HostCall::kOpenForWriting);
   EXPECT_EQ(test_open.code, textio::kAccessDenied);
   EXPECT_EQ(answer_open.code, textio::kAccessDenied);
   EXPECT_NE(test_open.report, answer_open.report);

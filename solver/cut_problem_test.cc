@@ -1,3 +1,5 @@
+// Reading rux.be into the cut problem: the layout of the test, the positions sorted, and each
+// check of the jury's input stopping at a place of its own with its code.
 #include "solver/cut_problem.h"
 
 #include <errno.h>
@@ -11,11 +13,12 @@
 #include <vector>
 
 #include "solver/cut_problem_testing.h"
+#include "testing/failing_host.h"
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/error_codes.h"
 #include "textio/fatal_stop.h"
-#include "textio/host_fake.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace solver {
 namespace {
@@ -24,28 +27,12 @@ std::vector<std::int16_t> Positions(const CutProblem& problem) {
   return {problem.StickPoints.begin() + 1, problem.StickPoints.begin() + 1 + problem.CutCount};
 }
 
-// The code of the stop that `step` makes, or 0 when it completes.
-template <typename Step>
-textio::IoCode StopCode(Step step) {
-  textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stop) {
-    return stop.code;
-  }
-  return textio::kNoError;
-}
+using kit_testing::StopCode;
 
 // The report of the stop that `step` makes, or "" when it completes.
-template <typename Step>
-std::string StopReport(Step step) {
-  textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stop) {
-    return stop.report;
-  }
-  return "";
+std::string StopReport(const std::function<void()>& step) {
+  const std::optional<textio::FatalStopped> stopped = kit_testing::StopOf(step);
+  return stopped ? stopped->report : "";
 }
 
 struct SortCase {
@@ -85,7 +72,7 @@ class ReadCutInputTest : public testing::Test {
   void SetUp() override { static_cast<void>(textio::TakeIoError()); }
   void TearDown() override { static_cast<void>(textio::TakeIoError()); }
 
-  textio::ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
 };
 
 struct ReadCase {
@@ -108,7 +95,7 @@ TEST_F(ReadCutInputTest, ReadsTheTestLayout) {
       {"hexadecimal tokens", "$A\r\n+2\r\n$7 +0004\r\n", 10, {4, 7}},
   };
   for (const ReadCase& c : cases) {
-    textio::WriteBytes("rux.be", c.input);
+    kit_testing::WriteBytes("rux.be", c.input);
     CutProblem problem;
     ASSERT_EQ(StopCode([&] { ReadCutInput(problem); }), textio::kNoError) << c.what;
     EXPECT_EQ(problem.Length, c.length) << c.what;
@@ -127,7 +114,7 @@ std::string CountThenPositions(int count, int positions) {
 // The place in the report tells which check stopped the run.
 TEST_F(ReadCutInputTest, CountsAboveTheTableStopWhereTheyOverflowIt) {
   const auto report_for = [](const std::string& input) {
-    textio::WriteBytes("rux.be", input);
+    kit_testing::WriteBytes("rux.be", input);
     return StopReport([] {
       CutProblem problem;
       ReadCutInput(problem);
@@ -193,22 +180,15 @@ TEST_F(ReadCutInputTest, EachCheckStopsAtItsOwnPlace) {
   };
   std::vector<std::string> places;
   for (const StopCase& c : cases) {
-    textio::ScratchDirectory row_scratch;
-    if (c.planted == Planted::kFile) textio::WriteBytes("rux.be", c.input);
+    kit_testing::ScratchDirectory row_scratch;
+    if (c.planted == Planted::kFile) kit_testing::WriteBytes("rux.be", c.input);
     if (c.planted == Planted::kDirectory) {
       ASSERT_EQ(mkdir("rux.be", 0755), 0) << c.what;
     }
-    textio::FatalStopped stop{textio::kNoError, "", ""};
-    {
-      textio::FatalStopObserver observer;
-      try {
-        CutProblem problem;
-        ReadCutInput(problem);
-      } catch (const textio::FatalStopped& caught) {
-        stop = caught;
-      }
-    }
-    static_cast<void>(textio::TakeIoError());
+    const textio::FatalStopped stop = kit_testing::StopOf([] {
+                                        CutProblem problem;
+                                        ReadCutInput(problem);
+                                      }).value_or(textio::FatalStopped{textio::kNoError, "", ""});
     EXPECT_EQ(stop.code, c.code) << c.what;
     places.push_back(PlaceOf(stop.report));
   }
@@ -223,9 +203,9 @@ TEST_F(ReadCutInputTest, EachCheckStopsAtItsOwnPlace) {
 }
 
 TEST_F(ReadCutInputTest, OpeningFailuresStopWithTheirCode) {
-  textio::WriteBytes("rux.be", "10\r\n0\r\n");
-  textio::ScopedFailingHost host;
-  host->FailCall(textio::HostCall::kOpenForReading, EMFILE);
+  kit_testing::WriteBytes("rux.be", "10\r\n0\r\n");
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(kit_testing::HostCall::kOpenForReading, EMFILE);
   CutProblem problem;
   EXPECT_EQ(StopCode([&] { ReadCutInput(problem); }), textio::kTooManyOpenFiles);
 }

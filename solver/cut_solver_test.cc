@@ -1,3 +1,5 @@
+// The solver's least costs and order of cuts against plain references: every order on small
+// sticks, every split on larger ones, up to the largest problem and the graders' limit.
 #include "solver/cut_solver.h"
 
 #include <gtest/gtest.h>

@@ -1,27 +1,24 @@
 // The programs as users meet them: cut_solver run in a scratch directory, and its answer to the
 // largest test graded by cut_grader with full points.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string console;
-};
+using Outcome = kit_testing::ConsoleRun;
 
 // Runs the program in the current directory and collects its standard output.
-Outcome RunProgram(const std::string& program, const std::string& arguments = "") {
-  const std::string command = "'" + program + "' " + arguments + " >console.out 2>console.err";
-  const int result = std::system(command.c_str());
-  const int status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return {status, textio::ReadBytes("console.out")};
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return kit_testing::RunForConsole(argv, "console.out", "console.err");
 }
 
 // 100 distinct positions, unsorted, on the longest stick: 7919 is prime and shares no factor
@@ -36,13 +33,13 @@ std::string LargestTest() {
 }
 
 TEST(CutSolverProgramTest, SolvesTheLargestTestSilently) {
-  textio::ScratchDirectory scratch;
-  textio::WriteBytes("rux.be", LargestTest());
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("rux.be", LargestTest());
   const Outcome outcome = RunProgram(CUT_SOLVER_PATH);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.console, "");
   // The cost line, then 100 positions each followed by one space, then CR LF.
-  const std::string answer = textio::ReadBytes("rux.ki");
+  const std::string answer = kit_testing::ReadBytes("rux.ki");
   std::size_t line_ends = 0;
   std::size_t spaces = 0;
   for (std::size_t at = 0; at < answer.size(); ++at) {
@@ -60,20 +57,20 @@ TEST(CutSolverProgramTest, GraderGivesTheSolversAnswerFullPoints) {
 #else
   // Time 5 tenths of a second, marker 0 (the run ended by itself), both little-endian 32-bit.
   const std::string stopwatch_within_limit("\x05\0\0\0\0\0\0\0", 8);
-  textio::ScratchDirectory scratch;
-  textio::WriteBytes("rux.be", LargestTest());
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("rux.be", LargestTest());
   ASSERT_EQ(RunProgram(CUT_SOLVER_PATH).status, 0);
-  const std::string answer = textio::ReadBytes("rux.ki");
+  const std::string answer = kit_testing::ReadBytes("rux.ki");
 
-  ASSERT_EQ(std::system("mkdir tests"), 0);
-  textio::WriteBytes("tests/RUX1.BE", LargestTest());
-  textio::WriteBytes("tests/RUX1.KI", answer);  // as the jury's answer
-  textio::WriteBytes("RUX1.KI", answer);        // and as the contestant's
-  textio::WriteBytes("RUX1.STP", stopwatch_within_limit);
-  const Outcome outcome = RunProgram(CUT_GRADER_PATH, "tests 1 10");
+  ASSERT_TRUE(std::filesystem::create_directory("tests"));
+  kit_testing::WriteBytes("tests/RUX1.BE", LargestTest());
+  kit_testing::WriteBytes("tests/RUX1.KI", answer);  // as the jury's answer
+  kit_testing::WriteBytes("RUX1.KI", answer);        // and as the contestant's
+  kit_testing::WriteBytes("RUX1.STP", stopwatch_within_limit);
+  const Outcome outcome = RunProgram(CUT_GRADER_PATH, {"tests", "1", "10"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.console, "");
-  EXPECT_EQ(textio::ReadBytes("RUX.ERT"), "  1\r\n  1\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("RUX.ERT"), "  1\r\n  1\r\n");
 #endif
 }
 

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <limits>
 
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace stopwatch {
 namespace {
@@ -40,7 +41,7 @@ TEST(StopwatchRecord, ReadsBackWhatWasWritten) {
                                      {-5, kSignalMarkerBase + 9},
                                      {std::numeric_limits<std::int32_t>::min(), 7},
                                      {std::numeric_limits<std::int32_t>::max(), 255}};
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const StopwatchRecord& written : records) {
     WriteStopwatchRecord("KELPA1.STP", written);
     const StopwatchRecord read = ReadStopwatchRecord("KELPA1.STP");
@@ -50,11 +51,11 @@ TEST(StopwatchRecord, ReadsBackWhatWasWritten) {
 }
 
 TEST(StopwatchRecord, WritesTheFileAnewAndReadsOnlyItsFirstEightBytes) {
-  const textio::ScratchDirectory scratch;
-  textio::WriteBytes("KELPA1.STP", "an older and longer record");
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("KELPA1.STP", "an older and longer record");
   WriteStopwatchRecord("KELPA1.STP", {12, kStoppedAtLimit});
-  EXPECT_EQ(textio::ReadBytes("KELPA1.STP"), "\x0C\0\0\0\xFF\xFF\xFF\xFF"s);
-  textio::WriteBytes("KELPA2.STP", "\x0C\0\0\0\xFF\xFF\xFF\xFF and more"s);
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP"), "\x0C\0\0\0\xFF\xFF\xFF\xFF"s);
+  kit_testing::WriteBytes("KELPA2.STP", "\x0C\0\0\0\xFF\xFF\xFF\xFF and more"s);
   EXPECT_EQ(ReadStopwatchRecord("KELPA2.STP").marker, kStoppedAtLimit);
 }
 
@@ -69,16 +70,11 @@ TEST(StopwatchRecord, AMissingOrShortRecordIsAFatalStop) {
                         {"\x0C\0\0", 3, textio::kDiskReadError},
                         {"\x0C\0\0\0\xFF\xFF\xFF", 7, textio::kDiskReadError}};
   for (const Case& c : cases) {
-    const textio::ScratchDirectory scratch;
-    if (c.bytes != nullptr) textio::WriteBytes("RUX1.STP", std::string(c.bytes, c.size));
-    const textio::FatalStopObserver observer;
-    try {
-      static_cast<void>(ReadStopwatchRecord("RUX1.STP"));
-      ADD_FAILURE() << c.size << " bytes: no fatal stop";
-    } catch (const textio::FatalStopped& stopped) {
-      EXPECT_EQ(stopped.code, c.code) << c.size << " bytes";
-    }
-    static_cast<void>(textio::TakeIoError());
+    const kit_testing::ScratchDirectory scratch;
+    if (c.bytes != nullptr) kit_testing::WriteBytes("RUX1.STP", std::string(c.bytes, c.size));
+    EXPECT_EQ(kit_testing::StopCode([] { static_cast<void>(ReadStopwatchRecord("RUX1.STP")); }),
+              c.code)
+        << c.size << " bytes";
   }
 }
 
@@ -91,23 +87,20 @@ TEST(StopwatchRecord, AFileThatCannotBeWrittenIsAFatalStop) {
                         {"read-only file", textio::kAccessDenied},
                         {"directory", textio::kAccessDenied}};
   for (const Case& c : cases) {
-    const textio::ScratchDirectory scratch;
+    const kit_testing::ScratchDirectory scratch;
     const std::string setup = c.setup;
     if (setup == "full disk") std::filesystem::create_symlink("/dev/full", "RUX1.STP");
     if (setup == "read-only file") {
-      textio::WriteBytes("RUX1.STP", "old");
+      kit_testing::WriteBytes("RUX1.STP", "old");
       std::filesystem::permissions(
           "RUX1.STP", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     }
     if (setup == "directory") std::filesystem::create_directory("RUX1.STP");
-    const textio::FatalStopObserver observer;
-    try {
-      WriteStopwatchRecord("RUX1.STP", {0, 0});
-      ADD_FAILURE() << c.setup << ": no fatal stop";
-    } catch (const textio::FatalStopped& stopped) {
-      EXPECT_EQ(stopped.code, c.code) << c.setup;
-    }
-    static_cast<void>(textio::TakeIoError());
+    EXPECT_EQ(kit_testing::StopCode([] {
+                WriteStopwatchRecord("RUX1.STP", {0, 0});
+              }),
+              c.code)
+        << c.setup;
   }
 }
 

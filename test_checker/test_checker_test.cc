@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "textio/child_run.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string console;
-};
-
-Outcome RunProgram(std::vector<std::string> argv) {
-  const textio::ChildRun run = textio::RunChild(argv, ".", "console.out");
-  return {run.exited ? run.status : -1, textio::ReadBytes("console.out")};
-}
+using Outcome = kit_testing::ConsoleRun;
 
 Outcome CheckTests(const std::string& task, int count, const std::string& option = "") {
   std::vector<std::string> argv{TEST_CHECKER_PATH};
@@ -29,7 +21,7 @@ Outcome CheckTests(const std::string& task, int count, const std::string& option
   for (const std::string& argument : {task, std::string("tests"), std::to_string(count)}) {
     argv.push_back(argument);
   }
-  return RunProgram(argv);
+  return kit_testing::RunForConsole(argv);
 }
 
 const char* const kGraph = "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n";
@@ -40,8 +32,8 @@ const char* const kCuts = "20\r\n4 2 7 \r\n";
 // Test 1 of `task` with the given test input and answer; nullptr leaves a file out.
 void PlantTest(const std::string& task, const char* input, const char* answer) {
   std::filesystem::create_directory("tests");
-  if (input != nullptr) textio::WriteBytes("tests/" + task + "1.BE", input);
-  if (answer != nullptr) textio::WriteBytes("tests/" + task + "1.KI", answer);
+  if (input != nullptr) kit_testing::WriteBytes("tests/" + task + "1.BE", input);
+  if (answer != nullptr) kit_testing::WriteBytes("tests/" + task + "1.KI", answer);
 }
 
 std::string Positions(int count) {
@@ -207,7 +199,7 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const textio::ScratchDirectory scratch;
+    const kit_testing::ScratchDirectory scratch;
     PlantTest(c.task, c.input.empty() ? nullptr : c.input.c_str(),
               c.answer.empty() ? nullptr : c.answer.c_str());
     const Outcome outcome = CheckTests(c.task, 1, c.option);
@@ -222,15 +214,15 @@ std::string GradeJuryAnswers(const std::string& grader, const std::string& task,
   for (int test = 1; test <= count; ++test) {
     const std::string name = task + std::to_string(test);
     std::filesystem::copy_file("tests/" + name + ".KI", name + ".KI");
-    textio::WriteBytes(name + ".STP", std::string("\x01\0\0\0\0\0\0\0", 8));
+    kit_testing::WriteBytes(name + ".STP", std::string("\x01\0\0\0\0\0\0\0", 8));
   }
-  EXPECT_EQ(RunProgram({grader, "tests", std::to_string(count), "10"}).status, 0);
-  return textio::ReadBytes(task + ".ERT");
+  EXPECT_EQ(kit_testing::RunForConsole({grader, "tests", std::to_string(count), "10"}).status, 0);
+  return kit_testing::ReadBytes(task + ".ERT");
 }
 
 TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
   {
-    const textio::ScratchDirectory scratch;
+    const kit_testing::ScratchDirectory scratch;
     std::filesystem::copy(EXAMPLES_DIR "/kelpa/tests", "tests");
     for (int test = 1; test <= 9; ++test) {
       std::filesystem::remove("tests/KELPA" + std::to_string(test) + ".KI");
@@ -243,9 +235,9 @@ TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
               "  1  1  1  1  1  1  1  1  1\r\n  1  0  1  1  1  1  1  1  1\r\n");
   }
   {
-    const textio::ScratchDirectory scratch;
+    const kit_testing::ScratchDirectory scratch;
     std::filesystem::copy(EXAMPLES_DIR "/rux/tests", "tests");
-    textio::WriteBytes("tests/RUX4.BE", "500\r\n150\r\n" + Positions(150));
+    kit_testing::WriteBytes("tests/RUX4.BE", "500\r\n150\r\n" + Positions(150));
     for (int test = 1; test <= 9; ++test) {
       std::filesystem::remove("tests/RUX" + std::to_string(test) + ".KI");
     }
@@ -254,18 +246,18 @@ TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
               "tests/RUX4.BE:2:1: warning: N 150 is more than the 100 positions cut_solver "
               "takes\n9 tests checked: 0 errors, 1 warnings\n");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(textio::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
+    EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
     EXPECT_EQ(GradeJuryAnswers(CUT_GRADER_PATH, "RUX", 9),
               "  1  1  1  1  1  1  1  1  1\r\n  1  1  1  1  1  1  1  1  1\r\n");
   }
 }
 
 TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
-  textio::WriteBytes("tests/RUX1.BE", kStick);
-  textio::WriteBytes("tests/RUX1.KI", "21\r\n");
-  textio::WriteBytes("tests/RUX2.BE", "10\r\n3\r\n4 2 7\r\n");
+  kit_testing::WriteBytes("tests/RUX1.BE", kStick);
+  kit_testing::WriteBytes("tests/RUX1.KI", "21\r\n");
+  kit_testing::WriteBytes("tests/RUX2.BE", "10\r\n3\r\n4 2 7\r\n");
   const Outcome outcome = CheckTests("RUX", 3, "--write-answers");
   EXPECT_EQ(outcome.console,
             "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n"
@@ -276,15 +268,15 @@ TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
             "not exist\n"
             "3 tests checked: 3 errors, 1 warnings\n");
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(textio::ReadBytes("tests/RUX1.KI"), "21\r\n");
-  EXPECT_EQ(textio::ReadBytes("tests/RUX2.KI"), "20\r\n4 2 7 \r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "21\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("tests/RUX2.KI"), "20\r\n4 2 7 \r\n");
 }
 
 TEST(TestCheckerTest, TheExampleTestsAreClean) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   for (const char* task : {"kelpa", "rux"}) {
     SCOPED_TRACE(task);
-    const Outcome outcome = RunProgram(
+    const Outcome outcome = kit_testing::RunForConsole(
         {TEST_CHECKER_PATH, task, std::string(EXAMPLES_DIR "/") + task + "/tests", "10"});
     EXPECT_EQ(outcome.console, "10 tests checked: 0 errors, 0 warnings\n");
     EXPECT_EQ(outcome.status, 0);
@@ -292,11 +284,11 @@ TEST(TestCheckerTest, TheExampleTestsAreClean) {
 }
 
 TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
-  const textio::ScratchDirectory scratch;
-  const Outcome version = RunProgram({TEST_CHECKER_PATH, "--version"});
+  const kit_testing::ScratchDirectory scratch;
+  const Outcome version = kit_testing::RunForConsole({TEST_CHECKER_PATH, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console.rfind("test_checker ", 0), 0U);
-  EXPECT_EQ(RunProgram({TEST_CHECKER_PATH, "--help"}).status, 0);
+  EXPECT_EQ(kit_testing::RunForConsole({TEST_CHECKER_PATH, "--help"}).status, 0);
   const std::vector<std::vector<std::string>> usage_errors{{},
                                                            {"KELPA", "tests"},
                                                            {"CUT", "tests", "1"},
@@ -307,7 +299,7 @@ TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
   for (const std::vector<std::string>& arguments : usage_errors) {
     std::vector<std::string> argv{TEST_CHECKER_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const Outcome outcome = RunProgram(argv);
+    const Outcome outcome = kit_testing::RunForConsole(argv);
     EXPECT_EQ(outcome.status, 64);
     EXPECT_EQ(outcome.console, "");
   }

@@ -6,12 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "textio/child_run.h"
+#include "testing/child_run.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
 #include "version/kit_version.h"
 
 namespace {
@@ -20,35 +21,12 @@ namespace fs = std::filesystem;
 
 constexpr double kProgramSeconds = 60;
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "kit-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
@@ -59,10 +37,10 @@ struct Outcome {
 // unless it is empty) and waits for it, at most the time limit.
 Outcome RunProgram(const std::vector<std::string>& argv, const fs::path& directory,
                    const fs::path& output, const fs::path& error = {}) {
-  const textio::ChildLimits limits{.wall_seconds = kProgramSeconds};
-  const textio::ChildRun run =
-      textio::RunChild(argv, directory.string(), (directory / output).string(), limits,
-                       error.empty() ? "" : (directory / error).string());
+  const kit_testing::ChildLimits limits{.wall_seconds = kProgramSeconds};
+  const kit_testing::ChildRun run =
+      kit_testing::RunChild(argv, directory.string(), (directory / output).string(), limits,
+                            error.empty() ? "" : (directory / error).string());
   return {run.exited ? run.status : 128 + run.signal, run.timed_out};
 }
 
@@ -118,51 +96,54 @@ class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, ProducesItsExactBytes) {
   const fs::path case_dir = fs::path(KIT_E2E_DIR) / GetParam();
-  SCOPED_TRACE(ReadWhole(case_dir / "what"));
-  TemporaryDirectory scratch;
-  TemporaryDirectory capture;
-  ASSERT_FALSE(scratch.path().empty());
+  SCOPED_TRACE(kit_testing::ReadBytes(case_dir / "what"));
+  // The program's own directory, and one apart for what this test captures of it.
+  const kit_testing::ScratchDirectory capture;
+  const kit_testing::ScratchDirectory scratch;
+  const fs::path captured = capture.path();
+  const fs::path run_dir = scratch.path();
   if (fs::exists(case_dir / "before")) {
-    fs::copy(case_dir / "before", scratch.path(),
+    fs::copy(case_dir / "before", run_dir,
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
   if (fs::exists(case_dir / "setup")) {
-    const fs::path setup_log = capture.path() / "setup.log";
-    const Outcome setup = RunProgram({"/bin/bash", fs::absolute(case_dir / "setup").string()},
-                                     scratch.path(), setup_log);
-    ASSERT_EQ(setup.status, 0) << "setup failed: " << ReadWhole(setup_log);
+    const fs::path setup_log = captured / "setup.log";
+    const Outcome setup =
+        RunProgram({"/bin/bash", fs::absolute(case_dir / "setup").string()}, run_dir, setup_log);
+    ASSERT_EQ(setup.status, 0) << "setup failed: " << kit_testing::ReadBytes(setup_log);
   }
-  std::vector<std::string> argv = Lines(ReadWhole(case_dir / "command"));
+  std::vector<std::string> argv = Lines(kit_testing::ReadBytes(case_dir / "command"));
   ASSERT_FALSE(argv.empty());
   const std::string program = argv[0];
   argv[0] = (fs::path(KIT_BIN_DIR) / argv[0]).string();
-  const fs::path output = capture.path() / "stdout";
-  const fs::path error = capture.path() / "stderr";
-  const Outcome outcome = RunProgram(argv, scratch.path(), output, error);
+  const fs::path output = captured / "stdout";
+  const fs::path error = captured / "stderr";
+  const Outcome outcome = RunProgram(argv, run_dir, output, error);
 
   EXPECT_FALSE(outcome.timed_out) << "the program did not finish";
-  EXPECT_EQ(outcome.status, std::stoi(ReadWhole(case_dir / "status")));
-  const std::string golden = WithVersion(ReadWhole(case_dir / "stdout"), program);
-  const std::string actual = ReadWhole(output);
+  EXPECT_EQ(outcome.status, std::stoi(kit_testing::ReadBytes(case_dir / "status")));
+  const std::string golden = WithVersion(kit_testing::ReadBytes(case_dir / "stdout"), program);
+  const std::string actual = kit_testing::ReadBytes(output);
   EXPECT_TRUE(MatchesGolden(actual, golden)) << "stdout:\n" << actual << "\nexpected:\n" << golden;
   // A call with the right arguments says nothing on standard error.
   const std::string golden_error =
-      fs::exists(case_dir / "stderr") ? ReadWhole(case_dir / "stderr") : "";
-  const std::string actual_error = ReadWhole(error);
+      fs::exists(case_dir / "stderr") ? kit_testing::ReadBytes(case_dir / "stderr") : "";
+  const std::string actual_error = kit_testing::ReadBytes(error);
   EXPECT_EQ(actual_error, golden_error) << "stderr";
   if (fs::exists(case_dir / "after")) {
     for (const auto& entry : fs::recursive_directory_iterator(case_dir / "after")) {
       if (!entry.is_regular_file()) continue;
       const fs::path relative = fs::relative(entry.path(), case_dir / "after");
-      ASSERT_TRUE(fs::exists(scratch.path() / relative)) << relative << " was not written";
-      EXPECT_EQ(ReadWhole(scratch.path() / relative), ReadWhole(entry.path())) << relative;
+      ASSERT_TRUE(fs::exists(run_dir / relative)) << relative << " was not written";
+      EXPECT_EQ(kit_testing::ReadBytes(run_dir / relative), kit_testing::ReadBytes(entry.path()))
+          << relative;
     }
   }
   if (fs::exists(case_dir / "absent")) {
-    for (const std::string& name : Lines(ReadWhole(case_dir / "absent"))) {
+    for (const std::string& name : Lines(kit_testing::ReadBytes(case_dir / "absent"))) {
       if (name.empty()) continue;
       std::error_code ignored;
-      EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.path() / name, ignored)))
+      EXPECT_FALSE(fs::exists(fs::symlink_status(run_dir / name, ignored)))
           << name << " must not exist";
     }
   }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "textio/child_run.h"
-#include "textio/sanitizer_build.h"
-#include "textio/scratch_directory.h"
+#include "testing/child_run.h"
+#include "testing/sanitizer_build.h"
+#include "testing/scratch_directory.h"
 
-constexpr bool kSanitized = textio::kSanitizedBuild;
+constexpr bool kSanitized = kit_testing::kSanitizedBuild;
 
 namespace {
 
@@ -34,18 +34,18 @@ void PrintTo(const MemoryCase& row, std::ostream* out) { *out << row.program; }
 void LayOutContest() {
   std::filesystem::create_directory("tests");
   const std::string_view stopwatch{"\x0A\0\0\0\0\0\0\0", 8};
-  textio::WriteBytes("tests/KELPA1.BE",
-                     "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n");
-  textio::WriteBytes("tests/KELPA1.KI", "1\r\n");
-  textio::WriteBytes("KELPA1.KI", "1\r\n1 2 3 4 5\r\n");
-  textio::WriteBytes("KELPA1.STP", stopwatch);
-  textio::WriteBytes("KELPA.ERT", kEarlierScoreTable);
-  textio::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
-  textio::WriteBytes("tests/RUX1.KI", "20\r\n");
-  textio::WriteBytes("RUX1.KI", "20\r\n4 2 7\r\n");
-  textio::WriteBytes("RUX1.STP", stopwatch);
-  textio::WriteBytes("RUX.ERT", kEarlierScoreTable);
-  textio::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.BE",
+                          "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.KI", "1\r\n");
+  kit_testing::WriteBytes("KELPA1.KI", "1\r\n1 2 3 4 5\r\n");
+  kit_testing::WriteBytes("KELPA1.STP", stopwatch);
+  kit_testing::WriteBytes("KELPA.ERT", kEarlierScoreTable);
+  kit_testing::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
+  kit_testing::WriteBytes("tests/RUX1.KI", "20\r\n");
+  kit_testing::WriteBytes("RUX1.KI", "20\r\n4 2 7\r\n");
+  kit_testing::WriteBytes("RUX1.STP", stopwatch);
+  kit_testing::WriteBytes("RUX.ERT", kEarlierScoreTable);
+  kit_testing::WriteBytes("rux.be", "10\r\n3\r\n2 4 7\r\n");
 }
 
 class MemoryLimit : public ::testing::TestWithParam<MemoryCase> {};
@@ -54,26 +54,26 @@ TEST_P(MemoryLimit, EndsInTheOrderlyStop203) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtime cannot start under such a limit";
   if (!KIT_PROGRAMS_STATIC) GTEST_SKIP() << "a dynamically linked program needs more to start";
   const MemoryCase& row = GetParam();
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutContest();
   std::vector<std::string> argv = {std::string(KIT_BIN_DIR) + "/" + row.program};
   argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
-  const textio::ChildRun run = textio::RunChild(
+  const kit_testing::ChildRun run = kit_testing::RunChild(
       argv, ".", "console.out", {.wall_seconds = 60, .address_space_bytes = kAddressSpaceBytes},
       "console.err");
   ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
   EXPECT_EQ(run.status, 203);
-  const std::string console = textio::ReadBytes("console.out");
+  const std::string console = kit_testing::ReadBytes("console.out");
   EXPECT_EQ(console.substr(0, 21), "Runtime error 203 at ");
   EXPECT_EQ(console.size(), 33U) << console;
   EXPECT_EQ(
-      textio::ReadBytes("console.err"),
+      kit_testing::ReadBytes("console.err"),
       std::string(row.program) + ": out of memory: a memory request failed (run-time error 203)\n");
   for (const char* name : row.absent) {
-    EXPECT_FALSE(textio::FileExists(name)) << name;
+    EXPECT_FALSE(kit_testing::FileExists(name)) << name;
   }
   if (row.kept != nullptr) {
-    EXPECT_EQ(textio::ReadBytes(row.kept), kEarlierScoreTable);
+    EXPECT_EQ(kit_testing::ReadBytes(row.kept), kEarlierScoreTable);
   }
 }
 

@@ -20,13 +20,14 @@
 #include "route/graph_store.h"
 #include "route/graph_test_reader.h"
 #include "route/route_checker.h"
+#include "testing/child_run.h"
+#include "testing/sanitizer_build.h"
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/arguments.h"
-#include "textio/child_run.h"
 #include "textio/fatal_stop.h"
-#include "textio/sanitizer_build.h"
-#include "textio/scratch_directory.h"
 
-constexpr bool kSanitized = textio::kSanitizedBuild;
+constexpr bool kSanitized = kit_testing::kSanitizedBuild;
 
 namespace {
 
@@ -58,20 +59,20 @@ void LayOutContest(Grader grader) {
   std::filesystem::create_directory("tests");
   const std::string_view stopwatch{"\x0A\0\0\0\0\0\0\0", 8};
   if (grader == Grader::kRoute) {
-    textio::WriteBytes("tests/KELPA1.BE",
-                       "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n");
-    textio::WriteBytes("tests/KELPA1.KI", "1\r\n");
-    textio::WriteBytes("KELPA1.STP", stopwatch);
+    kit_testing::WriteBytes("tests/KELPA1.BE",
+                            "5 2\r\n1 2 3 0\r\n4 5 0\r\n4\r\n1 2\r\n2 3\r\n3 4\r\n4 5\r\n1 5\r\n");
+    kit_testing::WriteBytes("tests/KELPA1.KI", "1\r\n");
+    kit_testing::WriteBytes("KELPA1.STP", stopwatch);
   } else {
-    textio::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
-    textio::WriteBytes("tests/RUX1.KI", "20\r\n4 2 7 \r\n");
-    textio::WriteBytes("RUX1.STP", stopwatch);
+    kit_testing::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
+    kit_testing::WriteBytes("tests/RUX1.KI", "20\r\n4 2 7 \r\n");
+    kit_testing::WriteBytes("RUX1.STP", stopwatch);
   }
 }
 
-textio::ChildRun RunGrader(Grader grader, const textio::ChildLimits& limits) {
+kit_testing::ChildRun RunGrader(Grader grader, const kit_testing::ChildLimits& limits) {
   const std::string program = std::string(KIT_BIN_DIR) + "/" + ContestOf(grader).program;
-  return textio::RunChild({program, "tests", "1", "50"}, ".", "console.out", limits);
+  return kit_testing::RunChild({program, "tests", "1", "50"}, ".", "console.out", limits);
 }
 
 // The console with the place of a run-time error report written @PLACE@, as golden files do.
@@ -275,21 +276,21 @@ std::vector<HostileCase> HostileCases() {
 }
 
 struct Graded {
-  textio::ChildRun run;
+  kit_testing::ChildRun run;
   std::string console;
   std::string score_table;
 };
 
 // Grades one answer of the given size in a fresh contest directory.
 Graded GradeHostileAnswer(const HostileCase& row, std::int64_t size) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutContest(row.grader);
   const Contest contest = ContestOf(row.grader);
   row.plant(contest.answer, size);
   Graded graded;
   graded.run = RunGrader(row.grader, {.wall_seconds = kHangBoundSeconds});
-  graded.console = textio::ReadBytes("console.out");
-  graded.score_table = textio::ReadBytes(contest.score_file);
+  graded.console = kit_testing::ReadBytes("console.out");
+  graded.score_table = kit_testing::ReadBytes(contest.score_file);
   return graded;
 }
 
@@ -348,18 +349,18 @@ class TooFewFileHandles : public ::testing::TestWithParam<HandleCase> {};
 
 TEST_P(TooFewFileHandles, StopTheRunAndLeaveTheEarlierScoreTable) {
   const HandleCase& row = GetParam();
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutContest(row.grader);
   const Contest contest = ContestOf(row.grader);
-  textio::WriteBytes(contest.answer,
-                     row.grader == Grader::kRoute ? "1\r\n1 2 3 4 5\r\n" : "20\r\n4 2 7\r\n");
-  textio::WriteBytes(contest.score_file, kEarlierScoreTable);
-  const textio::ChildRun run =
+  kit_testing::WriteBytes(contest.answer,
+                          row.grader == Grader::kRoute ? "1\r\n1 2 3 4 5\r\n" : "20\r\n4 2 7\r\n");
+  kit_testing::WriteBytes(contest.score_file, kEarlierScoreTable);
+  const kit_testing::ChildRun run =
       RunGrader(row.grader, {.wall_seconds = kHangBoundSeconds, .open_files = row.open_files});
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, row.status);
-  EXPECT_EQ(PlaceMasked(textio::ReadBytes("console.out")), row.console);
-  EXPECT_EQ(textio::ReadBytes(contest.score_file), kEarlierScoreTable);
+  EXPECT_EQ(PlaceMasked(kit_testing::ReadBytes("console.out")), row.console);
+  EXPECT_EQ(kit_testing::ReadBytes(contest.score_file), kEarlierScoreTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -377,18 +378,18 @@ TEST(TooFewFileHandles, ForTheContestantsAnswerCountAsAMissingAnswer) {
   // The sanitizers' runtime needs a spare pipe for its own checks, which this limit denies.
   if (kSanitized) GTEST_SKIP() << "needs a build without sanitizers";
   for (const Grader grader : {Grader::kRoute, Grader::kCut}) {
-    const textio::ScratchDirectory scratch;
+    const kit_testing::ScratchDirectory scratch;
     LayOutContest(grader);
     const Contest contest = ContestOf(grader);
     SCOPED_TRACE(contest.program);
-    textio::WriteBytes(contest.answer,
-                       grader == Grader::kRoute ? "1\r\n1 2 3 4 5\r\n" : "20\r\n4 2 7\r\n");
-    const textio::ChildRun run =
+    kit_testing::WriteBytes(contest.answer,
+                            grader == Grader::kRoute ? "1\r\n1 2 3 4 5\r\n" : "20\r\n4 2 7\r\n");
+    const kit_testing::ChildRun run =
         RunGrader(grader, {.wall_seconds = kHangBoundSeconds, .open_files = 4});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(textio::ReadBytes("console.out"),
+    EXPECT_EQ(kit_testing::ReadBytes("console.out"),
               grader == Grader::kRoute ? kKelpaMissing : kRuxMissing);
-    EXPECT_EQ(textio::ReadBytes(contest.score_file), kNoPoint);
+    EXPECT_EQ(kit_testing::ReadBytes(contest.score_file), kNoPoint);
   }
 }
 
@@ -404,23 +405,19 @@ void AllocateRowsFromRefusingHeap() {
 }
 
 TEST(AdjacencyRowsRefused, StopTheRunWith203BeforeAnyFileIsTouched) {
-  const textio::ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   LayOutContest(Grader::kRoute);
-  textio::WriteBytes("KELPA1.KI", "1\r\n1 2 3 4 5\r\n");
-  textio::WriteBytes("KELPA.ERT", kEarlierScoreTable);
+  kit_testing::WriteBytes("KELPA1.KI", "1\r\n1 2 3 4 5\r\n");
+  kit_testing::WriteBytes("KELPA.ERT", kEarlierScoreTable);
   const char* const argv[] = {"route_grader", "tests", "1", "50"};
   textio::SetArguments(4, argv);
   const frame::Task task{route::kTaskName, AllocateRowsFromRefusingHeap, route::CheckRouteAnswer};
-  const textio::FatalStopObserver observer;
-  try {
-    frame::RunGrading(task);
-    ADD_FAILURE() << "the run ended normally";
-  } catch (const textio::FatalStopped& stop) {
-    EXPECT_EQ(stop.code, textio::kHeapOverflow);
-    EXPECT_EQ(PlaceMasked(stop.report), "Runtime error 203 at @PLACE@.\r\n");
-  }
-  EXPECT_EQ(textio::ReadBytes("KELPA.ERT"), kEarlierScoreTable);
-  EXPECT_FALSE(textio::FileExists("KELPA1.IDO"));
+  const textio::FatalStopped stop =
+      kit_testing::StopOf([&] { frame::RunGrading(task); }).value_or(textio::FatalStopped{});
+  EXPECT_EQ(stop.code, textio::kHeapOverflow) << "the run ended normally when 0";
+  EXPECT_EQ(PlaceMasked(stop.report), "Runtime error 203 at @PLACE@.\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA.ERT"), kEarlierScoreTable);
+  EXPECT_FALSE(kit_testing::FileExists("KELPA1.IDO"));
   for (route::AdjacencyRow& row : route::Graph().AdjacencyRows) row.reset();
 }
 

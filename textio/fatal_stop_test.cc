@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/stop_capture.h"
 #include "textio/arguments.h"
 #include "textio/io_error.h"
 
@@ -10,12 +11,8 @@ namespace textio {
 namespace {
 
 FatalStopped StopOf(void (*stop)()) {
-  FatalStopObserver observer;
-  try {
-    stop();
-  } catch (const FatalStopped& stopped) {
-    return stopped;
-  }
+  const std::optional<FatalStopped> stopped = kit_testing::StopOf(stop);
+  if (stopped) return *stopped;
   ADD_FAILURE() << "no fatal stop";
   return {};
 }

@@ -10,11 +10,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "textio/host_fake.h"
+#include "testing/scratch_directory.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
 #include "textio/record_file.h"
-#include "textio/scratch_directory.h"
 #include "textio/text_writer.h"
 
 namespace textio {
@@ -64,12 +63,12 @@ class HostNames : public ::testing::Test {
     return value;
   }
 
-  ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
 };
 
 TEST_F(HostNames, BackslashSeparatesDirectories) {
   std::filesystem::create_directory("tests");
-  WriteBytes("tests/KELPA1.KI", "4");
+  kit_testing::WriteBytes("tests/KELPA1.KI", "4");
   EXPECT_EQ(FirstNumber("tests\\KELPA1.KI"), 4);
   EXPECT_EQ(FirstNumber("tests/KELPA1.KI"), 4);
   EXPECT_EQ(OpenCode("tests\\\\KELPA1.KI"), 0) << "a doubled separator names the same file";
@@ -80,14 +79,14 @@ TEST_F(HostNames, BackslashSeparatesDirectories) {
 
 TEST_F(HostNames, ANameIsCutToItsFirst79Characters) {
   const std::string used(79, 'n');
-  WriteBytes(used, "9");
+  kit_testing::WriteBytes(used, "9");
   EXPECT_EQ(FirstNumber(used + "123456"), 9);
   EXPECT_EQ(OpenCode(std::string(78, 'n') + "x23456"), 2);
 }
 
 TEST_F(HostNames, LetterCaseIsIgnoredWhenOneEntryMatches) {
   std::filesystem::create_directory("tests");
-  WriteBytes("tests/kelpa1.ki", "5");
+  kit_testing::WriteBytes("tests/kelpa1.ki", "5");
   EXPECT_EQ(FirstNumber("tests\\KELPA1.KI"), 5);
   EXPECT_EQ(OpenCode("TESTS\\kelpa1.ki"), 3) << "only the last part of a name is matched";
 
@@ -96,15 +95,16 @@ TEST_F(HostNames, LetterCaseIsIgnoredWhenOneEntryMatches) {
   WriteText(report, "6", 0);
   CloseFile(report);
   ASSERT_EQ(TakeIoError(), 0);
-  EXPECT_EQ(ReadBytes("tests/kelpa1.ki"), "6") << "writing reuses the one matching entry";
-  EXPECT_FALSE(FileExists("tests/KELPA1.KI"));
+  EXPECT_EQ(kit_testing::ReadBytes("tests/kelpa1.ki"), "6")
+      << "writing reuses the one matching entry";
+  EXPECT_FALSE(kit_testing::FileExists("tests/KELPA1.KI"));
 
-  WriteBytes("tests/Kelpa1.ki", "7");
+  kit_testing::WriteBytes("tests/Kelpa1.ki", "7");
   EXPECT_EQ(OpenCode("tests\\KELPA1.KI"), 2) << "two matches: the exact name is used";
 }
 
 TEST_F(HostNames, AnExactNameThatIsADanglingLinkKeepsItsPlace) {
-  WriteBytes("kelpa1.ki", "5");
+  kit_testing::WriteBytes("kelpa1.ki", "5");
   std::filesystem::create_symlink("missing", "KELPA1.KI");
   EXPECT_EQ(OpenCode("KELPA1.KI"), 2) << "the exact name exists, so no other case stands in";
 }
@@ -113,7 +113,7 @@ TEST_F(HostNames, OnlyRegularFilesAreRead) {
   std::filesystem::create_directory("folder");
   ASSERT_EQ(::mkfifo("fifo", 0644), 0);
   std::filesystem::create_symlink("/dev/zero", "zero");
-  WriteBytes("real", "1");
+  kit_testing::WriteBytes("real", "1");
   std::filesystem::create_symlink("real", "link");
   EXPECT_EQ(OpenCode("folder"), 5);
   EXPECT_EQ(OpenCode("fifo"), 5) << "and the open did not wait for a writer";
@@ -126,12 +126,12 @@ TEST_F(HostNames, OnlyRegularFilesAreRead) {
 }
 
 TEST_F(HostNames, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
-  WriteBytes("locked", "1");
+  kit_testing::WriteBytes("locked", "1");
   ASSERT_EQ(::chmod("locked", 0444), 0);
   TextFile file;
   OpenForWriting(file, "locked");
   EXPECT_EQ(TakeIoError(), 5);
-  EXPECT_EQ(ReadBytes("locked"), "1") << "nothing was emptied";
+  EXPECT_EQ(kit_testing::ReadBytes("locked"), "1") << "nothing was emptied";
   RecordFile records;
   OpenRecords(records, "locked", 4);
   EXPECT_EQ(TakeIoError(), 5);
@@ -142,28 +142,6 @@ TEST_F(HostNames, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
   EXPECT_EQ(TakeIoError(), 5);
   OpenForWriting(file, "nowhere\\new");
   EXPECT_EQ(TakeIoError(), 3);
-}
-
-TEST_F(HostNames, FailingHostFailsTheCallItIsToldTo) {
-  WriteBytes("in", "1 2");
-  ScopedFailingHost host;
-  host->FailCall(HostCall::kRead, EIO);
-  TextFile file;
-  OpenForReading(file, "in");
-  ASSERT_EQ(TakeIoError(), 0);
-  EXPECT_EQ(ReadNumber(file), 0);
-  EXPECT_EQ(TakeIoError(), 161);
-  EXPECT_EQ(ReadNumber(file), 1) << "the next read passes again";
-  CloseFile(file);
-
-  host->FailCall(HostCall::kOpenForWriting, EMFILE);
-  OpenForWriting(file, "out");
-  EXPECT_EQ(TakeIoError(), 4);
-  host->FailCall(HostCall::kWrite, ENOSPC);
-  OpenForWriting(file, "out");
-  WriteText(file, "x", 0);
-  CloseFile(file);
-  EXPECT_EQ(TakeIoError(), 101);
 }
 
 }  // namespace

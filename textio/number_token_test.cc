@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "textio/host_memory.h"
+#include "testing/memory_host.h"
+#include "testing/scratch_directory.h"
+#include "testing/unconsumed_text.h"
 #include "textio/io_error.h"
 #include "textio/number_syntax.h"
-#include "textio/scratch_directory.h"
-#include "textio/unconsumed_text.h"
 
 namespace textio {
 namespace {
@@ -123,12 +123,12 @@ std::vector<TokenCase> TokenCases() {
 
 class TokenTest : public ::testing::TestWithParam<TokenCase> {
  protected:
-  ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
 };
 
 TEST_P(TokenTest, StepsGiveTheirResults) {
   const TokenCase& c = GetParam();
-  WriteBytes("in.txt", c.bytes);
+  kit_testing::WriteBytes("in.txt", c.bytes);
   TextFile file;
   OpenForReading(file, "in.txt");
   ASSERT_EQ(TakeIoError(), 0);
@@ -137,7 +137,7 @@ TEST_P(TokenTest, StepsGiveTheirResults) {
         << "step " << i << " (" << c.steps[i].op << ")";
   }
   static_cast<void>(TakeIoError());
-  EXPECT_EQ(Unconsumed(file), c.rest);
+  EXPECT_EQ(kit_testing::Unconsumed(file), c.rest);
   CloseFile(file);
   EXPECT_EQ(TakeIoError(), 0);
 }
@@ -231,17 +231,17 @@ class LineNumbersTest : public ::testing::Test {
       TextFile one_by_one;
       OpenForReading(one_by_one, "line");
       LineRead expected = ReadNumbersOneByOne(one_by_one);
-      expected.rest = Unconsumed(one_by_one);
+      expected.rest = kit_testing::Unconsumed(one_by_one);
       TextFile in_batches;
       OpenForReading(in_batches, "line");
       LineRead got = ReadNumbersInBatches(in_batches, batch_size);
-      got.rest = Unconsumed(in_batches);
+      got.rest = kit_testing::Unconsumed(in_batches);
       ASSERT_EQ(got, expected) << "batches of " << batch_size << ", reads of " << chunk;
       ASSERT_EQ(got.values, expected.values);
     }
   }
 
-  ScopedMemoryHost host_;
+  kit_testing::ScopedMemoryHost host_;
 };
 
 TEST_F(LineNumbersTest, ReadsWhatOneNumberAtATimeReads) {
@@ -274,7 +274,7 @@ TEST_F(LineNumbersTest, PendingCodeReadsNothing) {
   EXPECT_EQ(got.count, 0U);
   EXPECT_TRUE(got.line_ended);
   EXPECT_EQ(TakeIoError(), kInvalidNumber);
-  EXPECT_EQ(Unconsumed(file), " 1 2 3\r\n");
+  EXPECT_EQ(kit_testing::Unconsumed(file), " 1 2 3\r\n");
 }
 
 struct SpellingCase {

@@ -6,21 +6,21 @@
 
 #include <array>
 
+#include "testing/scratch_directory.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace textio {
 namespace {
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
   RecordFile file_;
   std::array<std::uint8_t, 4> record_{};
 };
 
 TEST_F(RecordFileTest, ReadsRecordsInOrderAndIgnoresWhatFollows) {
-  WriteBytes("r", std::string("\x01\x02\x03\x04\xFF\xFF\x00\x00\x09\x09\x09\x09", 12));
+  kit_testing::WriteBytes("r", std::string("\x01\x02\x03\x04\xFF\xFF\x00\x00\x09\x09\x09\x09", 12));
   OpenRecords(file_, "r", 4);
   ReadRecord(file_, record_);
   EXPECT_EQ(record_, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
@@ -31,7 +31,7 @@ TEST_F(RecordFileTest, ReadsRecordsInOrderAndIgnoresWhatFollows) {
 }
 
 TEST_F(RecordFileTest, AShortRecordIsADiskReadError) {
-  WriteBytes("r", "\x01\x02\x03\x04\x05");
+  kit_testing::WriteBytes("r", "\x01\x02\x03\x04\x05");
   OpenRecords(file_, "r", 4);
   ReadRecord(file_, record_);
   EXPECT_EQ(TakeIoError(), 0);
@@ -40,7 +40,7 @@ TEST_F(RecordFileTest, AShortRecordIsADiskReadError) {
 }
 
 TEST_F(RecordFileTest, ReadingGoesOnWhileACodeIsPending) {
-  WriteBytes("r", std::string("\x07\x00\x00\x00", 4));
+  kit_testing::WriteBytes("r", std::string("\x07\x00\x00\x00", 4));
   OpenRecords(file_, "r", 4);
   SetIoError(kInvalidNumber);
   ReadRecord(file_, record_);
@@ -53,7 +53,7 @@ TEST_F(RecordFileTest, OpenFailures) {
   EXPECT_EQ(TakeIoError(), kFileNotFound);
   CloseFile(file_);
   EXPECT_EQ(TakeIoError(), kFileNotOpen);
-  WriteBytes("locked", "12345678");
+  kit_testing::WriteBytes("locked", "12345678");
   ASSERT_EQ(::chmod("locked", 0444), 0);
   OpenRecords(file_, "locked", 4);
   EXPECT_EQ(TakeIoError(), kAccessDenied);

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "testing/failing_host.h"
+#include "testing/scratch_directory.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
-#include "textio/host_fake.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 #include "textio/text_file.h"
 
 namespace textio {
@@ -20,21 +21,16 @@ namespace {
 
 std::string ReasonOf(const std::function<void()>& stop) {
   SetProgramName("kit");
-  FatalStopObserver observer;
-  try {
-    stop();
-  } catch (const FatalStopped& stopped) {
-    static_cast<void>(TakeIoError());
-    return stopped.reason;
-  }
+  const std::optional<FatalStopped> stopped = kit_testing::StopOf(stop);
+  if (stopped) return stopped->reason;
   ADD_FAILURE() << "no fatal stop";
   return {};
 }
 
 TEST(StopReason, NamesTheFileAsTheHostLookedItUpAndTheHostsReason) {
-  const ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
-  WriteBytes("tests/kelpa1.ki", "1\r\n");
+  kit_testing::WriteBytes("tests/kelpa1.ki", "1\r\n");
   const struct {
     const char* name;
     std::string reason;
@@ -63,7 +59,7 @@ TEST(StopReason, NamesTheFileAsTheHostLookedItUpAndTheHostsReason) {
   CloseFile(answer);
   EXPECT_EQ(ReasonOf([] {
               TextFile report("the timing report");
-              WriteBytes("KELPA1.IDO", "");
+              kit_testing::WriteBytes("KELPA1.IDO", "");
               std::filesystem::permissions("KELPA1.IDO", std::filesystem::perms::owner_read);
               OpenForWriting(report, "KELPA1.IDO");
               CheckIo();
@@ -73,10 +69,10 @@ TEST(StopReason, NamesTheFileAsTheHostLookedItUpAndTheHostsReason) {
 }
 
 TEST(StopReason, WithoutANoteOfTheHostTellsWhatTheCodeMeans) {
-  const ScratchDirectory scratch;
-  WriteBytes("KELPA1.BE", "5 2\r\n");
-  ScopedFailingHost host;
-  host->FailCall(HostCall::kRead, EIO);
+  const kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("KELPA1.BE", "5 2\r\n");
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(kit_testing::HostCall::kRead, EIO);
   EXPECT_EQ(ReasonOf([] {
               TextFile input("the test input");
               OpenForReading(input, "KELPA1.BE");
@@ -88,9 +84,9 @@ TEST(StopReason, WithoutANoteOfTheHostTellsWhatTheCodeMeans) {
 }
 
 TEST(StopReason, ARangeCheckNamesTheActivityAndTheValue) {
-  const ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");
-  WriteBytes("KELPA1.BE", "1001\r\n");
+  kit_testing::WriteBytes("KELPA1.BE", "1001\r\n");
   EXPECT_EQ(ReasonOf([] {
               TextFile input("the test input");
               OpenForReading(input, "tests\\..\\KELPA1.BE");
@@ -106,7 +102,7 @@ TEST(StopReason, ARangeCheckNamesTheActivityAndTheValue) {
 // A contestant's answer that did not open costs only the test: its note must not explain a
 // later stop of another kind.
 TEST(StopReason, ATakenFailureExplainsNoLaterStop) {
-  const ScratchDirectory scratch;
+  const kit_testing::ScratchDirectory scratch;
   EXPECT_EQ(ReasonOf([] {
               TextFile answer("the contestant's answer");
               OpenForReading(answer, "KELPA1.KI");

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/scratch_directory.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
-#include "textio/scratch_directory.h"
 
 namespace textio {
 namespace {
 
 class TextFileTest : public ::testing::Test {
  protected:
-  ScratchDirectory scratch_;
+  kit_testing::ScratchDirectory scratch_;
 };
 
 TEST_F(TextFileTest, AFailedOpenLeavesTheFileClosedAndSetsTheCode) {
@@ -33,7 +33,7 @@ TEST_F(TextFileTest, ClosingAFileThatIsNotOpenReplacesAPendingCode) {
 }
 
 TEST_F(TextFileTest, ASuccessfulOpenKeepsAPendingCode) {
-  WriteBytes("in", "1");
+  kit_testing::WriteBytes("in", "1");
   TextFile file;
   SetIoError(kInvalidNumber);
   OpenForReading(file, "in");
@@ -44,8 +44,8 @@ TEST_F(TextFileTest, ASuccessfulOpenKeepsAPendingCode) {
 }
 
 TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
-  WriteBytes("a", "1");
-  WriteBytes("b", "2");
+  kit_testing::WriteBytes("a", "1");
+  kit_testing::WriteBytes("b", "2");
   TextFile file;
   OpenForReading(file, "a");
   EXPECT_EQ(ReadNumber(file), 1);
@@ -56,12 +56,12 @@ TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
 }
 
 TEST_F(TextFileTest, OpeningForWritingEmptiesTheFile) {
-  WriteBytes("out", "old contents");
+  kit_testing::WriteBytes("out", "old contents");
   TextFile file;
   OpenForWriting(file, "out");
   CloseFile(file);
   EXPECT_EQ(TakeIoError(), 0);
-  EXPECT_EQ(ReadBytes("out"), "");
+  EXPECT_EQ(kit_testing::ReadBytes("out"), "");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <functional>
 
+#include "testing/scratch_directory.h"
 #include "textio/io_error.h"
-#include "textio/scratch_directory.h"
 
 namespace textio {
 namespace {
@@ -44,18 +44,18 @@ TEST(Writers, WriteTheirFieldsExactly) {
        "214748364.70"},
   };
   for (const WriterCase& c : cases) {
-    ScratchDirectory scratch;
+    kit_testing::ScratchDirectory scratch;
     TextFile file;
     OpenForWriting(file, "out");
     c.write(file);
     CloseFile(file);
     EXPECT_EQ(TakeIoError(), 0) << c.what;
-    EXPECT_EQ(ReadBytes("out"), c.bytes) << c.what;
+    EXPECT_EQ(kit_testing::ReadBytes("out"), c.bytes) << c.what;
   }
 }
 
 TEST(Writers, WriteNothingWhileAnErrorIsPending) {
-  ScratchDirectory scratch;
+  kit_testing::ScratchDirectory scratch;
   TextFile file;
   OpenForWriting(file, "out");
   WriteText(file, "kept", 0);
@@ -64,11 +64,11 @@ TEST(Writers, WriteNothingWhileAnErrorIsPending) {
   WriteNumber(file, 5, 3);
   CloseFile(file);
   EXPECT_EQ(TakeIoError(), kInvalidNumber) << "closing does not clear the pending code";
-  EXPECT_EQ(ReadBytes("out"), "kept");
+  EXPECT_EQ(kit_testing::ReadBytes("out"), "kept");
 }
 
 TEST(Writers, LongTextPassesThroughTheBuffer) {
-  ScratchDirectory scratch;
+  kit_testing::ScratchDirectory scratch;
   std::string text;
   for (int i = 0; text.size() < 3 * kTextBufferBytes; ++i) text += static_cast<char>(i % 251);
   TextFile file;
@@ -77,11 +77,11 @@ TEST(Writers, LongTextPassesThroughTheBuffer) {
   WriteText(file, text.substr(100), 0);
   CloseFile(file);
   ASSERT_EQ(TakeIoError(), 0);
-  EXPECT_EQ(ReadBytes("out"), text);
+  EXPECT_EQ(kit_testing::ReadBytes("out"), text);
 }
 
 TEST(Writers, AFullDiskShowsAtTheClose) {
-  ScratchDirectory scratch;
+  kit_testing::ScratchDirectory scratch;
   TextFile file;
   OpenForWriting(file, "/dev/full");
   ASSERT_EQ(TakeIoError(), 0);

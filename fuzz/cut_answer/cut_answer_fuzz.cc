@@ -123,7 +123,7 @@ Verdict ReplayByTheRules(fuzzing::ReferenceReader& answer, const Stick& stick,
   return verdict;
 }
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 constexpr const char* kAnswerName = "RUX1.KI";
 // Filled once: the least cost of 199 positions takes a million steps.
 std::vector<std::int64_t>* least_costs = nullptr;

@@ -17,6 +17,7 @@
 #include "fuzz/support/reference_reader.h"
 #include "route/graph_store.h"
 #include "route/graph_test_reader.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 
@@ -112,7 +113,7 @@ class ReferenceGraphReading {
   PlainStore& store_;
 };
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 route::GraphStore* store = nullptr;
 constexpr const char* kTestPrefix = "jury\\";
 
@@ -177,16 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static PlainStore plain;
   PlantEarlierTest(*store, plain);
   std::optional<std::uint16_t> stopped;
-  {
-    const textio::FatalStopObserver observer;
-    try {
-      route::ReadGraphTest(kTestPrefix, 1, *store);
-    } catch (const textio::FatalStopped& stop) {
-      fuzzing::RequireReportForm(stop);
-      stopped = stop.code;
-    }
+  const std::optional<textio::FatalStopped> stop =
+      kit_testing::StopOf([] { route::ReadGraphTest(kTestPrefix, 1, *store); });
+  if (stop) {
+    fuzzing::RequireReportForm(*stop);
+    stopped = stop->code;
   }
-  // A stop leaves its code pending, as it would be when the process ended.
+  // A complete read may leave a code pending for the frame.
   static_cast<void>(textio::TakeIoError());
 
   std::optional<std::uint16_t> expected_stop;

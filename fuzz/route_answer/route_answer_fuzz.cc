@@ -34,7 +34,7 @@ constexpr int kGoal = 5;
 
 constexpr int kJuryAnswers = 5;  // the least numbers -1, 0, 1, 2 and 3
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 constexpr const char* kAnswerName = "KELPA1.KI";
 
 // One test directory for each jury answer, all with the same graph.

@@ -20,6 +20,7 @@
 #include "solver/cut_answer.h"
 #include "solver/cut_problem.h"
 #include "solver/cut_solver.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 
@@ -131,7 +132,7 @@ std::string ExpectedAnswer(const std::vector<std::int64_t>& points) {
   return answer + "\r\n";
 }
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 
 }  // namespace
 
@@ -146,21 +147,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<void>(host->Remove(solver::kAnswerName));
 
   std::optional<textio::IoCode> stopped;
-  {
-    const textio::FatalStopObserver observer;
-    try {
-      // As main runs them.
-      static solver::CutProblem problem;
-      problem = {};
-      solver::ReadCutInput(problem);
-      static solver::CutSolution solution;
-      solution = {};
-      solver::SolveCutCosts(problem, solution);
-      solver::WriteCutAnswer(problem, solution);
-    } catch (const textio::FatalStopped& stop) {
-      fuzzing::RequireReportForm(stop);
-      stopped = stop.code;
-    }
+  const std::optional<textio::FatalStopped> stop = kit_testing::StopOf([] {
+    // As main runs them.
+    static solver::CutProblem problem;
+    problem = {};
+    solver::ReadCutInput(problem);
+    static solver::CutSolution solution;
+    solution = {};
+    solver::SolveCutCosts(problem, solution);
+    solver::WriteCutAnswer(problem, solution);
+  });
+  if (stop) {
+    fuzzing::RequireReportForm(*stop);
+    stopped = stop->code;
   }
   static_cast<void>(textio::TakeIoError());
   fuzzing::RequireEqual(host->TakeConsole(), "", "console");

@@ -14,6 +14,7 @@
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_setup.h"
 #include "fuzz/support/reference_reader.h"
+#include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 
@@ -57,7 +58,7 @@ cut::StickTest EarlierTest() {
   return stick;
 }
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 constexpr const char* kTestPrefix = "jury\\";
 
 }  // namespace
@@ -75,16 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   cut::StickTest stick = EarlierTest();
   std::optional<textio::IoCode> stopped;
-  {
-    const textio::FatalStopObserver observer;
-    try {
-      cut::ReadStickTest(kTestPrefix, 1, stick);
-    } catch (const textio::FatalStopped& stop) {
-      fuzzing::RequireReportForm(stop);
-      stopped = stop.code;
-    }
+  const std::optional<textio::FatalStopped> stop =
+      kit_testing::StopOf([&] { cut::ReadStickTest(kTestPrefix, 1, stick); });
+  if (stop) {
+    fuzzing::RequireReportForm(*stop);
+    stopped = stop->code;
   }
-  // A stop leaves its code pending, as it would be when the process ended.
+  // The capture took a stop's pending code; a complete read must leave none.
   const textio::IoCode left = textio::TakeIoError();
   if (!stopped) fuzzing::RequireEqual(left, 0, "error left pending by a complete read");
   host->SetReadChunk(0);

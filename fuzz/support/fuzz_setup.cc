@@ -4,9 +4,9 @@
 
 namespace fuzzing {
 
-textio::MemoryHost& SetUpFuzzTarget() {
+kit_testing::MemoryHost& SetUpFuzzTarget() {
   // Never destroyed: the fuzzer may end the process from any thread at any moment.
-  static textio::MemoryHost* const host = new textio::MemoryHost;
+  static kit_testing::MemoryHost* const host = new kit_testing::MemoryHost;
   textio::SetHost(host);
   return *host;
 }

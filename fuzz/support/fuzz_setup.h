@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textio/host_memory.h"
+#include "testing/memory_host.h"
 
 namespace fuzzing {
 
 /// Once per target, in LLVMFuzzerInitialize: makes an in-memory host current for the whole run
 /// and returns it.
-textio::MemoryHost& SetUpFuzzTarget();
+kit_testing::MemoryHost& SetUpFuzzTarget();
 
 /// The read size that the low three bits of `selector` pick: whole blocks (0), or reads cut to
 /// 1, 2, 3, 7, 31, 32 or 33 bytes, so that any byte can fall on a block's edge.

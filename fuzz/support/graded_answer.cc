@@ -1,10 +1,11 @@
 #include "fuzz/support/graded_answer.h"
 
 #include "fuzz/support/fuzz_check.h"
+#include "testing/stop_capture.h"
+#include "testing/unconsumed_text.h"
 #include "textio/fatal_stop.h"
 #include "textio/io_error.h"
 #include "textio/text_file.h"
-#include "textio/unconsumed_text.h"
 
 namespace fuzzing {
 
@@ -16,13 +17,11 @@ GradedAnswer GradeAnswer(frame::TaskChecker check, const std::string& test_prefi
   textio::OpenForReading(run.contestant_answer, answer_name);
   textio::OpenForReading(run.jury_answer, run.test_prefix + jury_answer_name);
   RequireEqual(textio::TakeIoError(), 0, "opening the answers");
-  try {
-    check(run, 1);
-  } catch (const textio::FatalStopped& stop) {
-    Require(false, "a contestant's answer made a fatal stop: " + stop.report);
+  if (const auto stop = kit_testing::StopOf([&] { check(run, 1); })) {
+    Require(false, "a contestant's answer made a fatal stop: " + stop->report);
   }
   RequireEqual(textio::TakeIoError(), 0, "error left pending by the checker");
-  GradedAnswer graded{run.scores.PointsOf(1), textio::Unconsumed(run.contestant_answer)};
+  GradedAnswer graded{run.scores.PointsOf(1), kit_testing::Unconsumed(run.contestant_answer)};
   textio::CloseFile(run.contestant_answer);
   textio::CloseFile(run.jury_answer);
   RequireEqual(textio::TakeIoError(), 0, "closing the answers");

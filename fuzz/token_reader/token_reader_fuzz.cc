@@ -22,11 +22,11 @@
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_setup.h"
 #include "fuzz/support/reference_reader.h"
+#include "testing/unconsumed_text.h"
 #include "textio/arguments.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
 #include "textio/text_file.h"
-#include "textio/unconsumed_text.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr int kStuckCalls = 3;
 constexpr std::size_t kSmallFile = 4096;
 constexpr std::size_t kLargeFileChunkFactor = 997;
 
-textio::MemoryHost* host = nullptr;
+kit_testing::MemoryHost* host = nullptr;
 constexpr const char* kFileName = "tokens.txt";
 
 std::string ShapeFile(std::uint8_t shape, std::size_t before_edge, std::string_view text) {
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   fuzzing::RequireEqual(textio::TakeIoError(), reference.TakeIoError(), "last TakeIoError");
-  fuzzing::RequireEqual(textio::Unconsumed(file), reference.Rest(), "bytes left unconsumed");
+  fuzzing::RequireEqual(kit_testing::Unconsumed(file), reference.Rest(), "bytes left unconsumed");
   textio::CloseFile(file);
   fuzzing::RequireEqual(textio::TakeIoError(), 0, "close");
   host->SetReadChunk(0);

@@ -1,12 +1,13 @@
 // Test support: running one program as a child, in a given directory, with standard output to
-// a file and standard input from /dev/null, and what it cost. The wall time is taken around
-// fork and wait4, the CPU time and the peak resident memory from the child's resource usage.
+// a file and standard input from /dev/null, and what it cost. The program is started through the
+// process seam; the wall time is taken around its start and its end, the CPU time and the peak
+// resident memory from its resource usage.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace textio {
+namespace kit_testing {
 
 struct ChildLimits {
   /// A child still running after this many seconds is killed; 0 waits as long as it takes.
@@ -36,4 +37,16 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& direc
                   const std::string& output_path, const ChildLimits& limits = {},
                   const std::string& error_path = {});
 
-}  // namespace textio
+/// How a program ended and what it wrote on standard output, as a person at a shell sees it.
+struct ConsoleRun {
+  int status = -1;  // the exit status; -1 when the program did not exit by itself
+  std::string console;
+};
+
+/// Runs `argv` in the current directory with standard output to the file `console_path`, kept
+/// for the test to look at, and standard error to `error_path` (empty: this process's).
+ConsoleRun RunForConsole(const std::vector<std::string>& argv,
+                         const std::string& console_path = "console.out",
+                         const std::string& error_path = {});
+
+}  // namespace kit_testing

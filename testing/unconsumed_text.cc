@@ -1,8 +1,8 @@
-#include "textio/unconsumed_text.h"
+#include "testing/unconsumed_text.h"
 
-namespace textio {
+namespace kit_testing {
 
-std::string Unconsumed(TextFile& file) {
+std::string Unconsumed(textio::TextFile& file) {
   std::string rest;
   while (file.Refill()) {
     rest.append(reinterpret_cast<const char*>(file.next()),
@@ -12,4 +12,4 @@ std::string Unconsumed(TextFile& file) {
   return rest;
 }
 
-}  // namespace textio
+}  // namespace kit_testing

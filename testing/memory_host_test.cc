@@ -1,7 +1,7 @@
 // The in-memory host behaves as the kit expects of a host: the codes of missing files and
 // directories, bytes written read back whole, reads cut short at any size, handles reused, and
 // standard output kept apart from the files.
-#include "textio/host_memory.h"
+#include "testing/memory_host.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace textio {
 namespace {
 
 TEST(MemoryHost, TellsAMissingFileFromAMissingDirectory) {
-  ScopedMemoryHost host;
+  kit_testing::ScopedMemoryHost host;
   host->AddFile("jury\\RUX1.BE", "10\r\n");
   struct Row {
     const char* name;
@@ -36,7 +36,7 @@ TEST(MemoryHost, TellsAMissingFileFromAMissingDirectory) {
 }
 
 TEST(MemoryHost, ReadsBackWhatWasWrittenInReadsOfAnySize) {
-  ScopedMemoryHost host;
+  kit_testing::ScopedMemoryHost host;
   TextFile out;
   OpenForWriting(out, "numbers");
   for (int n = 1; n <= 500; ++n) {
@@ -59,7 +59,7 @@ TEST(MemoryHost, ReadsBackWhatWasWrittenInReadsOfAnySize) {
 }
 
 TEST(MemoryHost, KeepsTheOldBytesForAReaderWhenTheFileIsWrittenAnewOrRemoved) {
-  ScopedMemoryHost host;
+  kit_testing::ScopedMemoryHost host;
   host->AddFile("a", "old");
   const HostOpen reader = host->OpenForReading("a");
   ASSERT_EQ(reader.code, kNoError);
@@ -82,7 +82,7 @@ TEST(MemoryHost, KeepsTheOldBytesForAReaderWhenTheFileIsWrittenAnewOrRemoved) {
 }
 
 TEST(MemoryHost, KeepsStandardOutputApartFromTheFiles) {
-  ScopedMemoryHost host;
+  kit_testing::ScopedMemoryHost host;
   TextFile& console = StandardOutput();
   WriteText(console, "1 .", 0);
   ASSERT_EQ(TakeIoError(), kNoError);

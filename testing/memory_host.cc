@@ -1,10 +1,10 @@
-#include "textio/host_memory.h"
+#include "testing/memory_host.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace textio {
+namespace kit_testing {
 namespace {
 
 // Above standard input, output and error, as the operating system would hand them out.
@@ -13,30 +13,30 @@ constexpr int kFirstHandle = 3;
 }  // namespace
 
 void MemoryHost::AddFile(std::string_view kit_name, std::string bytes) {
-  files_[HostSpelling(kit_name)] = std::make_shared<std::string>(std::move(bytes));
+  files_[textio::HostSpelling(kit_name)] = std::make_shared<std::string>(std::move(bytes));
 }
 
 const std::string* MemoryHost::FindFile(std::string_view kit_name) const {
-  const auto found = files_.find(HostSpelling(kit_name));
+  const auto found = files_.find(textio::HostSpelling(kit_name));
   return found == files_.end() ? nullptr : found->second.get();
 }
 
 std::string MemoryHost::TakeConsole() { return std::exchange(console_, std::string()); }
 
-IoCode MemoryHost::MissingCode(const std::string& spelled) const {
+textio::IoCode MemoryHost::MissingCode(const std::string& spelled) const {
   const std::size_t slash = spelled.find_last_of('/');
-  if (slash == std::string::npos) return kFileNotFound;
+  if (slash == std::string::npos) return textio::kFileNotFound;
   const std::string_view directory(spelled.data(), slash + 1);
   const auto next = files_.lower_bound(directory);
   const bool directory_exists = next != files_.end() && next->first.starts_with(directory);
-  return directory_exists ? kFileNotFound : kPathNotFound;
+  return directory_exists ? textio::kFileNotFound : textio::kPathNotFound;
 }
 
-HostOpen MemoryHost::Open(Bytes bytes, std::size_t position) {
+textio::HostOpen MemoryHost::Open(Bytes bytes, std::size_t position) {
   auto free = std::find_if(open_.begin(), open_.end(), [](const OpenFile& f) { return !f.bytes; });
   if (free == open_.end()) free = open_.insert(open_.end(), OpenFile{});
   *free = OpenFile{std::move(bytes), position};
-  return {kFirstHandle + static_cast<int>(free - open_.begin()), kNoError};
+  return {kFirstHandle + static_cast<int>(free - open_.begin()), textio::kNoError};
 }
 
 MemoryHost::OpenFile* MemoryHost::Find(int handle) {
@@ -45,73 +45,73 @@ MemoryHost::OpenFile* MemoryHost::Find(int handle) {
   return &open_[index];
 }
 
-HostOpen MemoryHost::OpenForReading(std::string_view kit_name) {
-  const std::string spelled = HostSpelling(kit_name);
+textio::HostOpen MemoryHost::OpenForReading(std::string_view kit_name) {
+  const std::string spelled = textio::HostSpelling(kit_name);
   const auto found = files_.find(spelled);
   if (found == files_.end()) return {-1, MissingCode(spelled)};
   return Open(found->second, 0);
 }
 
-HostOpen MemoryHost::OpenForWriting(std::string_view kit_name) {
-  Bytes& bytes = files_[HostSpelling(kit_name)];
+textio::HostOpen MemoryHost::OpenForWriting(std::string_view kit_name) {
+  Bytes& bytes = files_[textio::HostSpelling(kit_name)];
   // A new file rather than an emptied one: a reader still holding the old bytes keeps them.
   bytes = std::make_shared<std::string>();
   return Open(bytes, 0);
 }
 
-HostOpen MemoryHost::OpenForUpdate(std::string_view kit_name) {
-  const std::string spelled = HostSpelling(kit_name);
+textio::HostOpen MemoryHost::OpenForUpdate(std::string_view kit_name) {
+  const std::string spelled = textio::HostSpelling(kit_name);
   const auto found = files_.find(spelled);
   if (found == files_.end()) return {-1, MissingCode(spelled)};
   return Open(found->second, 0);
 }
 
-HostTransfer MemoryHost::Read(int handle, std::span<std::uint8_t> into) {
+textio::HostTransfer MemoryHost::Read(int handle, std::span<std::uint8_t> into) {
   OpenFile* const file = Find(handle);
-  if (file == nullptr) return {0, kGeneralFailure};
+  if (file == nullptr) return {0, textio::kGeneralFailure};
   if (read_chunk_ != 0) into = into.first(std::min(into.size(), read_chunk_));
   const std::size_t left = file->bytes->size() - std::min(file->position, file->bytes->size());
   const std::size_t count = std::min(into.size(), left);
   std::memcpy(into.data(), file->bytes->data() + file->position, count);
   file->position += count;
-  return {count, kNoError};
+  return {count, textio::kNoError};
 }
 
-IoCode MemoryHost::Write(int handle, std::span<const std::uint8_t> bytes) {
+textio::IoCode MemoryHost::Write(int handle, std::span<const std::uint8_t> bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (handle == kStandardOutputHandle) {
+  if (handle == textio::kStandardOutputHandle) {
     console_ += text;
   } else {
     OpenFile* const file = Find(handle);
-    if (file == nullptr) return kGeneralFailure;
+    if (file == nullptr) return textio::kGeneralFailure;
     file->bytes->replace(std::min(file->position, file->bytes->size()), text.size(), text);
     file->position += text.size();
   }
   bytes_written_ += bytes.size();
-  return kNoError;
+  return textio::kNoError;
 }
 
-IoCode MemoryHost::Close(int handle) {
+textio::IoCode MemoryHost::Close(int handle) {
   OpenFile* const file = Find(handle);
-  if (file == nullptr) return kGeneralFailure;
+  if (file == nullptr) return textio::kGeneralFailure;
   *file = OpenFile{};
-  return kNoError;
+  return textio::kNoError;
 }
 
-IoCode MemoryHost::Remove(std::string_view kit_name) {
-  const std::string spelled = HostSpelling(kit_name);
+textio::IoCode MemoryHost::Remove(std::string_view kit_name) {
+  const std::string spelled = textio::HostSpelling(kit_name);
   if (files_.erase(spelled) == 0) return MissingCode(spelled);
-  return kNoError;
+  return textio::kNoError;
 }
 
-IoCode MemoryHost::Rename(std::string_view from_kit_name, std::string_view to_kit_name) {
-  const std::string from = HostSpelling(from_kit_name);
+textio::IoCode MemoryHost::Rename(std::string_view from_kit_name, std::string_view to_kit_name) {
+  const std::string from = textio::HostSpelling(from_kit_name);
   const auto found = files_.find(from);
   if (found == files_.end()) return MissingCode(from);
   Bytes bytes = std::move(found->second);
   files_.erase(found);
-  files_[HostSpelling(to_kit_name)] = std::move(bytes);
-  return kNoError;
+  files_[textio::HostSpelling(to_kit_name)] = std::move(bytes);
+  return textio::kNoError;
 }
 
-}  // namespace textio
+}  // namespace kit_testing

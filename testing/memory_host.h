@@ -12,11 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/scoped_host.h"
 #include "textio/host.h"
 
-namespace textio {
+namespace kit_testing {
 
-class MemoryHost final : public Host {
+class MemoryHost final : public textio::Host {
  public:
   /// Makes `bytes` readable under this name, replacing any file of that name.
   void AddFile(std::string_view kit_name, std::string bytes);
@@ -29,14 +30,14 @@ class MemoryHost final : public Host {
   /// 0: a read fills what it is given; otherwise it hands over at most `bytes` at a time.
   void SetReadChunk(std::size_t bytes) { read_chunk_ = bytes; }
 
-  HostOpen OpenForReading(std::string_view kit_name) override;
-  HostOpen OpenForWriting(std::string_view kit_name) override;
-  HostOpen OpenForUpdate(std::string_view kit_name) override;
-  HostTransfer Read(int handle, std::span<std::uint8_t> into) override;
-  IoCode Write(int handle, std::span<const std::uint8_t> bytes) override;
-  IoCode Close(int handle) override;
-  IoCode Remove(std::string_view kit_name) override;
-  IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) override;
+  textio::HostOpen OpenForReading(std::string_view kit_name) override;
+  textio::HostOpen OpenForWriting(std::string_view kit_name) override;
+  textio::HostOpen OpenForUpdate(std::string_view kit_name) override;
+  textio::HostTransfer Read(int handle, std::span<std::uint8_t> into) override;
+  textio::IoCode Write(int handle, std::span<const std::uint8_t> bytes) override;
+  textio::IoCode Close(int handle) override;
+  textio::IoCode Remove(std::string_view kit_name) override;
+  textio::IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) override;
 
  private:
   // Shared with the open files, so that a file removed while open stays readable, as on POSIX.
@@ -47,9 +48,9 @@ class MemoryHost final : public Host {
     std::size_t position = 0;
   };
 
-  HostOpen Open(Bytes bytes, std::size_t position);
+  textio::HostOpen Open(Bytes bytes, std::size_t position);
   OpenFile* Find(int handle);
-  IoCode MissingCode(const std::string& spelled) const;
+  textio::IoCode MissingCode(const std::string& spelled) const;
 
   std::map<std::string, Bytes, std::less<>> files_;
   std::vector<OpenFile> open_;  // indexed by handle - kFirstHandle
@@ -59,17 +60,6 @@ class MemoryHost final : public Host {
 };
 
 /// Makes a MemoryHost current for the lifetime of the guard.
-class ScopedMemoryHost {
- public:
-  ScopedMemoryHost() { SetHost(&host_); }
-  ~ScopedMemoryHost() { SetHost(nullptr); }
-  ScopedMemoryHost(const ScopedMemoryHost&) = delete;
-  ScopedMemoryHost& operator=(const ScopedMemoryHost&) = delete;
-  MemoryHost& operator*() { return host_; }
-  MemoryHost* operator->() { return &host_; }
+using ScopedMemoryHost = ScopedHost<MemoryHost>;
 
- private:
-  MemoryHost host_;
-};
-
-}  // namespace textio
+}  // namespace kit_testing

@@ -1,11 +1,13 @@
 // Test support: a fresh temporary directory that is the current directory while the object
-// lives, with helpers to plant and read files byte for byte.
+// lives, removed with everything in it (read-only files too) when the object goes.
 #pragma once
 
+#include <filesystem>
 #include <string>
-#include <string_view>
 
-namespace textio {
+#include "testing/file_bytes.h"
+
+namespace kit_testing {
 
 class ScratchDirectory {
  public:
@@ -21,9 +23,4 @@ class ScratchDirectory {
   std::string previous_;
 };
 
-void WriteBytes(const std::string& name, std::string_view bytes);
-/// The file's bytes; "<missing>" when it cannot be read.
-std::string ReadBytes(const std::string& name);
-bool FileExists(const std::string& name);
-
-}  // namespace textio
+}  // namespace kit_testing

@@ -2,7 +2,7 @@
 // and more file handles than some tests leave a program.
 #pragma once
 
-namespace textio {
+namespace kit_testing {
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kSanitizedBuild = true;
@@ -16,4 +16,4 @@ inline constexpr bool kSanitizedBuild = false;
 inline constexpr bool kSanitizedBuild = false;
 #endif
 
-}  // namespace textio
+}  // namespace kit_testing

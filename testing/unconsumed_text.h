@@ -6,9 +6,9 @@
 
 #include "textio/text_file.h"
 
-namespace textio {
+namespace kit_testing {
 
 /// Every byte of `file` not consumed yet, read out through its buffer to the end.
-std::string Unconsumed(TextFile& file);
+std::string Unconsumed(textio::TextFile& file);
 
-}  // namespace textio
+}  // namespace kit_testing

@@ -1,0 +1,83 @@
+#include "testing/failing_host.h"
+
+namespace kit_testing {
+namespace {
+
+// As the operating system's host maps each call's failures.
+textio::HostAccess AccessOf(HostCall call) {
+  switch (call) {
+    case HostCall::kOpenForWriting:
+    case HostCall::kWrite:
+    case HostCall::kClose:
+    case HostCall::kRemove:
+    case HostCall::kRename:
+      return textio::HostAccess::kWrite;
+    default:
+      return textio::HostAccess::kRead;
+  }
+}
+
+textio::Host& System() { return textio::OperatingSystemHost(); }
+
+}  // namespace
+
+void FailingHost::FailCall(HostCall call, int error_number, int skip) {
+  call_ = call;
+  error_number_ = error_number;
+  skip_ = skip;
+}
+
+std::optional<textio::IoCode> FailingHost::Due(HostCall call) {
+  if (skip_ < 0 || call != call_) return std::nullopt;
+  if (skip_-- > 0) return std::nullopt;
+  return textio::HostErrorCode(error_number_, AccessOf(call), true);
+}
+
+textio::HostOpen FailingHost::OpenForReading(std::string_view kit_name) {
+  if (auto code = Due(HostCall::kOpenForReading)) return {-1, *code};
+  return System().OpenForReading(kit_name);
+}
+
+textio::HostOpen FailingHost::OpenForWriting(std::string_view kit_name) {
+  if (auto code = Due(HostCall::kOpenForWriting)) return {-1, *code};
+  return System().OpenForWriting(kit_name);
+}
+
+textio::HostOpen FailingHost::OpenForUpdate(std::string_view kit_name) {
+  if (auto code = Due(HostCall::kOpenForUpdate)) return {-1, *code};
+  return System().OpenForUpdate(kit_name);
+}
+
+textio::HostTransfer FailingHost::Read(int handle, std::span<std::uint8_t> into) {
+  if (auto code = Due(HostCall::kRead)) return {0, *code};
+  return System().Read(handle, into);
+}
+
+textio::IoCode FailingHost::Write(int handle, std::span<const std::uint8_t> bytes) {
+  if (auto code = Due(HostCall::kWrite)) return *code;
+  return System().Write(handle, bytes);
+}
+
+textio::IoCode FailingHost::Close(int handle) {
+  const textio::IoCode closed = System().Close(handle);
+  // The handle is released even when the close is made to fail, as a host would do.
+  if (auto code = Due(HostCall::kClose)) return *code;
+  return closed;
+}
+
+textio::IoCode FailingHost::Remove(std::string_view kit_name) {
+  if (auto code = Due(HostCall::kRemove)) return *code;
+  return System().Remove(kit_name);
+}
+
+textio::IoCode FailingHost::Rename(std::string_view from_kit_name, std::string_view to_kit_name) {
+  if (auto code = Due(HostCall::kRename)) return *code;
+  return System().Rename(from_kit_name, to_kit_name);
+}
+
+bool FailingHost::IsDirectory(std::string_view kit_name) {
+  if (Due(HostCall::kIsDirectory)) return false;
+  return System().IsDirectory(kit_name);
+}
+
+}  // namespace kit_testing

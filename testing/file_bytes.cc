@@ -1,0 +1,28 @@
+#include "testing/file_bytes.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kit_testing {
+
+void WriteBytes(const std::filesystem::path& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + name.string());
+}
+
+std::string ReadBytes(const std::filesystem::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool FileExists(const std::filesystem::path& name) {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
+}
+
+}  // namespace kit_testing

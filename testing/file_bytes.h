@@ -1,0 +1,18 @@
+// Test support: planting and reading files byte for byte, without the kit's host in between, so
+// that a test sees exactly what a program left on disk.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kit_testing {
+
+/// Creates or empties the file and writes `bytes`; throws when they cannot all be written.
+void WriteBytes(const std::filesystem::path& name, std::string_view bytes);
+/// The file's bytes; "<missing>" when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& name);
+/// Whether anything is there under the name, a dangling link included.
+bool FileExists(const std::filesystem::path& name);
+
+}  // namespace kit_testing
