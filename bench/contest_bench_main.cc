@@ -144,9 +144,14 @@ std::string ExpectedCsv(int contestants) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_contest BIN_DIR [--contestants N] [--rounds N]\n");
-    return 64;
+  constexpr const char* kUsage = "usage: bench_contest BIN_DIR [--contestants N] [--rounds N]\n";
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, argc >= 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr);
+    return argc >= 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+  }
+  if (!fs::is_regular_file(fs::path(argv[1]) / "contest_runner")) {
+    std::fprintf(stderr, "bench_contest: no contest_runner in %s\n", argv[1]);
+    return 2;
   }
   int contestants = 200;
   int rounds = 3;
