@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "process/process.h"
+#include "testing/box_probe.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -56,6 +57,9 @@ std::vector<std::string> Lines(const fs::path& path) {
 class ContestRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!kit_testing::CanMakeBoxes((fs::path(KIT_BIN_DIR) / "timing_runner").string())) {
+      GTEST_SKIP() << "no box can be made on this machine";
+    }
     // Orphans of the programs under test come here, so that a test sees and ends them.
     process::BecomeReaperOfDescendants();
     root_ = scratch_.path();

@@ -4,12 +4,14 @@
 // the files it must leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/box_probe.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -92,6 +94,14 @@ std::string WithVersion(std::string golden, const std::string& program) {
   return golden;
 }
 
+// A confined timing_runner that gets as far as its runs (past the command line, 64, and the
+// ranges of COUNT and LIMIT, 201) needs a box.
+bool NeedsABox(const std::vector<std::string>& argv, int expected_status) {
+  const bool runner = fs::path(argv[0]).filename() == "timing_runner";
+  const bool unconfined = std::find(argv.begin(), argv.end(), "--unconfined") != argv.end();
+  return runner && !unconfined && expected_status != 64 && expected_status != 201;
+}
+
 class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, ProducesItsExactBytes) {
@@ -116,12 +126,16 @@ TEST_P(GoldenCase, ProducesItsExactBytes) {
   ASSERT_FALSE(argv.empty());
   const std::string program = argv[0];
   argv[0] = (fs::path(KIT_BIN_DIR) / argv[0]).string();
+  const int expected_status = std::stoi(kit_testing::ReadBytes(case_dir / "status"));
+  if (NeedsABox(argv, expected_status) && !kit_testing::CanMakeBoxes(argv[0])) {
+    GTEST_SKIP() << "no box can be made on this machine";
+  }
   const fs::path output = captured / "stdout";
   const fs::path error = captured / "stderr";
   const Outcome outcome = RunProgram(argv, run_dir, output, error);
 
   EXPECT_FALSE(outcome.timed_out) << "the program did not finish";
-  EXPECT_EQ(outcome.status, std::stoi(kit_testing::ReadBytes(case_dir / "status")));
+  EXPECT_EQ(outcome.status, expected_status);
   const std::string golden = WithVersion(kit_testing::ReadBytes(case_dir / "stdout"), program);
   const std::string actual = kit_testing::ReadBytes(output);
   EXPECT_TRUE(MatchesGolden(actual, golden)) << "stdout:\n" << actual << "\nexpected:\n" << golden;
