@@ -66,8 +66,7 @@ class ContestRunnerTest : public ::testing::Test {
     fs::copy(KIT_EXAMPLE_CONTEST, root_ / "contest", fs::copy_options::recursive);
     fs::create_directory(root_ / "bin");
     // contest_runner finds the kit's programs beside itself: a copy of it, the real graders and
-    // a timing_runner that records in which pair's folder it ran. Until the runner takes
-    // options, they are dropped for it.
+    // a timing_runner that records in which pair's folder it ran.
     fs::copy_file(fs::path(KIT_BIN_DIR) / "contest_runner", root_ / "bin" / "contest_runner");
     for (const char* grader : {"route_grader", "cut_grader"}) {
       fs::create_symlink(fs::path(KIT_BIN_DIR) / grader, root_ / "bin" / grader);
@@ -75,9 +74,6 @@ class ContestRunnerTest : public ::testing::Test {
     const std::string runner = (fs::path(KIT_BIN_DIR) / "timing_runner").string();
     std::string shim = "#!/bin/sh\n";
     shim += "pwd >> '" + (root_ / "runs.log").string() + "'\n";
-    shim += "if ! '" + runner + "' --version 2>/dev/null | grep -q '^timing_runner '; then\n";
-    shim += "  while [ \"${1#--}\" != \"$1\" ]; do shift; done\n";
-    shim += "fi\n";
     shim += "exec '" + runner + "' \"$@\"\n";
     kit_testing::WriteBytes(root_ / "bin" / "timing_runner", shim);
     fs::permissions(root_ / "bin" / "timing_runner", fs::perms::owner_all);
