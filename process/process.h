@@ -135,7 +135,8 @@ struct Pipe {
 };
 Pipe MakePipe();
 /// Reads what is there without waiting; empty at the end or when nothing is waiting.
-std::string ReadAvailable(int handle);
+/// At most `at_most` bytes, so that a writer that keeps up cannot keep the reader reading.
+std::string ReadAvailable(int handle, std::size_t at_most = SIZE_MAX);
 /// Reads to the end.
 std::string ReadAll(int handle);
 /// Writes all bytes; false when the other side is gone.

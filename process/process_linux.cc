@@ -230,15 +230,17 @@ Pipe MakePipe() {
   return {ends[0], ends[1]};
 }
 
-std::string ReadAvailable(int handle) {
+std::string ReadAvailable(int handle, std::size_t at_most) {
   std::string bytes;
   std::array<char, 65536> block{};
-  for (;;) {
-    const ssize_t got = read(handle, block.data(), block.size());
+  while (bytes.size() < at_most) {
+    const std::size_t wanted = std::min(block.size(), at_most - bytes.size());
+    const ssize_t got = read(handle, block.data(), wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return bytes;
     bytes.append(block.data(), static_cast<std::size_t>(got));
   }
+  return bytes;
 }
 
 std::string ReadAll(int handle) {

@@ -264,6 +264,13 @@ TEST_F(Confined, TheProgramsStandardErrorIsKeptAndEndsInItsTail) {
   EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR"), all.substr(all.size() - 4096));
 }
 
+TEST_F(Confined, AProgramThatWritesItsStandardErrorWithoutEndIsStoppedAtALimit) {
+  Run({"--wall=10"}, {"shout", "-1"}, 1, "5");
+  const std::string status = Status();
+  EXPECT_TRUE(status == "wall-limit" || status == "time-limit") << Details();
+  EXPECT_EQ(Read("KELPA1.ERR").size(), 4096u);
+}
+
 TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {
   if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3 here";
   kit_testing::WriteBytes("solve.py",

@@ -14,6 +14,9 @@ using std::chrono::milliseconds;
 // waiting on a device cannot die before the device answers).
 constexpr milliseconds kReapPatience{5000};
 constexpr std::int64_t kBytesPerKib = 1024;
+// What is read of the program's standard error at one look: a program that writes without end
+// must not keep the runner from its limits. A pipe holds 64 KiB.
+constexpr std::size_t kErrorBytesPerLook = std::size_t{1} << 20;
 
 class Watch {
  public:
@@ -116,7 +119,8 @@ class Watch {
 
   void TakeErrorOutput() {
     if (processes_.error_handle >= 0) {
-      KeepTail(result_.error_tail, process::ReadAvailable(processes_.error_handle));
+      KeepTail(result_.error_tail,
+               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook));
     }
   }
 

@@ -210,9 +210,9 @@ int Escape() {
   return unshared || traced || mounted || keyed || privileged ? 0 : kRefused;
 }
 
-// Writes `lines` numbered lines to standard error, then crashes.
+// Writes `lines` numbered lines to standard error (without end for -1), then crashes.
 int ShoutAndCrash(int lines) {
-  for (int line = 1; line <= lines; ++line) std::fprintf(stderr, "line %d\n", line);
+  for (int line = 1; lines < 0 || line <= lines; ++line) std::fprintf(stderr, "line %d\n", line);
   std::fflush(stderr);
   signal(SIGSEGV, SIG_DFL);
   raise(SIGSEGV);
