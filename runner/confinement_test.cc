@@ -268,7 +268,7 @@ TEST_F(Confined, AProgramThatWritesItsStandardErrorWithoutEndIsStoppedAtALimit) 
   Run({"--wall=10"}, {"shout", "-1"}, 1, "5");
   const std::string status = Status();
   EXPECT_TRUE(status == "wall-limit" || status == "time-limit") << Details();
-  EXPECT_EQ(Read("KELPA1.ERR").size(), 4096u);
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR").size(), 4096u);
 }
 
 TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {
