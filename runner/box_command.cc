@@ -7,10 +7,10 @@
 namespace runner {
 namespace {
 
-// Files of /etc that dynamically linked programs and interpreters read at start-up; the rest of
-// /etc stays out of the box.
-constexpr std::array kSystemFiles = {"/etc/ld.so.cache", "/etc/ld.so.conf", "/etc/ld.so.conf.d",
-                                     "/etc/alternatives", "/etc/localtime"};
+// What of /etc programs need to start: the loader's cache of libraries, and the links that
+// name the system's chosen interpreters (/usr/bin/java leads there). The rest of /etc stays out
+// of the box; each bind costs about half a millisecond of every test.
+constexpr std::array kSystemFiles = {"/etc/ld.so.cache", "/etc/alternatives"};
 constexpr std::array kDevices = {"/dev/null", "/dev/zero", "/dev/random", "/dev/urandom"};
 constexpr std::array kTopDirectoryNames = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
 
