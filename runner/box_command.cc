@@ -9,7 +9,7 @@ namespace {
 
 // What of /etc programs need to start: the loader's cache of libraries, and the links that
 // name the system's chosen interpreters (/usr/bin/java leads there). The rest of /etc stays out
-// of the box; each bind costs about half a millisecond of every test.
+// of the box, and every bind left out is one mount less in the making of every box.
 constexpr std::array kSystemFiles = {"/etc/ld.so.cache", "/etc/alternatives"};
 constexpr std::array kDevices = {"/dev/null", "/dev/zero", "/dev/random", "/dev/urandom"};
 constexpr std::array kTopDirectoryNames = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
