@@ -153,9 +153,6 @@ void Rewind(int handle);
 /// less the umask); it closes on execution unless kept. -1 with errno set when it cannot be opened.
 int OpenOutputFile(const std::string& path);
 
-/// A handle that names a file without opening it for reading (O_PATH), for binding it into a
-/// box; -1 with errno set when the file cannot be reached.
-int OpenPathHandle(const std::string& path);
 /// The path of this process's own executable.
 std::string OwnExecutable();
 

@@ -97,16 +97,12 @@ void CloseAllBut(const int* kept, std::size_t count) {
   }
   const int null_device = open("/dev/null", O_RDWR);
   if (null_device < 0) Fail(report, errno);
-  if (!PlaceHandle(request.input, STDIN_FILENO, null_device) ||
-      !PlaceHandle(request.output, STDOUT_FILENO, null_device) ||
-      !PlaceHandle(request.error, STDERR_FILENO, null_device)) {
-    Fail(report, errno);
+  const int standard[] = {request.input, request.output, request.error};
+  for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+    if (!PlaceHandle(standard[target], target, null_device)) Fail(report, errno);
   }
-  for (const int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    const int handle = target == STDIN_FILENO    ? request.input
-                       : target == STDOUT_FILENO ? request.output
-                                                 : request.error;
-    if (handle == kClosedHandle) close(target);
+  for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+    if (standard[target] == kClosedHandle) close(target);
   }
   if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) Fail(report, errno);
   for (const int handle : request.kept_handles) fcntl(handle, F_SETFD, 0);
@@ -282,8 +278,6 @@ void Rewind(int handle) { lseek(handle, 0, SEEK_SET); }
 int OpenOutputFile(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
-
-int OpenPathHandle(const std::string& path) { return open(path.c_str(), O_PATH | O_CLOEXEC); }
 
 std::string OwnExecutable() {
   std::array<char, PATH_MAX> path{};

@@ -52,7 +52,6 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   Add(command, {"--dir", kBoxWorkDirectory, "--dir", "/box/tmp", "--symlink", "/box/tmp", "/tmp"});
   const std::string input_path = std::string(kBoxWorkDirectory) + "/" + layout.input_name;
   Add(command, {"--file", std::to_string(layout.input_handle), input_path});
-  // A copy, not a bind: the box's user may not reach the program where the jury keeps it.
   if (layout.program_handle >= 0) {
     Add(command,
         {"--perms", "0555", "--ro-bind-data", std::to_string(layout.program_handle), kBoxProgram});

@@ -137,7 +137,7 @@ int KeepBox(const std::vector<std::string>& words) {
   request.limits = orders->limits;
   const process::Started started = process::Start(request);
   KeeperReport report;
-  report.exec_error = started.pid < 0 ? EAGAIN : started.exec_error;
+  report.exec_error = started.exec_error;
   process::Ended program;
   if (started.pid >= 0) program = WaitForProgram(started.pid);
   EndEverythingElse();

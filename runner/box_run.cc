@@ -46,13 +46,13 @@ std::vector<std::string> InnerProgramCommand(const std::vector<std::string>& com
   return inner;
 }
 
-// The handles a box is made from, closed when the run is over.
+// The handles of one box that are its own, closed when its run is over.
 class BoxHandles {
  public:
   BoxHandles() = default;
   ~BoxHandles() {
-    for (const int handle : {program, keeper, filter, answer, status.read, status.write,
-                             report.read, report.write, errors.read, errors.write}) {
+    for (const int handle : {answer, status.read, status.write, report.read, report.write,
+                             errors.read, errors.write}) {
       process::CloseHandle(handle);
     }
   }
@@ -66,10 +66,6 @@ class BoxHandles {
     }
   }
 
-  int program = -1;
-  int keeper = -1;
-  std::string keeper_path;
-  int filter = -1;
   int answer = -1;
   process::Pipe status;
   process::Pipe report;
@@ -100,24 +96,31 @@ pid_t ReadKeeperId(int status_handle) {
 
 process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
                                const std::vector<std::string>& inner_command) {
+  const BoxMaterials& materials = *request.materials;
+  // The box reads what it copies in from the start; so did the box of the test before.
+  for (const int handle :
+       {materials.keeper_handle, materials.program_handle, materials.filter_handle}) {
+    if (handle >= 0) process::Rewind(handle);
+  }
   BoxLayout layout;
   layout.input_handle = request.input_handle;
-  layout.program_handle = handles.program;
-  layout.keeper_handle = handles.keeper;
-  layout.keeper_path = handles.keeper_path;
-  layout.filter_handle = handles.filter;
+  layout.program_handle = materials.program_handle;
+  layout.keeper_handle = materials.keeper_handle;
+  layout.keeper_path = materials.keeper_path;
+  layout.filter_handle = materials.filter_handle;
   layout.status_handle = handles.status.write;
   layout.input_name = request.input_name;
   const std::int64_t page = process::PageBytes();
   layout.file_system_bytes = (request.input_bytes + page - 1) / page * page +
                              request.limits.output_bytes + kFileSystemSlackPages * page;
-  layout.top_directories = HostTopDirectories();
+  layout.top_directories = materials.top_directories;
   layout.inner_command = inner_command;
   process::StartRequest start;
   start.command = BoxCommand(layout);
   start.error = handles.errors.write;
-  start.kept_handles = {request.input_handle, handles.program,      handles.keeper, handles.filter,
-                        handles.status.write, handles.report.write, handles.answer};
+  start.kept_handles = {request.input_handle,    materials.program_handle, materials.keeper_handle,
+                        materials.filter_handle, handles.status.write,     handles.report.write,
+                        handles.answer};
   std::erase(start.kept_handles, -1);
   start.dies_with_parent = true;
   if (geteuid() == 0) {
@@ -127,24 +130,12 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
   return start;
 }
 
-bool OpenBoxHandles(const BoxRequest& request, BoxHandles& handles, std::string& why) {
-  // The keeper is bound by its path where the box's user reaches it: a copy of the runner for
-  // every test would cost more than the rest of the box.
-  if (process::ReachableByEveryone(request.keeper)) {
-    handles.keeper_path = request.keeper;
-  } else {
-    handles.keeper = process::OpenForCopy(request.keeper);
-  }
-  handles.filter = MakeFilterProgram();
+bool OpenBoxHandles(BoxHandles& handles, std::string& why) {
   handles.answer = process::MakeMemoryFile("answer");
   handles.status = process::MakePipe();
   handles.report = process::MakePipe();
   handles.errors = process::MakePipe();
-  if (!request.command.empty() && request.command[0].find('/') != std::string::npos) {
-    handles.program = process::OpenForCopy(request.command[0]);
-  }
-  if ((handles.keeper < 0 && handles.keeper_path.empty()) || handles.filter < 0 ||
-      handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
+  if (handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
       handles.errors.read < 0) {
     why = "cannot prepare a box: " + std::string(std::strerror(errno));
     return false;
@@ -159,13 +150,46 @@ std::string ReadAnswer(int answer_handle) {
 
 }  // namespace
 
+BoxMaterials::~BoxMaterials() {
+  for (const int handle : {keeper_handle, program_handle, filter_handle}) {
+    process::CloseHandle(handle);
+  }
+}
+
+bool PrepareBox(const std::string& keeper, BoxMaterials& materials, std::string& why) {
+  // The keeper is bound by its path where the box's user reaches it: a copy of the runner for
+  // every test would cost more than the rest of the box.
+  if (process::ReachableByEveryone(keeper)) {
+    materials.keeper_path = keeper;
+  } else {
+    materials.keeper_handle = process::OpenForCopy(keeper);
+  }
+  materials.filter_handle = MakeFilterProgram();
+  materials.top_directories = HostTopDirectories();
+  if ((materials.keeper_path.empty() && materials.keeper_handle < 0) ||
+      materials.filter_handle < 0) {
+    why = "cannot prepare the boxes: " + std::string(std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool TakeProgram(const std::string& program, BoxMaterials& materials, std::string& why) {
+  if (program.find('/') == std::string::npos) return true;
+  // A copy, not a bind: the box's user may not reach the program where the jury keeps it.
+  materials.program_handle = process::OpenForCopy(program);
+  if (materials.program_handle >= 0) return true;
+  why = "cannot read PROGRAM " + program + ": " + std::strerror(errno);
+  return false;
+}
+
 ProgramRun RunConfined(const BoxRequest& request) {
   ProgramRun run;
   process::BecomeReaperOfDescendants();
   while (process::ReapIfEnded(-1)) {
   }
   BoxHandles handles;
-  if (!OpenBoxHandles(request, handles, run.box_failure)) {
+  if (!OpenBoxHandles(handles, run.box_failure)) {
     run.details = CannotStart(request.command.empty() ? "" : request.command[0], errno);
     return run;
   }
@@ -181,9 +205,8 @@ ProgramRun RunConfined(const BoxRequest& request) {
   handles.CloseWritingEnds();
   if (started.pid < 0 || started.exec_error != 0) {
     if (started.pid >= 0) process::WaitToEnd(started.pid);
-    run.box_failure = "cannot start bwrap: " +
-                      std::string(std::strerror(started.pid < 0 ? EAGAIN : started.exec_error));
-    run.details = CannotStart("bwrap", started.pid < 0 ? EAGAIN : started.exec_error);
+    run.box_failure = "cannot start bwrap: " + std::string(std::strerror(started.exec_error));
+    run.details = CannotStart("bwrap", started.exec_error);
     return run;
   }
   const pid_t keeper = ReadKeeperId(handles.status.read);
@@ -219,15 +242,15 @@ ProgramRun RunConfined(const BoxRequest& request) {
   return run;
 }
 
-bool CanMakeBox(const std::string& keeper, std::string& why) {
+bool CanMakeBox(const BoxMaterials& materials, std::string& why) {
   const int input = process::MakeMemoryFile("probe");
   BoxRequest request;
-  request.keeper = keeper;
+  request.materials = &materials;
   request.input_name = "probe";
   request.input_handle = input;
   request.limits.output_bytes = process::PageBytes();
   BoxHandles handles;
-  if (input < 0 || !OpenBoxHandles(request, handles, why)) {
+  if (input < 0 || !OpenBoxHandles(handles, why)) {
     process::CloseHandle(input);
     return false;
   }
@@ -238,7 +261,7 @@ bool CanMakeBox(const std::string& keeper, std::string& why) {
   if (started.pid < 0 || started.exec_error != 0) {
     if (started.pid >= 0) process::WaitToEnd(started.pid);
     why = "cannot start bwrap (Debian package bubblewrap): " +
-          std::string(std::strerror(started.pid < 0 ? EAGAIN : started.exec_error));
+          std::string(std::strerror(started.exec_error));
     return false;
   }
   const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);

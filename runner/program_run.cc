@@ -35,8 +35,7 @@ ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimit
   if (started.pid < 0 || started.exec_error != 0) {
     if (started.pid >= 0) process::WaitToEnd(started.pid);
     process::CloseHandle(errors.read);
-    run.details = CannotStart(command.empty() ? "" : command[0],
-                              started.pid < 0 ? ENOENT : started.exec_error);
+    run.details = CannotStart(command.empty() ? "" : command[0], started.exec_error);
     return run;
   }
   const Watched watched =

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/box_command.h"
 #include "runner/run_details.h"
 
 namespace runner {
@@ -36,9 +37,33 @@ struct ProgramRun {
   std::string box_failure;
 };
 
+/// What every box of one timing run is made from, prepared once for the run: the keeper (bound by
+/// its path where every user reaches it, else copied from its handle), the program (copied from
+/// its handle; none for a name found in the box's PATH), the compiled system-call filter and the
+/// host's top directories. Each box reads the handles from their start; they close with this.
+struct BoxMaterials {
+  BoxMaterials() = default;
+  ~BoxMaterials();
+  BoxMaterials(const BoxMaterials&) = delete;
+  BoxMaterials& operator=(const BoxMaterials&) = delete;
+
+  std::string keeper_path;
+  int keeper_handle = -1;
+  int program_handle = -1;
+  int filter_handle = -1;
+  std::vector<TopDirectory> top_directories;
+};
+
+/// Prepares the materials of the boxes that run with `keeper` (the runner's own executable, or
+/// timing_runner itself for a test); false, with `why`, when they cannot be had.
+bool PrepareBox(const std::string& keeper, BoxMaterials& materials, std::string& why);
+
+/// Opens `program` for its copy into every box when its name holds "/" (a name without one is
+/// found in the box's PATH); false, with `why`, when it cannot be read.
+bool TakeProgram(const std::string& program, BoxMaterials& materials, std::string& why);
+
 struct BoxRequest {
-  /// The keeper's executable: the runner's own, or timing_runner itself for a test.
-  std::string keeper;
+  const BoxMaterials* materials = nullptr;
   int box_number = 0;
   /// The program and its own arguments; a name without "/" is looked up in the box's PATH.
   std::vector<std::string> command;
@@ -56,8 +81,8 @@ ProgramRun RunConfined(const BoxRequest& request);
 /// no box: a process that leaves the group is neither timed nor stopped.
 ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimits& limits);
 
-/// Whether a box can be made here with `keeper`; `why` tells what failed when none can.
-bool CanMakeBox(const std::string& keeper, std::string& why);
+/// Whether a box can be made here from `materials`; `why` tells what failed when none can.
+bool CanMakeBox(const BoxMaterials& materials, std::string& why);
 
 /// The user a box runs as when the runner runs as root: 60000 + the box number.
 inline constexpr unsigned kFirstBoxUser = 60000;

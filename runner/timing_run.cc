@@ -30,7 +30,7 @@ struct TimingRun {
   std::string stem;  // lower-case task: "kelpa" reads "kelpa.be" and writes "kelpa.ki"
   std::string test_prefix;
   RunLimits limits;
-  std::string keeper;
+  BoxMaterials box;  // prepared once, for a confined run
   bool told_cannot_start = false;
 };
 
@@ -69,7 +69,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
   const int input = CopyIntoMemoryFile(
       test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
   BoxRequest request;
-  request.keeper = run.keeper;
+  request.materials = &run.box;
   request.box_number = run.options.box;
   request.command = run.options.command;
   request.input_name = run.stem + ".be";
@@ -123,6 +123,12 @@ void CheckTestInputs(const TimingRun& run) {
   }
 }
 
+int RunTests(TimingRun& run) {
+  CheckTestInputs(run);
+  for (int test = 1; test <= run.options.test_count; ++test) RunTest(run, test);
+  return 0;
+}
+
 }  // namespace
 
 std::string ContestantStem(std::string_view task) {
@@ -147,21 +153,27 @@ int RunTiming(const RunnerOptions& options) {
   textio::RangeCheck("COUNT", options.test_count, 0, test_files::kMaxTests);
   // A negative limit would stop every program before it starts: the jury mistyped it.
   textio::RangeCheck("LIMIT", options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
-  const std::string keeper = process::OwnExecutable();
+  TimingRun run{options,
+                ContestantStem(options.task),
+                // The graders' own prefix, so that the runner finds the same files.
+                test_files::TestDirectoryPrefix(options.test_directory),
+                LimitsOf(options),
+                {},
+                false};
+  if (options.unconfined) return RunTests(run);
   std::string why;
-  if (!options.unconfined && !CanMakeBox(keeper, why)) {
+  if (!TakeProgram(options.command[0], run.box, why)) {
+    std::fprintf(stderr, "timing_runner: %s\n", why.c_str());
+    return kUsageError;
+  }
+  if (!PrepareBox(process::OwnExecutable(), run.box, why) || !CanMakeBox(run.box, why)) {
     std::fprintf(stderr,
                  "timing_runner: no box can be made on this machine: %s\n"
                  "timing_runner: --unconfined runs the programs without one (see the README)\n",
                  why.c_str());
     return kNoBox;
   }
-  TimingRun run{options, ContestantStem(options.task),
-                // The graders' own prefix, so that the runner finds the same files.
-                test_files::TestDirectoryPrefix(options.test_directory), LimitsOf(options), keeper};
-  CheckTestInputs(run);
-  for (int test = 1; test <= options.test_count; ++test) RunTest(run, test);
-  return 0;
+  return RunTests(run);
 }
 
 }  // namespace runner
