@@ -67,10 +67,13 @@ TEST(RunProgram, CountsTheTimeOfTheProgramAndItsDescendantsAndStopsThem) {
     std::int64_t most_cpu;   // below this; 0: no bound
     bool leaves_child;       // the program writes its child's id to child.pid
   };
+  // A process's time counts once, whether it was reaped or seen living: well below twice the
+  // burn, which a count of both would come near.
+  constexpr std::int64_t kCountedOnce = kBurnMicroseconds * 3 / 2;
   const Row rows[] = {
-      {{"burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, 50 * kMicrosecondsPerTenth, false},
-      {{"fork-burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, 0, false},
-      {{"orphan-burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, 0, false},
+      {{"burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, kCountedOnce, false},
+      {{"fork-burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, kCountedOnce, false},
+      {{"orphan-burn", "300"}, 50, RunStatus::kOk, kBurnMicroseconds, kCountedOnce, false},
       {{"burn", "-1"}, 3, RunStatus::kTimeLimit, kLimit + 1, 0, false},
       // Only the child uses time; the program itself sleeps.
       {{"fork-spin", "child.pid"}, 3, RunStatus::kTimeLimit, kLimit + 1, 0, true},

@@ -52,6 +52,9 @@ class Watch {
       TakeErrorOutput();
     }
     if (result_.end && processes_.kill_leftovers) KillAndReap();
+    // What was reaped since the last look was counted live there too: look again, so that
+    // each process counts once, reaped or living.
+    if (result_.limit == LimitPassed::kNone) Look();
     TakeErrorOutput();
     result_.wall_milliseconds =
         std::chrono::duration_cast<milliseconds>(Clock::now() - start_).count();
