@@ -22,6 +22,19 @@ bool TakeMissingOrStop(const char* file = __builtin_FILE(), int line = __builtin
   return false;
 }
 
+// Hands each block of the open `source` to `take`, until the end, a failed read (which sets the
+// pending error) or `take` answers false. A test input can be hundreds of megabytes: it is never
+// held whole.
+template <typename Take>
+void PassBlocks(textio::TextFile& source, Take take) {
+  while (source.Refill()) {
+    const std::string_view block(reinterpret_cast<const char*>(source.next()),
+                                 static_cast<std::size_t>(source.end() - source.next()));
+    source.ConsumeTo(source.end());
+    if (!take(block)) return;
+  }
+}
+
 }  // namespace
 
 void CopyFile(std::string_view from, std::string_view to) {
@@ -31,12 +44,11 @@ void CopyFile(std::string_view from, std::string_view to) {
   textio::CheckIo();
   textio::OpenForWriting(target, to);
   textio::CheckIo();
-  // A failed write stops the copy at once: a test input can be hundreds of megabytes.
-  while (!textio::IoErrorPending() && source.Refill()) {
-    target.Put(std::string_view(reinterpret_cast<const char*>(source.next()),
-                                static_cast<std::size_t>(source.end() - source.next())));
-    source.ConsumeTo(source.end());
-  }
+  // A failed write stops the copy at once.
+  PassBlocks(source, [&target](std::string_view block) {
+    target.Put(block);
+    return !textio::IoErrorPending();
+  });
   textio::CheckIo();
   textio::CloseFile(target);
   textio::CheckIo();
@@ -51,13 +63,11 @@ int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes) {
   const int copy = process::MakeMemoryFile("test-input");
   if (copy < 0) textio::FatalStop(textio::kHeapOverflow);
   bytes = 0;
-  while (source.Refill()) {
-    const std::string_view block(reinterpret_cast<const char*>(source.next()),
-                                 static_cast<std::size_t>(source.end() - source.next()));
+  PassBlocks(source, [copy, &bytes](std::string_view block) {
     if (!process::WriteAll(copy, block)) textio::FatalStop(textio::kHeapOverflow);
     bytes += static_cast<std::int64_t>(block.size());
-    source.ConsumeTo(source.end());
-  }
+    return true;
+  });
   textio::CheckIo();
   textio::CloseFile(source);
   textio::CheckIo();
