@@ -16,6 +16,10 @@ std::string Seconds(std::int64_t milliseconds) {
 
 std::string Mib(std::int64_t bytes) { return std::to_string(bytes / kBytesPerMib) + " MiB"; }
 
+std::string MemoryMessage(const RunLimits& limits) {
+  return "resident memory passed the limit of " + Mib(limits.memory_bytes);
+}
+
 void SetEnding(RunDetails& details, const Ending& ending) {
   if (ending.signalled) {
     details.signal = ending.code;
@@ -44,7 +48,7 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
     case LimitPassed::kMemory:
       details.status = RunStatus::kMemoryLimit;
       details.signal = SIGKILL;
-      details.message = "resident memory passed the limit of " + Mib(limits.memory_bytes);
+      details.message = MemoryMessage(limits);
       return details;
     case LimitPassed::kNone:
       break;
@@ -54,7 +58,7 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
   // ended by itself) used more than it may, whatever it ended with.
   if (limits.memory_bytes > 0 && peak_resident_kib * kBytesPerKib > limits.memory_bytes) {
     details.status = RunStatus::kMemoryLimit;
-    details.message = "resident memory passed the limit of " + Mib(limits.memory_bytes);
+    details.message = MemoryMessage(limits);
     return details;
   }
   if (ending.output_full) {
