@@ -29,24 +29,24 @@ constexpr const char* kDescription =
 
 void DescribeOptions(CLI::App& app, CompileOptions& options, bool& show_version) {
   app.add_option("--cpu", options.cpu_tenths, "CPU time limit in tenths, all processes together")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
-      ->default_val(300);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths))
+      ->default_val(kCompileCpuTenths);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
-      ->default_val(600);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths))
+      ->default_val(kCompileWallTenths);
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(1024);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxMemoryMib))
+      ->default_val(kCompileMemoryMib);
   app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(64);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxOutputMib))
+      ->default_val(kCompileOutputMib);
   app.add_option("--processes", options.processes, "processes and threads at once")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 16))
-      ->default_val(64);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxProcesses))
+      ->default_val(kCompileProcesses);
   app.add_option("--bind", options.binds, "a file or folder the compiler needs, read-only")
       ->allow_extra_args(false);
   app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, kMaxBoxNumber))
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
       ->default_val(0);
   app.add_flag("--version", show_version, "print the version and exit");
 }

@@ -18,12 +18,19 @@ inline constexpr std::string_view kCompileMode = "--compile";
 /// The word of a compile command that stands for the source's path inside the box.
 inline constexpr std::string_view kSourceWord = "{source}";
 
+/// A compile's limits unless told otherwise: 30 s of CPU time and 60 s of wall time, a gibibyte.
+inline constexpr std::int64_t kCompileCpuTenths = 300;
+inline constexpr std::int64_t kCompileWallTenths = 600;
+inline constexpr std::int64_t kCompileMemoryMib = 1024;
+inline constexpr std::int64_t kCompileOutputMib = 64;
+inline constexpr std::int64_t kCompileProcesses = 64;
+
 struct CompileOptions {
-  std::int64_t cpu_tenths = 300;
-  std::int64_t wall_tenths = 600;
-  std::int64_t memory_mib = 1024;
-  std::int64_t output_mib = 64;
-  std::int64_t processes = 64;
+  std::int64_t cpu_tenths = kCompileCpuTenths;
+  std::int64_t wall_tenths = kCompileWallTenths;
+  std::int64_t memory_mib = kCompileMemoryMib;
+  std::int64_t output_mib = kCompileOutputMib;
+  std::int64_t processes = kCompileProcesses;
   std::vector<std::string> binds;  // absolute paths, bound read-only at the same place
   int box = 0;
   std::string source;   // the source on the host

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "runner/compile_options.h"
 
 namespace runner {
@@ -18,7 +19,7 @@ namespace runner {
 inline constexpr std::size_t kCompileMessageBytes = std::size_t{64} * 1024;
 
 /// The runner's exit status for a source that did not compile: the contestant's fault.
-inline constexpr int kNotCompiled = 1;
+inline constexpr int kNotCompiled = exit_status::kFindings;
 
 /// The compile command as the box runs it: {source} and {program} anywhere in a word replaced by
 /// the paths of the two files in the box's working folder, and the compiler's standard output
