@@ -34,18 +34,18 @@ constexpr const char* kDescription =
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(256);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxMemoryMib))
+      ->default_val(run_record::kDefaultMemoryMib);
   app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(64);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxOutputMib))
+      ->default_val(run_record::kDefaultOutputMib);
   app.add_option("--processes", options.processes, "processes and threads at once")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 16))
-      ->default_val(64);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxProcesses))
+      ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths));
   app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, kMaxBoxNumber))
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
       ->default_val(0);
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");
