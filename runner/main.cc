@@ -12,6 +12,7 @@
 #include "runner/box_keeper.h"
 #include "runner/compile_run.h"
 #include "runner/runner_options.h"
+#include "runner/test_directory_check.h"
 #include "runner/timing_run.h"
 #include "textio/program_start.h"
 
@@ -60,6 +61,11 @@ int main(int argc, char** argv) {
       return runner::kUsageError;
     case runner::CommandLine::kRun:
       break;
+  }
+  const std::string refused = runner::TestDirectoryProblem(options.test_directory);
+  if (!refused.empty()) {
+    std::fprintf(stderr, "timing_runner: %s\n", refused.c_str());
+    return runner::kUsageError;
   }
   // A --program file is checked when it is copied; the command's first word may name it.
   const bool names_file = !options.program_file.empty() &&

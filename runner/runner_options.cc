@@ -22,15 +22,16 @@ constexpr const char* kDescription =
     "details (TASKd.RUN) and standard-error tails (TASKd.ERR) that the graders and the jury read.\n"
     "\n"
     "TASK      the task name (KELPA, RUX, ...): it starts every file name\n"
-    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f)\n"
+    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f); not the working directory,\n"
+    "          where the answers go, and not under /usr or another folder every box sees\n"
     "COUNT     the number of tests, 0 to 15\n"
     "LIMIT     the CPU time limit in tenths of a second\n"
     "PROGRAM   the contestant's program (a .py file runs with python3), then its own arguments\n"
     "\n"
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
     "         timing_runner --program=kelpa.py KELPA tests 10 20 python3 {program}\n"
-    "Exit status: 0 complete run; 64 command-line mistake; 69 no box can be made here;\n"
-    "otherwise the run-time error code of a fault of the runner's own files.";
+    "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
+    "made here; otherwise the run-time error code of a fault of the runner's own files.";
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
