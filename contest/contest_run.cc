@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include "contest/compile_phase.h"
+#include "contest/handed_in.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/pair_result.h"
@@ -68,18 +70,37 @@ std::string StepFailure(const StepCommand& step, const StepEnd& end) {
 
 struct Job {
   const Pair* pair = nullptr;
-  std::optional<fs::path> program;
+  PairKind kind = PairKind::kGraded;  // what the pair comes to when no step runs
   std::vector<StepCommand> steps;
   std::string failure;  // found before any step ran
 };
 
+// The runner's command line: a compiled source is copied into the box (--program) and named by
+// the language's run command; a program ready to run is named by its path.
+std::vector<std::string> RunnerCommand(const fs::path& runner, const TaskSpec& task,
+                                       const Pair& pair, int box, const HandedIn& found,
+                                       const CompiledSource* compiled) {
+  std::vector<std::string> argv = {runner.string(), "--memory=" + std::to_string(task.memory_mib),
+                                   "--box=" + std::to_string(box)};
+  if (compiled != nullptr) argv.push_back("--program=" + compiled->program.string());
+  argv.insert(argv.end(), {task.name, pair.tests_from_folder, std::to_string(task.count),
+                           std::to_string(task.limit)});
+  if (compiled == nullptr) {
+    argv.push_back(found.file.string());
+  } else {
+    argv.insert(argv.end(), found.language->run.begin(), found.language->run.end());
+  }
+  return argv;
+}
+
 class ContestRun {
  public:
-  ContestRun(const Contest& contest, const Tools& tools, ProcessHost& host, Progress& progress)
-      : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
+  ContestRun(const Contest& contest, const Tools& tools, ProcessHost& host, Progress& progress,
+             const CompilePhase& compiles)
+      : contest_(contest), tools_(tools), host_(host), progress_(progress), compiles_(compiles) {}
 
   PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
-    for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
+    for (const Pair* pair : pairs) jobs_.push_back(Job{pair, PairKind::kGraded, {}, ""});
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int box) { return Prepare(jobs_[job], box); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
@@ -104,14 +125,13 @@ class ContestRun {
       job.failure = "cannot make the folder " + pair.folder.string() + ": " + error.message();
       return {};
     }
-    job.program = ProgramOf(contest_, pair);
-    if (!job.program) return {};
+    const HandedIn& found = compiles_.HandedInOf(pair);
+    const CompiledSource* compiled =
+        found.kind == HandedIn::Kind::kSource ? &compiles_.CompiledOf(pair) : nullptr;
+    if (!StartsToRun(job, found, compiled)) return {};
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
-    job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                   "--box=" + std::to_string(box), task.name, pair.tests_from_folder, count, limit,
-                   job.program->string()},
-                  pair.folder,
+    job.steps = {{RunnerCommand(tools_.runner, task, pair, box, found, compiled), pair.folder,
                   pair.folder / "runner.log"},
                  {{tools_.graders[static_cast<std::size_t>(pair.task)].string(),
                    pair.tests_from_folder, count, limit},
@@ -120,14 +140,49 @@ class ContestRun {
     return job.steps;
   }
 
+  // Whether the pair's program runs; when it does not, the job says why. A compile's messages go
+  // into the pair's folder, whether the source compiled (its warnings) or not.
+  bool StartsToRun(Job& job, const HandedIn& found, const CompiledSource* compiled) {
+    switch (found.kind) {
+      case HandedIn::Kind::kNothing:
+        job.kind = PairKind::kNoProgram;
+        return false;
+      case HandedIn::Kind::kTwoCandidates:
+        job.kind = PairKind::kTwoCandidates;
+        return false;
+      case HandedIn::Kind::kProgram:
+        return true;
+      case HandedIn::Kind::kSource:
+        break;
+    }
+    if (compiled->state == CompiledSource::State::kFailed ||
+        compiled->state == CompiledSource::State::kToCompile) {
+      job.failure = compiled->failure.empty() ? "the source was not compiled" : compiled->failure;
+      return false;
+    }
+    std::error_code error;
+    fs::copy_file(compiled->messages, job.pair->folder / kCompileMessagesFile, error);
+    if (error) {
+      job.failure = "cannot copy " + compiled->messages.string() + ": " + error.message();
+      return false;
+    }
+    if (compiled->state == CompiledSource::State::kNotCompiled) {
+      job.kind = PairKind::kCompileError;
+      return false;
+    }
+    return true;
+  }
+
   bool Finished(Job& job, const std::vector<StepEnd>& ends) {
     const Pair& pair = *job.pair;
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     const std::string name = pair.contestant + " " + task.name;
     if (!job.failure.empty()) return Fail(name, job.failure);
     PairResult result;
-    if (!job.program) {
-      result.has_program = false;
+    const HandedIn& found = compiles_.HandedInOf(pair);
+    if (job.steps.empty()) {
+      result.kind = job.kind;
+      if (job.kind == PairKind::kTwoCandidates) result.candidates = found.candidates;
     } else if (ends.size() < job.steps.size() || !ends.back().Succeeded()) {
       const StepEnd& end = ends.back();
       Fail(name, StepFailure(job.steps[ends.size() - 1], end));
@@ -142,10 +197,13 @@ class ContestRun {
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
     }
-    const std::string points =
-        result.has_program ? std::to_string(result.Total()) + " points, " : "";
-    progress_.PairFinished(name + ": " + points + RunSummary(result),
-                           static_cast<int>(result.tests.size()), job.program.has_value());
+    const std::string points = result.Graded() ? std::to_string(result.Total()) + " points, " : "";
+    const std::string note = found.program_left_over ? " (" + found.file.filename().string() +
+                                                           " compiled; the program " +
+                                                           task.program + " beside it ignored)"
+                                                     : "";
+    progress_.PairFinished(name + ": " + points + RunSummary(result) + note,
+                           static_cast<int>(result.tests.size()), !job.steps.empty());
     return true;
   }
 
@@ -159,6 +217,7 @@ class ContestRun {
   const Tools& tools_;
   ProcessHost& host_;
   Progress& progress_;
+  const CompilePhase& compiles_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
 };
@@ -240,10 +299,22 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
       }
       if (!ReadResultFile(pair->folder)) todo.push_back(pair);
     }
-    Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
-    ContestRun run(contest, tools, host, progress);
     const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
-    const PoolEnd end = run.Run(todo, slots);
+    CompilePhase compiles(contest, tools.runner, host);
+    compiles.Plan(todo);
+    if (compiles.ToCompile() > 0) {
+      std::fprintf(err, "contest_runner: compiling %zu sources\n", compiles.ToCompile());
+    }
+    PoolEnd end = compiles.Run(slots);
+    if (end == PoolEnd::kStopped) {
+      std::fprintf(err,
+                   "contest_runner: stopped while compiling. The same command goes on "
+                   "from there.\n");
+      return kStoppedStatus;
+    }
+    Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
+    ContestRun run(contest, tools, host, progress, compiles);
+    if (end != PoolEnd::kRefused) end = run.Run(todo, slots);
     progress.Close();
     if (end == PoolEnd::kStopped) {
       std::fprintf(err,

@@ -71,6 +71,30 @@ std::optional<run_record::RunRecord> TestRun(const fs::path& folder, const TaskS
           reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes)));
 }
 
+constexpr std::string_view kGradedWord = "graded";
+
+std::string_view KindWord(PairKind kind) {
+  switch (kind) {
+    case PairKind::kNoProgram:
+      return run_record::kNoProgram;
+    case PairKind::kCompileError:
+      return run_record::kCompileError;
+    case PairKind::kTwoCandidates:
+      return run_record::kTwoCandidates;
+    case PairKind::kGraded:
+      break;
+  }
+  return kGradedWord;
+}
+
+std::optional<PairKind> KindOfWord(std::string_view word) {
+  for (const PairKind kind : {PairKind::kGraded, PairKind::kNoProgram, PairKind::kCompileError,
+                              PairKind::kTwoCandidates}) {
+    if (word == KindWord(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int PairResult::First() const {
@@ -118,7 +142,9 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
-  text << kResultHeader << "\n" << (result.has_program ? "graded" : run_record::kNoProgram) << "\n";
+  text << kResultHeader << "\n" << KindWord(result.kind);
+  for (const std::string& candidate : result.candidates) text << ' ' << candidate;
+  text << "\n";
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << (test.answered ? "answer" : "none") << "\n";
@@ -141,13 +167,19 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   if (!bytes) return std::nullopt;
   std::istringstream lines(*bytes);
   std::string header;
-  std::string kind;
-  if (!std::getline(lines, header) || header != kResultHeader || !std::getline(lines, kind) ||
-      (kind != "graded" && kind != run_record::kNoProgram)) {
+  std::string kind_line;
+  if (!std::getline(lines, header) || header != kResultHeader || !std::getline(lines, kind_line)) {
     return std::nullopt;
   }
+  std::istringstream kind_words(kind_line);
+  std::string word;
+  kind_words >> word;
+  const std::optional<PairKind> kind = KindOfWord(word);
+  if (!kind) return std::nullopt;
   PairResult result;
-  result.has_program = kind == "graded";
+  result.kind = *kind;
+  while (kind_words >> word) result.candidates.push_back(word);
+  if ((result.kind == PairKind::kTwoCandidates) != !result.candidates.empty()) return std::nullopt;
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     TestResult test;
@@ -166,7 +198,23 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
 }
 
 std::string RunSummary(const PairResult& result) {
-  if (!result.has_program) return "no program";
+  switch (result.kind) {
+    case PairKind::kNoProgram:
+      return "no program";
+    case PairKind::kCompileError:
+      return "compile error";
+    case PairKind::kTwoCandidates: {
+      std::string text = "two candidates";
+      const char* separator = ": ";
+      for (const std::string& candidate : result.candidates) {
+        text += separator + candidate;
+        separator = ", ";
+      }
+      return text;
+    }
+    case PairKind::kGraded:
+      break;
+  }
   std::vector<std::pair<std::string, int>> counts;
   for (const TestResult& test : result.tests) {
     auto known = std::find_if(counts.begin(), counts.end(),

@@ -24,10 +24,20 @@ struct TestResult {
   bool operator==(const TestResult&) const = default;
 };
 
-struct PairResult {
-  bool has_program = true;  // false: the contestant's folder holds no program for the task
-  std::vector<TestResult> tests;
+/// What became of a pair: graded test by test, or none of its tests ran, for the reason given.
+enum class PairKind {
+  kGraded,
+  kNoProgram,      // the contestant's folder holds no program and no source for the task
+  kCompileError,   // the source did not compile
+  kTwoCandidates,  // two sources (or more) for one task: which one counts is not the jury's guess
+};
 
+struct PairResult {
+  PairKind kind = PairKind::kGraded;
+  std::vector<TestResult> tests;  // kGraded only
+  std::vector<std::string> candidates;  // kTwoCandidates: the sources' file names
+
+  bool Graded() const { return kind == PairKind::kGraded; }
   int First() const;
   int Second() const;
   int Total() const { return First() + Second(); }
@@ -36,6 +46,8 @@ struct PairResult {
 
 /// The file in a pair's folder that marks it finished.
 inline constexpr const char* kResultFileName = "result";
+/// The file in a pair's folder with the messages of its source's compile.
+inline constexpr const char* kCompileMessagesFile = "compile.log";
 
 /// Reads what the runner and the grader left in the pair's folder; on a fault (a file missing or
 /// malformed) returns nothing and says why in `failure`.
@@ -48,7 +60,8 @@ bool WriteResultFile(const std::filesystem::path& folder, const PairResult& resu
 /// The pair's result; nothing when it has none or the file is not one the driver wrote.
 std::optional<PairResult> ReadResultFile(const std::filesystem::path& folder);
 
-/// "10 tests: 9 ok, 1 time limit" or "no program".
+/// "10 tests: 9 ok, 1 time limit", "no program", "compile error" or "two candidates: kelpa.c,
+/// kelpa.cpp".
 std::string RunSummary(const PairResult& result);
 
 }  // namespace contest

@@ -89,18 +89,25 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
 TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   kit_testing::ScratchDirectory scratch;
   EXPECT_FALSE(ReadResultFile("."));
-  const PairResult graded{true, {{1, 1, "ok", 10, true}, {0, 0, "signal-6", 0, false}}};
+  const PairResult graded{
+      PairKind::kGraded, {{1, 1, "ok", 10, true}, {0, 0, "signal-6", 0, false}}, {}};
   ASSERT_TRUE(WriteResultFile(".", graded));
   EXPECT_EQ(ReadResultFile("."), graded);
   EXPECT_FALSE(fs::exists("result.new"));
-  const PairResult none{false, {}};
-  ASSERT_TRUE(WriteResultFile(".", none));
-  EXPECT_EQ(ReadResultFile("."), none);
+  const PairResult kinds[] = {{PairKind::kNoProgram, {}, {}},
+                              {PairKind::kCompileError, {}, {}},
+                              {PairKind::kTwoCandidates, {}, {"kelpa.c", "kelpa.cpp"}}};
+  for (const PairResult& kind : kinds) {
+    ASSERT_TRUE(WriteResultFile(".", kind));
+    EXPECT_EQ(ReadResultFile("."), kind) << RunSummary(kind);
+  }
 
   ASSERT_TRUE(WriteResultFile(".", graded));
   const std::string whole = kit_testing::ReadBytes("result");
-  for (const std::string& broken : {whole.substr(0, 10), whole + "1 1 ok\n",
-                                    whole + "2 0 ok 0 none\n", whole + "1 1 nap 0 none\n"}) {
+  const std::string header = whole.substr(0, whole.find('\n') + 1);
+  for (const std::string& broken :
+       {whole.substr(0, 10), whole + "1 1 ok\n", whole + "2 0 ok 0 none\n",
+        whole + "1 1 nap 0 none\n", header + "two-candidates\n", header + "compiled\n"}) {
     kit_testing::WriteBytes("result", broken);
     EXPECT_FALSE(ReadResultFile(".")) << broken;
   }

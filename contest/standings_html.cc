@@ -126,7 +126,15 @@ std::string CpuSeconds(int cpu_ms) {
 std::string TaskCell(const TaskSpec& task, const StandingsRow& row,
                      const std::optional<PairResult>& result) {
   if (!result) return "<td class=\"task missing\">not graded</td>";
-  if (!result->has_program) return "<td class=\"task missing\">no program</td>";
+  if (!result->Graded()) {
+    // The reason, and for a source that did not compile a link to the compiler's messages.
+    const std::string summary = Escaped(RunSummary(*result));
+    if (result->kind != PairKind::kCompileError) {
+      return "<td class=\"task missing\">" + summary + "</td>";
+    }
+    return "<td class=\"task missing\"><a href=\"" + LinkSegment(row.contestant) + "/" +
+           LinkSegment(task.name) + "/" + kCompileMessagesFile + "\">" + summary + "</a></td>";
+  }
   std::string html = "<td class=\"task\"><a href=\"" + LinkSegment(row.contestant) + "/" +
                      LinkSegment(task.name) + "/\">" + std::to_string(result->Total()) +
                      "</a> <span class=\"split\">(" + std::to_string(result->First()) + "+" +

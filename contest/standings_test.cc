@@ -26,7 +26,7 @@ std::vector<StandingsRow> Example() {
   return RankContestants({"zoe", "b,\"q\"", "adam", "cecil"},
                          {{Points(3, 2), Points(1, 0)},
                           {Points(2, 2), Points(1, 0)},
-                          {Points(1, 0), PairResult{false, {}}},
+                          {Points(1, 0), PairResult{PairKind::kNoProgram, {}, {}}},
                           {std::nullopt, Points(3, 2)}});
 }
 
