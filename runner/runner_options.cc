@@ -29,6 +29,7 @@ constexpr const char* kDescription =
     "\n"
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
     "Exit status: 0 complete run; 64 command-line mistake; 69 no box can be made here;\n"
+    "75 the box number is held by another running runner;\n"
     "otherwise the run-time error code of a fault of the runner's own files.";
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
@@ -43,9 +44,10 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
       ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths));
-  app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
-      ->default_val(0);
+  app.add_option("--box", options.box,
+                 "box number, 0..999, held for the whole run: boxes of different numbers never "
+                 "meet (default: the lowest number no running runner holds)")
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber));
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");
   app.add_flag("--version", show_version, "print the version and exit");
