@@ -56,6 +56,9 @@ struct StartRequest {
   bool own_group = false;
   /// The program is killed when the process that started it ends.
   bool dies_with_parent = false;
+  /// A handle on a control group's cgroup.procs, or -1: the program joins that group before it
+  /// starts, so that everything it does is counted there from its first instruction.
+  int group_handle = -1;
 };
 
 struct Started {

@@ -89,6 +89,8 @@ void CloseAllBut(const int* kept, std::size_t count) {
 [[noreturn]] void BecomeProgram(const StartRequest& request, char* const* argv,
                                 const int* open_handles, std::size_t open_count, pid_t parent,
                                 int report) {
+  // "0" names the writing process itself.
+  if (request.group_handle >= 0 && write(request.group_handle, "0", 1) != 1) Fail(report, errno);
   if (request.own_group) setpgid(0, 0);
   if (request.dies_with_parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);

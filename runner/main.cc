@@ -10,6 +10,7 @@
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
 #include "runner/runner_options.h"
+#include "runner/test_directory_check.h"
 #include "runner/timing_run.h"
 #include "textio/program_start.h"
 
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
       return runner::kUsageError;
     case runner::CommandLine::kRun:
       break;
+  }
+  const std::string refused = runner::TestDirectoryProblem(options.test_directory);
+  if (!refused.empty()) {
+    std::fprintf(stderr, "timing_runner: %s\n", refused.c_str());
+    return runner::kUsageError;
   }
   const std::string problem =
       process::ProgramProblem(options.command[0], std::string(runner::kBoxPath));

@@ -22,29 +22,30 @@ constexpr const char* kDescription =
     "details (TASKd.RUN) and standard-error tails (TASKd.ERR) that the graders and the jury read.\n"
     "\n"
     "TASK      the task name (KELPA, RUX, ...): it starts every file name\n"
-    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f)\n"
+    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f); not the working directory,\n"
+    "          where the answers go, and not under /usr or another folder every box sees\n"
     "COUNT     the number of tests, 0 to 15\n"
     "LIMIT     the CPU time limit in tenths of a second\n"
     "PROGRAM   the contestant's program (a .py file runs with python3), then its own arguments\n"
     "\n"
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
-    "Exit status: 0 complete run; 64 command-line mistake; 69 no box can be made here;\n"
-    "otherwise the run-time error code of a fault of the runner's own files.";
+    "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
+    "made here; otherwise the run-time error code of a fault of the runner's own files.";
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(256);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxMemoryMib))
+      ->default_val(run_record::kDefaultMemoryMib);
   app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(64);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxOutputMib))
+      ->default_val(run_record::kDefaultOutputMib);
   app.add_option("--processes", options.processes, "processes and threads at once")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 16))
-      ->default_val(64);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxProcesses))
+      ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths));
   app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, kMaxBoxNumber))
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
       ->default_val(0);
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+#include "run_record/run_record.h"
+
 namespace runner {
 
-/// The usage-error status of sysexits.h: a mistake in the command line.
-inline constexpr int kUsageError = 64;
-/// sysexits.h's "service unavailable": this machine cannot make a box.
-inline constexpr int kNoBox = 69;
-inline constexpr int kMaxBoxNumber = 999;
+inline constexpr int kUsageError = exit_status::kUsage;
+inline constexpr int kNoBox = run_record::kRunnerNoBox;
 
 struct RunnerOptions {
-  std::int64_t memory_mib = 256;
-  std::int64_t output_mib = 64;
-  std::int64_t processes = 64;
+  std::int64_t memory_mib = run_record::kDefaultMemoryMib;
+  std::int64_t output_mib = run_record::kDefaultOutputMib;
+  std::int64_t processes = run_record::kDefaultProcesses;
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
   int box = 0;
   bool unconfined = false;

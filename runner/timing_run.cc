@@ -21,9 +21,6 @@ constexpr std::int32_t kTenthsPerSecond = 10;
 constexpr std::size_t kSecondsWidth = 3;  // "  0" + ".3": times up to 999.9 s stay aligned
 constexpr std::int64_t kMillisecondsPerTenth = 100;
 constexpr std::int64_t kBytesPerMib = std::int64_t{1} << 20;
-// The wall-clock limit unless one is given: three times the CPU limit and one second.
-constexpr std::int64_t kWallLimitFactor = 3;
-constexpr std::int64_t kWallGraceTenths = 10;
 
 struct TimingRun {
   const RunnerOptions& options;
@@ -38,7 +35,7 @@ RunLimits LimitsOf(const RunnerOptions& options) {
   RunLimits limits;
   limits.cpu_microseconds = std::int64_t{options.limit_tenths} * kMicrosecondsPerTenth;
   const std::int64_t wall_tenths = options.wall_tenths.value_or(
-      kWallLimitFactor * std::int64_t{options.limit_tenths} + kWallGraceTenths);
+      run_record::DefaultWallTenths(options.limit_tenths));
   limits.wall_milliseconds = wall_tenths * kMillisecondsPerTenth;
   limits.memory_bytes = options.memory_mib * kBytesPerMib;
   limits.output_bytes = options.output_mib * kBytesPerMib;

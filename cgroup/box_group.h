@@ -1,0 +1,80 @@
+// A box's control group: <parent>/grading-kit/box-N, with one leaf for the contestant's program
+// and one for the box's own processes, so that the box's start-up is never charged to the
+// program. The kit writes settings only into the groups it made, enables in them only the
+// controllers that the parent of its folder offers, and removes them when done; a group ends
+// everything in it and removes its folders when it goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cgroup {
+
+/// The kit's own folder under the parent it was given.
+inline constexpr std::string_view kKitFolder = "grading-kit";
+
+/// The controllers that count in the program's leaf.
+struct Controllers {
+  bool memory = false;  // memory.max, memory.peak, memory.events
+  bool pids = false;    // pids.max
+};
+
+/// The number after `key` in a flat-keyed file ("usage_usec 1234" lines); nothing when the key
+/// is missing or its value is not a number.
+std::optional<std::int64_t> KeyedValue(std::string_view text, std::string_view key);
+
+class BoxGroup {
+ public:
+  /// Makes the group of box `box_number` under `parent`, first ending and removing whatever a
+  /// runner killed before it left there: only the runner that holds the box's number may call
+  /// this. Nothing, with `why`, when the folders cannot be made.
+  static std::unique_ptr<BoxGroup> Make(const std::string& parent, int box_number,
+                                        std::string& why);
+  ~BoxGroup();
+  BoxGroup(const BoxGroup&) = delete;
+  BoxGroup& operator=(const BoxGroup&) = delete;
+
+  /// The folders of the leaves; a process joins one by writing to its cgroup.procs.
+  const std::string& program() const { return program_; }
+  const std::string& keeper() const { return keeper_; }
+  const Controllers& controllers() const { return controllers_; }
+
+  /// Makes the program's leaf again, empty, so that the next program's counts start at zero.
+  /// Call only while the leaf is empty (after EndAll).
+  bool RenewProgram(std::string& why);
+  /// Sets the program's limits where their controllers count: memory.max with memory.oom.group,
+  /// so that the kernel ends the whole program at its limit, and pids.max (tasks at once).
+  bool Limit(std::int64_t memory_bytes, std::int64_t tasks, std::string& why);
+
+  /// CPU time of every process that was in the program's leaf, waited for or not.
+  std::optional<std::int64_t> ProgramCpuMicroseconds() const;
+  /// The most memory the program's leaf held; 0 without the memory controller.
+  std::int64_t ProgramPeakBytes() const;
+  /// How often the kernel ended a process of the program at its memory limit.
+  std::int64_t ProgramOutOfMemoryKills() const;
+  /// The processes in the program's leaf now.
+  std::vector<pid_t> ProgramProcesses() const;
+  /// True while any process is in the box's group.
+  bool Populated() const;
+  /// Kills every process in the box's group and waits until it is empty; false when it is not
+  /// empty after `patience` (a process waiting on a device cannot die before the device answers).
+  bool EndAll(std::chrono::milliseconds patience);
+
+ private:
+  BoxGroup(std::string kit, std::string box, Controllers controllers);
+
+  std::string kit_;
+  std::string box_;
+  std::string program_;
+  std::string keeper_;
+  Controllers controllers_;
+};
+
+}  // namespace cgroup
