@@ -40,6 +40,13 @@ std::string DetailOf(const std::string& details, const std::string& key) {
   return "";
 }
 
+// The number of `key` in a details file; a missing one reads as 0, so that a check on it fails
+// rather than throws. Built without "0" + text: GCC's -Wrestrict misreads that at -O3.
+int DetailNumberOf(const std::string& details, const std::string& key) {
+  const std::string value = DetailOf(details, key);
+  return value.empty() ? 0 : std::stoi(value);
+}
+
 // The stopwatch record's marker.
 std::int32_t MarkerOf(const std::string& record) {
   if (record.size() != 8) return 12345;
@@ -159,7 +166,7 @@ TEST_F(Confined, MemoryBeyondTheLimitStopsTheRunWithoutAnswer) {
 TEST_F(Confined, ForksBeyondTheProcessLimitFail) {
   const RunnerRun run = Run({"--processes=8"}, {"fork-many", "100"});
   EXPECT_EQ(run.status, 0);
-  const int made = std::stoi("0" + DetailOf(Details(), "exit-code"));
+  const int made = DetailNumberOf(Details(), "exit-code");
   EXPECT_GE(made, 1);
   EXPECT_LT(made, 8) << "forks beyond the limit worked";
 }
@@ -186,7 +193,7 @@ TEST_F(Confined, ADaemonDiesWithTheRunAndItsTimeCounts) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Status(), "ok");
   EXPECT_FALSE(TestProgramRunsIn("daemon")) << "the daemon outlived the runner";
-  EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 200) << Details();
+  EXPECT_GE(DetailNumberOf(Details(), "cpu-ms"), 200) << Details();
 }
 
 TEST_F(Confined, OutputBeyondTheLimitLeavesNoAnswer) {
@@ -226,7 +233,7 @@ TEST_F(Confined, CpuInAThreadOrAnotherSessionIsCountedAndStopped) {
   for (const char* mode : {"thread-burn", "session-burn"}) {
     Run({}, {mode, "300", RunMark()}, 1, "50");
     EXPECT_EQ(Status(), "ok") << mode;
-    EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 290) << mode;
+    EXPECT_GE(DetailNumberOf(Details(), "cpu-ms"), 290) << mode;
     Run({}, {mode, "-1", RunMark()}, 1, "3");
     EXPECT_EQ(Status(), "time-limit") << mode;
     EXPECT_EQ(Marker(), -1) << mode;

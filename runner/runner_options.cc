@@ -22,15 +22,17 @@ constexpr const char* kDescription =
     "details (TASKd.RUN) and standard-error tails (TASKd.ERR) that the graders and the jury read.\n"
     "\n"
     "TASK      the task name (KELPA, RUX, ...): it starts every file name\n"
-    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f)\n"
+    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f); not the working directory,\n"
+    "          where the answers go, and not under /usr or another folder every box sees\n"
     "COUNT     the number of tests, 0 to 15\n"
     "LIMIT     the CPU time limit in tenths of a second\n"
     "PROGRAM   the contestant's program (a .py file runs with python3), then its own arguments\n"
     "\n"
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
-    "Exit status: 0 complete run; 64 command-line mistake; 69 no box can be made here;\n"
-    "75 the box number is held by another running runner;\n"
-    "otherwise the run-time error code of a fault of the runner's own files.";
+    "         timing_runner --program=kelpa.py KELPA tests 10 20 python3 {program}\n"
+    "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
+    "made here; 75 the box number is held by another running runner; otherwise the run-time\n"
+    "error code of a fault of the runner's own files.";
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
@@ -48,6 +50,9 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
                  "box number, 0..999, held for the whole run: boxes of different numbers never "
                  "meet (default: the lowest number no running runner holds)")
       ->check(CLI::Range(0, run_record::kMaxBoxNumber));
+  app.add_option("--program", options.program_file,
+                 "a file copied into the box as the program; {program} in PROGRAM and its "
+                 "arguments names it");
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");
   app.add_flag("--version", show_version, "print the version and exit");
@@ -93,6 +98,13 @@ bool TakePositionals(const std::vector<std::string>& rest, RunnerOptions& option
 }
 
 }  // namespace
+
+void ReplaceAll(std::string& word, std::string_view from, std::string_view to) {
+  for (std::size_t at = word.find(from); at != std::string::npos;
+       at = word.find(from, at + to.size())) {
+    word.replace(at, from.size(), to);
+  }
+}
 
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text) {

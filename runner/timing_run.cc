@@ -25,12 +25,31 @@ constexpr std::int64_t kBytesPerMib = std::int64_t{1} << 20;
 
 struct TimingRun {
   const RunnerOptions& options;
+  std::vector<std::string> command;  // with {program} named as the run finds it
   std::string stem;  // lower-case task: "kelpa" reads "kelpa.be" and writes "kelpa.ki"
   std::string test_prefix;
   RunLimits limits;
   BoxMaterials box;  // prepared once, for a confined run
   bool told_cannot_start = false;
 };
+
+// A --program file is copied into the box, where the command finds it at kBoxProgram; a run
+// without a box runs it where it is.
+std::vector<std::string> CommandNamingProgram(const RunnerOptions& options) {
+  std::vector<std::string> command = options.command;
+  if (options.program_file.empty()) return command;
+  const std::string path = options.unconfined ? options.program_file : std::string(kBoxProgram);
+  for (std::string& word : command) ReplaceAll(word, kProgramWord, path);
+  return command;
+}
+
+// The file that each box gets as its program: one named by its path is copied, one found in the
+// box's PATH is not.
+std::string ProgramToCopy(const RunnerOptions& options) {
+  if (options.program_file.empty()) return options.command[0];
+  const bool has_directory = options.program_file.find('/') != std::string::npos;
+  return has_directory ? options.program_file : "./" + options.program_file;
+}
 
 RunLimits LimitsOf(const RunnerOptions& options) {
   RunLimits limits;
@@ -69,7 +88,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
   BoxRequest request;
   request.materials = &run.box;
   request.box_number = *run.options.box;
-  request.command = run.options.command;
+  request.command = run.command;
   request.input_name = run.stem + ".be";
   request.answer_name = run.stem + ".ki";
   request.input_handle = input;
@@ -88,7 +107,7 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   const std::string answer = TestFile(run, test, ".KI");
   CopyFile(test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
-  ProgramRun result = RunUnconfined(run.options.command, run.limits);
+  ProgramRun result = RunUnconfined(run.command, run.limits);
   const bool counts = result.details.status != RunStatus::kMemoryLimit &&
                       result.details.status != RunStatus::kOutputLimit;
   if (MoveIfPresent(output, answer) && !(KeepOnlyPlainFile(answer) && counts)) {
@@ -130,6 +149,7 @@ int RunTests(TimingRun& run) {
 // The run once its box number is claimed.
 int RunClaimed(const RunnerOptions& options) {
   TimingRun run{options,
+                CommandNamingProgram(options),
                 ContestantStem(options.task),
                 // The graders' own prefix, so that the runner finds the same files.
                 test_files::TestDirectoryPrefix(options.test_directory),
@@ -138,7 +158,7 @@ int RunClaimed(const RunnerOptions& options) {
                 false};
   if (options.unconfined) return RunTests(run);
   std::string why;
-  if (!TakeProgram(options.command[0], run.box, why)) {
+  if (!TakeProgram(ProgramToCopy(options), run.box, why)) {
     std::fprintf(stderr, "timing_runner: %s\n", why.c_str());
     return kUsageError;
   }
