@@ -3,7 +3,6 @@
 // with the standings compared byte for byte; a run killed halfway, a run stopped by Ctrl-C,
 // shards, and a broken contest file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "process/machine_lock.h"
 #include "process/process.h"
 #include "testing/box_probe.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/held_boxes.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -267,36 +266,6 @@ TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
   EXPECT_EQ(std::set<std::string>(runs.begin(), runs.end()).size(), runs.size());
 }
 
-// The box numbers held at this moment, by holder pid: the machine's flock locks on the box lock
-// files, as the kernel lists them.
-std::map<pid_t, int> HeldBoxes() {
-  int error = 0;
-  const std::string folder = process::LockFolder(error);
-  std::map<ino_t, int> boxes;  // the lock file's inode -> its box number
-  std::error_code missing;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, missing)) {
-    int number = -1;
-    struct stat file {};
-    if (std::sscanf(entry.path().filename().c_str(), "box-%d.lock", &number) == 1 &&
-        ::stat(entry.path().c_str(), &file) == 0) {
-      boxes[file.st_ino] = number;
-    }
-  }
-  std::map<pid_t, int> held;
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    std::string number, kind, advisory, mode, device;
-    pid_t pid = 0;
-    if (!(fields >> number >> kind >> advisory >> mode >> pid >> device) || kind != "FLOCK") {
-      continue;
-    }
-    const ino_t inode = std::stoull(device.substr(device.rfind(':') + 1));
-    if (const auto box = boxes.find(inode); box != boxes.end()) held[pid] = box->second;
-  }
-  return held;
-}
-
 std::set<pid_t> Pids(const fs::path& log) {
   std::set<pid_t> pids;
   for (const std::string& line : Lines(log)) pids.insert(std::stoi(line));
@@ -319,7 +288,7 @@ TEST_F(ContestRunnerTest, TwoContestsSideBySideNeverShareABoxNumber) {
     const std::set<pid_t> second_runners = Pids(other / "pids.log");
     std::set<int> first_boxes;
     std::set<int> second_boxes;
-    for (const auto& [pid, box] : HeldBoxes()) {
+    for (const auto& [pid, box] : kit_testing::HeldBoxes()) {
       if (first_runners.contains(pid)) first_boxes.insert(box);
       if (second_runners.contains(pid)) second_boxes.insert(box);
     }

@@ -7,15 +7,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "box_number/box_claim.h"
 #include "process/process.h"
-#include "run_record/run_record.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/held_boxes.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -27,11 +27,10 @@ namespace fs = std::filesystem;
 std::optional<int> BoxHeldBy(pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    for (int number = 0; number <= run_record::kMaxBoxNumber; ++number) {
-      const box_number::ClaimAttempt attempt = box_number::ClaimBox(number);
-      if (attempt.Busy() && attempt.holder == pid) return number;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::map<pid_t, int> held = kit_testing::HeldBoxes();
+    if (const auto box = held.find(pid); box != held.end()) return box->second;
+    if (!process::Exists(pid)) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return std::nullopt;
 }
@@ -61,7 +60,9 @@ TEST(SharedBox, TheSecondRunnerOnABoxStopsAtOnceAndTheFirstFinishesAsIfAlone) {
   const process::Started first = StartRunner({}, "first");
   ASSERT_GT(first.pid, 0);
   const std::optional<int> box = BoxHeldBy(first.pid);
-  ASSERT_TRUE(box) << "the first runner never claimed a box";
+  ASSERT_TRUE(box) << "the first runner never claimed a box: "
+                   << kit_testing::ReadBytes("first/errors.out")
+                   << kit_testing::ReadBytes("first/progress.out");
 
   const process::Started second = StartRunner({"--box=" + std::to_string(*box)}, "second");
   const std::optional<process::Ended> second_end = process::WaitToEnd(second.pid);
