@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxBoxes = 1000;  // timing_runner's box numbers 0..999
 constexpr int kMaxMemoryMib = 1 << 20;
+// As many as timing_runner's --processes takes.
+constexpr int kMaxProcesses = 1 << 16;
 
 class FileReader {
  public:
@@ -100,7 +102,7 @@ bool IsPlainFileName(std::string_view name) {
 
 TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   reader.OnlyKeys(table, "task",
-                  {"name", "grader", "tests", "count", "limit", "memory", "program"});
+                  {"name", "grader", "tests", "count", "limit", "memory", "processes", "program"});
   TaskSpec task;
   task.name = reader.RequiredText(table, "task", "name");
   if (!IsTaskName(task.name)) {
@@ -111,6 +113,7 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   task.count = reader.RequiredInteger(table, "task", "count", 0, test_files::kMaxTests);
   task.limit = reader.RequiredInteger(table, "task", "limit", 0, 1'000'000);
   task.memory_mib = reader.Integer(table, "task", "memory", 1, kMaxMemoryMib).value_or(256);
+  task.processes = reader.Integer(table, "task", "processes", 1, kMaxProcesses).value_or(1);
   std::string lower = task.name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });

@@ -25,6 +25,7 @@ struct TaskSpec {
   int count = 0;                // tests, 0..15
   int limit = 0;                // tenths of a second
   int memory_mib = 256;
+  int processes = 1;  // tasks of the program at once, itself included
   std::string program;  // the file in each contestant's folder, or that name + ".py"
 };
 

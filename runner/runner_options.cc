@@ -38,9 +38,10 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
   app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
       ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
       ->default_val(64);
-  app.add_option("--processes", options.processes, "processes and threads at once")
+  app.add_option("--processes", options.processes,
+                 "processes and threads of the program at once, itself included")
       ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 16))
-      ->default_val(64);
+      ->default_val(1);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
       ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
   app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")

@@ -20,7 +20,7 @@ inline constexpr int kMaxBoxNumber = 999;
 struct RunnerOptions {
   std::int64_t memory_mib = 256;
   std::int64_t output_mib = 64;
-  std::int64_t processes = 64;
+  std::int64_t processes = 1;  // tasks of the program at once, itself included
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
   int box = 0;
   bool unconfined = false;
