@@ -13,11 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxBoxes = 1000;  // timing_runner's box numbers 0..999
-constexpr int kMaxMemoryMib = 1 << 20;
-// As many as timing_runner's --processes takes.
-constexpr int kMaxProcesses = 1 << 16;
-
 class FileReader {
  public:
   explicit FileReader(fs::path file) : file_(std::move(file)) {}
@@ -112,8 +107,11 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   task.tests = reader.Path(reader.RequiredText(table, "task", "tests"));
   task.count = reader.RequiredInteger(table, "task", "count", 0, test_files::kMaxTests);
   task.limit = reader.RequiredInteger(table, "task", "limit", 0, 1'000'000);
-  task.memory_mib = reader.Integer(table, "task", "memory", 1, kMaxMemoryMib).value_or(256);
-  task.processes = reader.Integer(table, "task", "processes", 1, kMaxProcesses).value_or(1);
+  task.memory_mib = reader.Integer(table, "task", "memory", 1, run_record::kMaxMemoryMib)
+                        .value_or(run_record::kDefaultMemoryMib);
+  task.processes =
+      static_cast<int>(reader.Integer(table, "task", "processes", 1, run_record::kMaxProcesses)
+                           .value_or(run_record::kDefaultProcesses));
   std::string lower = task.name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
@@ -130,6 +128,10 @@ Contest ReadContestFile(const fs::path& file) {
   Contest contest;
   contest.file = fs::absolute(file).lexically_normal();
   const FileReader reader(contest.file);
+  std::error_code missing;
+  if (!fs::is_regular_file(contest.file, missing)) {
+    throw ContestError(contest.file.string() + ": no such contest file", exit_status::kNoInput);
+  }
   toml::table root;
   try {
     root = toml::parse_file(contest.file.string());
@@ -139,7 +141,7 @@ Contest ReadContestFile(const fs::path& file) {
   reader.OnlyKeys(root, "", {"contestants", "results", "jobs", "task"});
   contest.contestants = reader.Path(reader.Text(root, "", "contestants").value_or("contestants"));
   contest.results = reader.Path(reader.Text(root, "", "results").value_or("results"));
-  contest.jobs = reader.Integer(root, "", "jobs", 1, kMaxBoxes);
+  contest.jobs = reader.Integer(root, "", "jobs", 1, run_record::kBoxCount);
 
   const toml::node* tasks = root.get("task");
   if (tasks == nullptr) reader.Fail(root.source(), "task", "a contest needs at least one [[task]]");

@@ -9,13 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+#include "run_record/run_record.h"
+
 namespace contest {
 
 /// A contest that cannot be run as it is: the contest file, its names or its folders. The text
-/// is one line, starting with the file and line where that is known ("contest.toml:7: ...").
+/// is one line, starting with the file and line where that is known ("contest.toml:7: ...");
+/// the status is the program's exit status for it, a mistake in the contest file unless told.
 class ContestError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ContestError(const std::string& what, int status = exit_status::kDataError)
+      : std::runtime_error(what), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
 };
 
 struct TaskSpec {
@@ -24,8 +33,8 @@ struct TaskSpec {
   std::filesystem::path tests;  // absolute
   int count = 0;                // tests, 0..15
   int limit = 0;                // tenths of a second
-  int memory_mib = 256;
-  int processes = 1;  // tasks of the program at once, itself included
+  int memory_mib = static_cast<int>(run_record::kDefaultMemoryMib);
+  int processes = static_cast<int>(run_record::kDefaultProcesses);  // tasks at once
   std::string program;  // the file in each contestant's folder, or that name + ".py"
 };
 

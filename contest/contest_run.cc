@@ -12,13 +12,13 @@
 #include "contest/progress.h"
 #include "contest/standings.h"
 #include "contest/tool_lookup.h"
+#include "run_record/run_record.h"
 
 namespace contest {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCannotMakeBox = 69;  // timing_runner: this machine cannot confine a program
 constexpr std::size_t kMaxReasonLength = 200;
 
 struct Tools {
@@ -32,8 +32,9 @@ Tools FindTools(const Contest& contest) {
   const auto find = [&](const std::string& name) {
     std::optional<fs::path> path = FindTool(name, folder);
     if (!path) {
-      throw ContestError(contest.file.string() + ": no program " + name +
-                         " beside contest_runner or in PATH");
+      throw ContestError(
+          contest.file.string() + ": no program " + name + " beside contest_runner or in PATH",
+          exit_status::kUnavailable);
     }
     return *path;
   };
@@ -132,7 +133,7 @@ class ContestRun {
       const StepEnd& end = ends.back();
       Fail(name, StepFailure(job.steps[ends.size() - 1], end));
       // The machine cannot confine any program: no further pair would run either.
-      return !(ends.size() == 1 && end.started && end.exit_status == kCannotMakeBox);
+      return !(ends.size() == 1 && end.started && end.exit_status == run_record::kRunnerNoBox);
     } else {
       std::string failure;
       std::optional<PairResult> collected = CollectPairFiles(pair.folder, task, failure);
@@ -223,13 +224,15 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   }
 
   bool failed = false;
+  bool refused = false;
   if (!options.standings_only) {
     const Tools tools = FindTools(contest);
     std::error_code error;
     fs::create_directories(contest.results, error);
     if (error) {
-      throw ContestError(contest.results.string() +
-                         ": cannot make the results folder: " + error.message());
+      throw ContestError(
+          contest.results.string() + ": cannot make the results folder: " + error.message(),
+          exit_status::kCannotWrite);
     }
     std::vector<const Pair*> todo;
     for (const Pair* pair : chosen) {
@@ -261,7 +264,8 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
                    "contest_runner: timing_runner cannot make a box on this machine; "
                    "the pairs after it were not started\n");
     }
-    failed = end == PoolEnd::kRefused || !run.failures().empty();
+    refused = end == PoolEnd::kRefused;
+    failed = !run.failures().empty();
   }
 
   std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
@@ -279,13 +283,15 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   const fs::path html = contest.results / "standings.html";
   if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
       !WriteWhole(html, StandingsHtml(contest, rows))) {
-    throw ContestError(contest.results.string() + ": cannot write the standings");
+    throw ContestError(contest.results.string() + ": cannot write the standings",
+                       exit_status::kCannotWrite);
   }
   if (missing > 0) {
     std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
                  pairs.size());
   }
-  return failed ? kPairsFailedStatus : 0;
+  if (refused) return kNoBoxStatus;
+  return failed ? kPairsFailedStatus : exit_status::kDone;
 }
 
 }  // namespace
@@ -296,7 +302,7 @@ int RunContest(const Options& options, ProcessHost& host, std::FILE* out, std::F
     return RunContestOrThrow(options, host, out, err, live);
   } catch (const ContestError& error) {
     std::fprintf(err, "contest_runner: %s\n", error.what());
-    return kContestErrorStatus;
+    return error.status();
   }
 }
 

@@ -10,10 +10,12 @@
 
 namespace contest {
 
-/// Exit statuses besides 0 (every pair graded) and kUsageStatus.
-inline constexpr int kPairsFailedStatus = 1;   // a jury fault on some pairs: the summary names them
-inline constexpr int kContestErrorStatus = 3;  // the contest cannot run: its file, names, folders
-inline constexpr int kStoppedStatus = 130;     // stopped on request; a new run goes on from there
+/// Exit statuses besides 0 (every pair graded) and kUsageStatus; a contest that cannot run
+/// ends with its ContestError's status.
+inline constexpr int kPairsFailedStatus = exit_status::kFindings;  // the summary names them
+inline constexpr int kStoppedStatus = exit_status::kStopped;       // a new run goes on from there
+/// A machine on which timing_runner cannot make a box: no pair can run.
+inline constexpr int kNoBoxStatus = exit_status::kUnavailable;
 
 /// Runs the contest; the standings table goes to `out`, progress and errors to `err`, which is
 /// redrawn as one live line when `live`.

@@ -265,7 +265,7 @@ TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
                           "tests = \"rux/tests\"\n"
                           "count = 16\n"
                           "limit = 10\n");
-  EXPECT_EQ(Run({}), 3);
+  EXPECT_EQ(Run({}), 65);
   EXPECT_EQ(kit_testing::ReadBytes(root_ / "err"),
             "contest_runner: " + (root_ / "contest" / "contest.toml").string() +
                 ":6: task.count: must be a whole number from 0 to 15\n");

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "run_record/run_record.h"
 #include "version/kit_version.h"
 
 namespace contest {
 namespace {
-
-constexpr int kMaxJobs = 1000;  // timing_runner's boxes 0..999
 
 // "K/N" with 0 <= K < N.
 std::optional<Shard> ParseShard(const std::string& text) {
@@ -45,7 +44,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   app.add_option("CONTEST", options.contest_file, "The contest file (TOML)")->required();
   app.add_option("--jobs", options.jobs,
                  "Pairs run at once (default: the contest file's, else the cores)")
-      ->check(CLI::Range(1, kMaxJobs));
+      ->check(CLI::Range(1, run_record::kBoxCount));
   app.add_option("--only", options.only, "Run only these contestants");
   app.add_option("--rerun", options.rerun,
                  "Run these pairs again even if finished: NAME (every task) or NAME/TASK");

@@ -1,4 +1,4 @@
-// contest_runner's command line. A mistake in it is exit status 2 with one line on standard
+// contest_runner's command line. A mistake in it is exit status 64 with one line on standard
 // error; --help and --version print to standard output and end with 0.
 #pragma once
 
@@ -7,11 +7,12 @@
 #include <variant>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "contest/job_plan.h"
 
 namespace contest {
 
-inline constexpr int kUsageStatus = 2;
+inline constexpr int kUsageStatus = exit_status::kUsage;
 
 struct Options {
   std::string contest_file;

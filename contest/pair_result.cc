@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "run_record/run_record.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
 
@@ -19,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFieldWidth = 3;  // a score table's field: "  1"
-constexpr int kMsPerTenth = 100;
 constexpr const char* kResultHeader = "contest_runner result 1";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
@@ -49,47 +50,25 @@ std::optional<std::vector<int>> ScoreLine(std::istream& in, int count) {
   return points;
 }
 
-// The runner's own report of a test, when it writes one: LF lines "key: value".
-std::map<std::string, std::string> RunReport(const fs::path& path) {
-  std::map<std::string, std::string> keys;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t colon = line.find(": ");
-    if (colon != std::string::npos) keys[line.substr(0, colon)] = line.substr(colon + 2);
+// The run of one test: from the runner's details file, or, for a runner that writes none, from
+// the stopwatch record alone.
+std::optional<run_record::RunRecord> TestRun(const fs::path& folder, const TaskSpec& task, int test,
+                                             std::string& failure) {
+  const std::string details_name = TestFile(task, test, ".RUN");
+  if (const std::optional<std::string> details = ReadWhole(folder / details_name)) {
+    std::string fault;
+    std::optional<run_record::RunRecord> record = run_record::ParseRecord(*details, fault);
+    if (!record) failure = "the runner's report " + details_name + " has " + fault;
+    return record;
   }
-  return keys;
-}
-
-std::string RunFromReport(const std::map<std::string, std::string>& report) {
-  const auto status = report.find("status");
-  if (status == report.end()) return "";
-  if (status->second == "exit") {
-    const auto code = report.find("exit-code");
-    return "exit-" + (code == report.end() ? std::string("?") : code->second);
+  const std::optional<std::string> bytes = ReadWhole(folder / TestFile(task, test, ".STP"));
+  if (!bytes || bytes->size() < stopwatch::kRecordBytes) {
+    failure = "the runner left no stopwatch record " + TestFile(task, test, ".STP");
+    return std::nullopt;
   }
-  if (status->second == "signal") {
-    const auto signal = report.find("signal");
-    return "signal-" + (signal == report.end() ? std::string("?") : signal->second);
-  }
-  return status->second;
-}
-
-std::string RunFromMarker(std::int32_t marker) {
-  using stopwatch::kSignalMarkerBase;
-  if (marker == stopwatch::kStoppedAtLimit) return "time-limit";
-  if (marker == 0) return "ok";
-  if (marker > kSignalMarkerBase && marker < kSignalMarkerBase + 65) {
-    return "signal-" + std::to_string(marker - kSignalMarkerBase);
-  }
-  return "exit-" + std::to_string(marker);
-}
-
-bool IsRunWord(const std::string& word) {
-  for (const char* plain :
-       {"ok", "time-limit", "wall-limit", "memory-limit", "output-limit", "cannot-start"}) {
-    if (word == plain) return true;
-  }
-  return word.starts_with("exit-") || word.starts_with("signal-");
+  return run_record::RecordOfStopwatch(
+      stopwatch::RecordOf(std::span<const std::uint8_t, stopwatch::kRecordBytes>(
+          reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes)));
 }
 
 }  // namespace
@@ -126,28 +105,10 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
     TestResult test;
     test.first = (*first)[static_cast<std::size_t>(n)];
     test.second = (*second)[static_cast<std::size_t>(n)];
-    const auto report = RunReport(folder / TestFile(task, n, ".RUN"));
-    if (!report.empty()) {
-      test.run = RunFromReport(report);
-      const auto cpu = report.find("cpu-ms");
-      if (cpu != report.end()) test.cpu_ms = std::atoi(cpu->second.c_str());
-    } else {
-      // A runner that writes no report of its own leaves the stopwatch record only.
-      const std::optional<std::string> bytes = ReadWhole(folder / TestFile(task, n, ".STP"));
-      if (!bytes || bytes->size() < stopwatch::kRecordBytes) {
-        failure = "the runner left no stopwatch record " + TestFile(task, n, ".STP");
-        return std::nullopt;
-      }
-      const stopwatch::StopwatchRecord record =
-          stopwatch::RecordOf(std::span<const std::uint8_t, stopwatch::kRecordBytes>(
-              reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes));
-      test.cpu_ms = record.time_tenths * kMsPerTenth;
-      test.run = RunFromMarker(record.marker);
-    }
-    if (!IsRunWord(test.run)) {
-      failure = "the runner's report " + TestFile(task, n, ".RUN") + " has no known status";
-      return std::nullopt;
-    }
+    const std::optional<run_record::RunRecord> run = TestRun(folder, task, n, failure);
+    if (!run) return std::nullopt;
+    test.run = run_record::RunWord(*run);
+    test.cpu_ms = static_cast<int>(std::min<std::int64_t>(run->cpu_microseconds / 1000, INT_MAX));
     std::error_code error;
     test.answered = fs::is_regular_file(folder / TestFile(task, n, ".KI"), error);
     result.tests.push_back(test);
@@ -157,7 +118,7 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
-  text << kResultHeader << "\n" << (result.has_program ? "graded" : "no-program") << "\n";
+  text << kResultHeader << "\n" << (result.has_program ? "graded" : run_record::kNoProgram) << "\n";
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << (test.answered ? "answer" : "none") << "\n";
@@ -182,7 +143,7 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind;
   if (!std::getline(lines, header) || header != kResultHeader || !std::getline(lines, kind) ||
-      (kind != "graded" && kind != "no-program")) {
+      (kind != "graded" && kind != run_record::kNoProgram)) {
     return std::nullopt;
   }
   PairResult result;
@@ -194,7 +155,8 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
     std::string rest;
     if (!(fields >> test.first >> test.second >> test.run >> test.cpu_ms >> answer) ||
         (fields >> rest) || test.first < 0 || test.first > 1 || test.second < 0 ||
-        test.second > 1 || !IsRunWord(test.run) || (answer != "answer" && answer != "none")) {
+        test.second > 1 || !run_record::IsRunWord(test.run) ||
+        (answer != "answer" && answer != "none")) {
       return std::nullopt;
     }
     test.answered = answer == "answer";
@@ -217,9 +179,9 @@ std::string RunSummary(const PairResult& result) {
   }
   std::string text = std::to_string(result.tests.size()) + " tests";
   const char* separator = ": ";
-  for (auto [run, count] : counts) {
-    std::replace(run.begin(), run.end(), '-', ' ');  // "time limit", as the runner prints it
-    text += separator + std::to_string(count) + " " + run;
+  for (const auto& [run, count] : counts) {
+    // "time limit", as the runner prints it
+    text += separator + std::to_string(count) + " " + run_record::OutcomeTextOfWord(run);
     separator = ", ";
   }
   return text;

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "contest/contest_file.h"
+#include "run_record/run_record.h"
 
 namespace contest {
 
 struct TestResult {
   int first = 0;   // the value point
   int second = 0;  // the witness point
-  // How the run ended, in the runner's words: "ok", "time-limit", "wall-limit", "memory-limit",
-  // "output-limit", "exit-N", "signal-N", "cannot-start".
-  std::string run = "ok";
+  // How the run ended, in one word of the run record (run_record::RunWord).
+  std::string run{run_record::StatusWord(run_record::RunStatus::kOk)};
   int cpu_ms = 0;
   bool answered = false;  // the program left an answer
 

@@ -29,7 +29,7 @@ TaskSpec Task(int count) {
 
 TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports) {
   kit_testing::ScratchDirectory scratch;
-  kit_testing::WriteBytes("RUX.ERT", "  1  0  0  1  0\r\n  1  0  0  0  0\r\n");
+  kit_testing::WriteBytes("RUX.ERT", "  1  0  0  1  0  0\r\n  1  0  0  0  0  0\r\n");
   kit_testing::WriteBytes("RUX1.STP", Record(3, 0));
   kit_testing::WriteBytes("RUX1.KI", "20\r\n4 2 7 \r\n");
   kit_testing::WriteBytes("RUX2.STP", Record(10, -1));
@@ -38,19 +38,23 @@ TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports)
   kit_testing::WriteBytes("RUX4.KI", "20\r\n");
   // A runner's own report wins over its record.
   kit_testing::WriteBytes("RUX5.STP", Record(9, -1));
-  kit_testing::WriteBytes("RUX5.RUN", "status: memory-limit\ncpu-ms: 912\nwall-ms: 950\n");
+  kit_testing::WriteBytes("RUX5.RUN",
+                          "status: memory-limit\ncpu-ms: 912\nwall-ms: 950\nmemory-kib: 70\n");
+  // A program that could not start, told by its marker alone.
+  kit_testing::WriteBytes("RUX6.STP", Record(0, 127));
   std::string failure;
-  const std::optional<PairResult> result = CollectPairFiles(".", Task(5), failure);
+  const std::optional<PairResult> result = CollectPairFiles(".", Task(6), failure);
   ASSERT_TRUE(result) << failure;
   const std::vector<TestResult> expected{{1, 1, "ok", 300, true},
                                          {0, 0, "time-limit", 1000, false},
                                          {0, 0, "signal-11", 0, false},
                                          {1, 0, "exit-3", 0, true},
-                                         {0, 0, "memory-limit", 912, false}};
+                                         {0, 0, "memory-limit", 912, false},
+                                         {0, 0, "cannot-start", 0, false}};
   EXPECT_EQ(result->tests, expected);
   EXPECT_EQ(result->Total(), 3);
   EXPECT_EQ(RunSummary(*result),
-            "5 tests: 1 ok, 1 time limit, 1 signal 11, 1 exit 3, 1 memory limit");
+            "6 tests: 1 ok, 1 time limit, 1 signal 11, 1 exit 3, 1 memory limit, 1 cannot start");
 }
 
 TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
@@ -58,17 +62,24 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
     std::string table;
     bool record;
     std::string failure;
+    std::string details = "";  // RUX1.RUN, when not empty
   } cases[] = {
       {"", true, "the grader left no score table RUX.ERT"},
       {"  1\r\n", true, "the score table RUX.ERT is not two lines of 1 points"},
       {"  1\n  1\n", true, "the score table RUX.ERT is not two lines of 1 points"},
       {"  2\r\n  1\r\n", true, "the score table RUX.ERT is not two lines of 1 points"},
       {"  1\r\n  1\r\n", false, "the runner left no stopwatch record RUX1.STP"},
+      // A details file is read whole or the pair fails: its record is not guessed at.
+      {"  1\r\n  1\r\n", true, "the runner's report RUX1.RUN has an unknown key colour",
+       "status: ok\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\ncolour: red\n"},
+      {"  1\r\n  1\r\n", true, "the runner's report RUX1.RUN has no key cpu-ms",
+       "status: ok\nwall-ms: 2\nmemory-kib: 3\n"},
   };
   for (const auto& c : cases) {
     kit_testing::ScratchDirectory scratch;
     if (!c.table.empty()) kit_testing::WriteBytes("RUX.ERT", c.table);
     if (c.record) kit_testing::WriteBytes("RUX1.STP", Record(1, 0));
+    if (!c.details.empty()) kit_testing::WriteBytes("RUX1.RUN", c.details);
     std::string failure;
     EXPECT_FALSE(CollectPairFiles(".", Task(1), failure));
     EXPECT_EQ(failure, c.failure);

@@ -73,19 +73,43 @@ std::string LinkSegment(std::string_view name) {
 }
 
 struct Outcome {
-  const char* css_class;
+  std::string css_class;
   std::string words;
 };
 
+// A limit's cell is coloured by the limit's word and tells the runner's outcome.
+std::string ClassOf(run_record::RunStatus status) {
+  return std::string(run_record::StatusWord(status));
+}
+
+std::string LimitText(run_record::RunStatus status) {
+  run_record::RunRecord record;
+  record.status = status;
+  return run_record::OutcomeText(record);
+}
+
 // A run that the runner stopped, or that crashed, says more than its points (which are none).
 Outcome OutcomeOf(const TestResult& test) {
-  if (test.run == "time-limit") return {"time-limit", "time limit"};
-  if (test.run == "wall-limit") return {"time-limit", "wall-clock limit"};
-  if (test.run == "memory-limit") return {"memory-limit", "memory limit"};
-  if (test.run == "output-limit") return {"crash", "output limit"};
-  if (test.run == "cannot-start") return {"crash", "cannot start"};
-  if (test.run.starts_with("signal-")) return {"crash", "crash: signal " + test.run.substr(7)};
-  if (test.run.starts_with("exit-")) return {"crash", "crash: exit status " + test.run.substr(5)};
+  using run_record::RunStatus;
+  const std::optional<run_record::RunRecord> run = run_record::RecordOfRunWord(test.run);
+  const RunStatus status = run ? run->status : RunStatus::kOk;
+  switch (status) {
+    case RunStatus::kTimeLimit:
+      return {ClassOf(RunStatus::kTimeLimit), LimitText(RunStatus::kTimeLimit)};
+    case RunStatus::kWallLimit:
+      return {ClassOf(RunStatus::kTimeLimit), "wall-clock limit"};
+    case RunStatus::kMemoryLimit:
+      return {ClassOf(RunStatus::kMemoryLimit), LimitText(RunStatus::kMemoryLimit)};
+    case RunStatus::kOutputLimit:
+    case RunStatus::kCannotStart:
+      return {"crash", run_record::OutcomeText(*run)};
+    case RunStatus::kSignal:
+      return {"crash", "crash: signal " + std::to_string(*run->signal)};
+    case RunStatus::kExit:
+      return {"crash", "crash: exit status " + std::to_string(*run->exit_code)};
+    case RunStatus::kOk:
+      break;
+  }
   if (!test.answered) return {"no-answer", "no answer"};
   const int points = test.first + test.second;
   if (points == 2) return {"both", "both points"};
@@ -110,10 +134,9 @@ std::string TaskCell(const TaskSpec& task, const StandingsRow& row,
   for (std::size_t n = 0; n < result->tests.size(); ++n) {
     const TestResult& test = result->tests[n];
     const Outcome outcome = OutcomeOf(test);
-    html += "<span class=\"test " + std::string(outcome.css_class) + "\" title=\"test " +
-            std::to_string(n + 1) + ": " + Escaped(outcome.words) + ", CPU " +
-            CpuSeconds(test.cpu_ms) + "\">" + std::to_string(test.first) +
-            std::to_string(test.second) + "</span>";
+    html += "<span class=\"test " + outcome.css_class + "\" title=\"test " + std::to_string(n + 1) +
+            ": " + Escaped(outcome.words) + ", CPU " + CpuSeconds(test.cpu_ms) + "\">" +
+            std::to_string(test.first) + std::to_string(test.second) + "</span>";
   }
   return html + "</div></td>";
 }
@@ -139,14 +162,16 @@ std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow
   html +=
       "</tbody>\n</table>\n<p class=\"legend\">Each test shows its value point and its witness "
       "point; hover over it for its outcome and CPU time.<br>";
-  for (const auto& [css_class, words] : {std::pair{"both", "both points"},
-                                         {"one", "one point"},
-                                         {"none", "no point"},
-                                         {"time-limit", "time limit"},
-                                         {"memory-limit", "memory limit"},
-                                         {"crash", "crash"},
-                                         {"no-answer", "no answer"}}) {
-    html += "<span class=\"test " + std::string(css_class) + "\">" + words + "</span>";
+  using run_record::RunStatus;
+  for (const auto& [css_class, words] :
+       {std::pair<std::string, std::string>{"both", "both points"},
+        {"one", "one point"},
+        {"none", "no point"},
+        {ClassOf(RunStatus::kTimeLimit), LimitText(RunStatus::kTimeLimit)},
+        {ClassOf(RunStatus::kMemoryLimit), LimitText(RunStatus::kMemoryLimit)},
+        {"crash", "crash"},
+        {"no-answer", "no answer"}}) {
+    html += "<span class=\"test " + css_class + "\">" + words + "</span>";
   }
   return html + "</p>\n</body>\n</html>\n";
 }

@@ -196,7 +196,7 @@ TEST_F(CutGraderTest, ConsoleLineOnAFullDeviceIsAFatalStop) {
   EXPECT_EQ(kit_testing::ReadBytes(Run() / "RUX.ERT"), kBothPoints);
 }
 
-// The example contest in examples/rux, graded as the README shows it: every console line of
+// The example contest in examples/rux, graded as doc/example.md shows it: every console line of
 // the checker and of the frame, and both points.
 TEST_F(CutGraderTest, GradesTheExampleContest) {
   const fs::path example = RUX_EXAMPLE_DIR;

@@ -90,6 +90,22 @@ std::string GraderUsage(std::string_view program, std::string_view task, std::st
          "  --version  show the version\n";
 }
 
+namespace {
+
+// The grader reads the contestant's answers from its working directory: when the jury's files
+// are there too, a runner has written each answer over the expected one, and every answer
+// passes. The output stays as it is; the person is told.
+void WarnAboutWorkingDirectory(int test_count, const std::string& directory) {
+  textio::Host& host = textio::CurrentHost();
+  if (test_count > 0 && host.LookUpDirectory(test_files::TestDirectoryPrefix(directory))
+                            .SameAs(host.LookUpDirectory("."))) {
+    textio::Warn("TESTDIR " + Quoted(directory) +
+                 " is the working directory: the expected answers are the contestant's files");
+  }
+}
+
+}  // namespace
+
 void WarnAboutArguments(int test_count) {
   const int given = textio::ArgumentCount();
   if (given == 0) return;
@@ -99,6 +115,7 @@ void WarnAboutArguments(int test_count) {
     textio::Warn("TESTDIR " + Quoted(directory) + " is not a directory: the jury's files are " +
                  "not there");
   }
+  WarnAboutWorkingDirectory(test_count, directory);
   WarnAboutCount();
   WarnAboutLimit();
   if (given > kTimeLimitArgument) {

@@ -3,16 +3,14 @@
 #include <array>
 
 #include "process/box_files.h"
+#include "process/box_view.h"
 
 namespace runner {
 namespace {
 
-// What of /etc programs need to start: the loader's cache of libraries, and the links that
-// name the system's chosen interpreters (/usr/bin/java leads there). The rest of /etc stays out
-// of the box, and every bind left out is one mount less in the making of every box.
-constexpr std::array kSystemFiles = {"/etc/ld.so.cache", "/etc/alternatives"};
+// The rest of /etc stays out of the box (process::kBoxSystemFiles says what goes in), and every
+// bind left out is one mount less in the making of every box.
 constexpr std::array kDevices = {"/dev/null", "/dev/zero", "/dev/random", "/dev/urandom"};
-constexpr std::array kTopDirectoryNames = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
 
 void Add(std::vector<std::string>& command, std::initializer_list<std::string_view> words) {
   for (const std::string_view word : words) command.emplace_back(word);
@@ -22,9 +20,9 @@ void Add(std::vector<std::string>& command, std::initializer_list<std::string_vi
 
 std::vector<TopDirectory> HostTopDirectories() {
   std::vector<TopDirectory> found;
-  for (const char* name : kTopDirectoryNames) {
-    const process::TopEntry entry = process::LookAtTopEntry(name);
-    if (entry.present) found.push_back({name, entry.link});
+  for (const std::string_view name : process::kBoxTopDirectories) {
+    const process::TopEntry entry = process::LookAtTopEntry(std::string(name));
+    if (entry.present) found.push_back({std::string(name), entry.link});
   }
   return found;
 }
@@ -37,7 +35,7 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
                 "--as-pid-1", "--new-session", "--hostname", "box", "--clearenv"});
   Add(command, {"--setenv", "PATH", kBoxPath, "--setenv", "HOME", kBoxWorkDirectory, "--setenv",
                 "TMPDIR", "/tmp", "--setenv", "LANG", "C.UTF-8"});
-  Add(command, {"--ro-bind", "/usr", "/usr"});
+  Add(command, {"--ro-bind", process::kBoxSystemFolder, process::kBoxSystemFolder});
   for (const TopDirectory& directory : layout.top_directories) {
     if (directory.link.empty()) {
       Add(command, {"--ro-bind", directory.name, directory.name});
@@ -45,11 +43,15 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
       Add(command, {"--symlink", directory.link, directory.name});
     }
   }
-  for (const char* file : kSystemFiles) Add(command, {"--ro-bind-try", file, file});
+  for (const std::string_view file : process::kBoxSystemFiles) {
+    Add(command, {"--ro-bind-try", file, file});
+  }
   Add(command, {"--proc", "/proc", "--dir", "/dev"});
   for (const char* device : kDevices) Add(command, {"--dev-bind", device, device});
   Add(command, {"--size", std::to_string(layout.file_system_bytes), "--tmpfs", kBoxRoot});
   Add(command, {"--dir", kBoxWorkDirectory, "--dir", "/box/tmp", "--symlink", "/box/tmp", "/tmp"});
+  // After the box's own folders: a bind below /tmp must not make /tmp a folder of its own.
+  for (const std::string& bind : layout.binds) Add(command, {"--ro-bind", bind, bind});
   const std::string input_path = std::string(kBoxWorkDirectory) + "/" + layout.input_name;
   Add(command, {"--file", std::to_string(layout.input_handle), input_path});
   if (layout.program_handle >= 0) {

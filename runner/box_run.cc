@@ -110,6 +110,7 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
   layout.filter_handle = materials.filter_handle;
   layout.status_handle = handles.status.write;
   layout.input_name = request.input_name;
+  layout.binds = request.binds;
   const std::int64_t page = process::PageBytes();
   layout.file_system_bytes = (request.input_bytes + page - 1) / page * page +
                              request.limits.output_bytes + kFileSystemSlackPages * page;
@@ -212,10 +213,12 @@ ProgramRun RunConfined(const BoxRequest& request) {
   }
   const pid_t keeper = ReadKeeperId(handles.status.read);
   const pid_t root = keeper > 0 ? keeper : started.pid;
+  WatchedProcesses watched_processes{started.pid,         root, true, keeper <= 0,
+                                     handles.errors.read, false};
+  watched_processes.error_tail_bytes = request.error_tail_bytes;
   const Watched watched =
-      WatchRun({started.pid, root, true, keeper <= 0, handles.errors.read, false},
-               {request.limits.cpu_microseconds, request.limits.wall_milliseconds,
-                request.limits.memory_bytes});
+      WatchRun(watched_processes, {request.limits.cpu_microseconds,
+                                   request.limits.wall_milliseconds, request.limits.memory_bytes});
   run.error_tail = watched.error_tail;
   const std::optional<KeeperReport> report =
       ParseReport(process::ReadAvailable(handles.report.read));

@@ -40,6 +40,13 @@ std::string DetailOf(const std::string& details, const std::string& key) {
   return "";
 }
 
+// The number of `key` in a details file; a missing one reads as 0, so that a check on it fails
+// rather than throws. Built without "0" + text: GCC's -Wrestrict misreads that at -O3.
+int DetailNumberOf(const std::string& details, const std::string& key) {
+  const std::string value = DetailOf(details, key);
+  return value.empty() ? 0 : std::stoi(value);
+}
+
 // The stopwatch record's marker.
 std::int32_t MarkerOf(const std::string& record) {
   if (record.size() != 8) return 12345;
@@ -200,7 +207,7 @@ TEST_F(Confined, ADaemonDiesWithTheRunAndItsTimeCounts) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Status(), "ok");
   EXPECT_FALSE(TestProgramRunsIn("daemon")) << "the daemon outlived the runner";
-  EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 200) << Details();
+  EXPECT_GE(DetailNumberOf(Details(), "cpu-ms"), 200) << Details();
 }
 
 TEST_F(Confined, OutputBeyondTheLimitLeavesNoAnswer) {
@@ -269,7 +276,7 @@ TEST_F(Confined, TheWatchStopsAProgramThatHoldsMoreThanItsLimit) {
   EXPECT_EQ(Status(), "memory-limit") << Details();
   EXPECT_EQ(DetailOf(Details(), "signal"), "9");
   EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 32 MiB");
-  EXPECT_LT(std::stoi("0" + DetailOf(Details(), "wall-ms")), 10'000) << Details();
+  EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 10'000) << Details();
 }
 
 TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {
@@ -291,7 +298,7 @@ TEST_F(Confined, CpuInAThreadOrAnotherSessionIsCountedAndStopped) {
   for (const char* mode : {"thread-burn", "session-burn"}) {
     Run({"--processes=2"}, {mode, "300", RunMark()}, 1, "50");
     EXPECT_EQ(Status(), "ok") << mode;
-    EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 290) << mode;
+    EXPECT_GE(DetailNumberOf(Details(), "cpu-ms"), 290) << mode;
     Run({"--processes=2"}, {mode, "-1", RunMark()}, 1, "3");
     EXPECT_EQ(Status(), "time-limit") << mode;
     EXPECT_EQ(Marker(), -1) << mode;

@@ -10,6 +10,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/run_details.h"
+#include "runner/run_watch.h"
 
 namespace runner {
 
@@ -80,6 +81,10 @@ struct BoxRequest {
   int input_handle = -1;    // a memory file with the test input, at its start
   std::int64_t input_bytes = 0;
   RunLimits limits;
+  /// Host paths bound read-only at the same paths in the box.
+  std::vector<std::string> binds;
+  /// How much of the end of the program's standard error is kept.
+  std::size_t error_tail_bytes = kErrorTailBytes;
 };
 
 /// Runs the program in a fresh box, removed afterwards whatever happened.

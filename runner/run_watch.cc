@@ -133,7 +133,8 @@ class Watch {
   void TakeErrorOutput() {
     if (processes_.error_handle >= 0) {
       KeepTail(result_.error_tail,
-               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook));
+               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook),
+               processes_.error_tail_bytes);
     }
   }
 
@@ -160,13 +161,13 @@ process::Pipe MakeErrorPipe() {
   return pipe;
 }
 
-void KeepTail(std::string& tail, std::string_view more) {
-  if (more.size() >= kErrorTailBytes) {
-    tail.assign(more.substr(more.size() - kErrorTailBytes));
+void KeepTail(std::string& tail, std::string_view more, std::size_t keep) {
+  if (more.size() >= keep) {
+    tail.assign(more.substr(more.size() - keep));
     return;
   }
   tail.append(more);
-  if (tail.size() > kErrorTailBytes) tail.erase(0, tail.size() - kErrorTailBytes);
+  if (tail.size() > keep) tail.erase(0, tail.size() - keep);
 }
 
 }  // namespace runner

@@ -40,6 +40,7 @@ struct WatchedProcesses {
   int error_handle = -1;       // the reading end of the program's standard error
   /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
   bool kill_leftovers = false;
+  std::size_t error_tail_bytes = kErrorTailBytes;  // how much of the standard error's end is kept
 };
 
 enum class LimitPassed { kNone, kCpu, kWall, kMemory };
@@ -57,7 +58,7 @@ struct Watched {
 /// group or namespace, then ends_run. Every child the runner reaps meanwhile counts its time.
 Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits);
 
-/// Keeps the last kErrorTailBytes of what it is given.
-void KeepTail(std::string& tail, std::string_view more);
+/// Keeps the last `keep` bytes of what it is given.
+void KeepTail(std::string& tail, std::string_view more, std::size_t keep = kErrorTailBytes);
 
 }  // namespace runner

@@ -22,31 +22,36 @@ constexpr const char* kDescription =
     "details (TASKd.RUN) and standard-error tails (TASKd.ERR) that the graders and the jury read.\n"
     "\n"
     "TASK      the task name (KELPA, RUX, ...): it starts every file name\n"
-    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f)\n"
+    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f); not the working directory,\n"
+    "          where the answers go, and not under /usr or another folder every box sees\n"
     "COUNT     the number of tests, 0 to 15\n"
     "LIMIT     the CPU time limit in tenths of a second\n"
     "PROGRAM   the contestant's program (a .py file runs with python3), then its own arguments\n"
     "\n"
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
-    "Exit status: 0 complete run; 64 command-line mistake; 69 no box can be made here;\n"
-    "otherwise the run-time error code of a fault of the runner's own files.";
+    "         timing_runner --program=kelpa.py KELPA tests 10 20 python3 {program}\n"
+    "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
+    "made here; otherwise the run-time error code of a fault of the runner's own files.";
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(256);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxMemoryMib))
+      ->default_val(run_record::kDefaultMemoryMib);
   app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 20))
-      ->default_val(64);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxOutputMib))
+      ->default_val(run_record::kDefaultOutputMib);
   app.add_option("--processes", options.processes,
                  "processes and threads of the program at once, itself included")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 16))
-      ->default_val(1);
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxProcesses))
+      ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
-      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+      ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths));
   app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, kMaxBoxNumber))
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
       ->default_val(0);
+  app.add_option("--program", options.program_file,
+                 "a file copied into the box as the program; {program} in PROGRAM and its "
+                 "arguments names it");
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");
   app.add_flag("--version", show_version, "print the version and exit");
@@ -92,6 +97,13 @@ bool TakePositionals(const std::vector<std::string>& rest, RunnerOptions& option
 }
 
 }  // namespace
+
+void ReplaceAll(std::string& word, std::string_view from, std::string_view to) {
+  for (std::size_t at = word.find(from); at != std::string::npos;
+       at = word.find(from, at + to.size())) {
+    word.replace(at, from.size(), to);
+  }
+}
 
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text) {

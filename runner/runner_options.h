@@ -7,29 +7,39 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/exit_status.h"
+#include "run_record/run_record.h"
 
 namespace runner {
 
-/// The usage-error status of sysexits.h: a mistake in the command line.
-inline constexpr int kUsageError = 64;
-/// sysexits.h's "service unavailable": this machine cannot make a box.
-inline constexpr int kNoBox = 69;
-inline constexpr int kMaxBoxNumber = 999;
+inline constexpr int kUsageError = exit_status::kUsage;
+inline constexpr int kNoBox = run_record::kRunnerNoBox;
 
 struct RunnerOptions {
-  std::int64_t memory_mib = 256;
-  std::int64_t output_mib = 64;
-  std::int64_t processes = 1;  // tasks of the program at once, itself included
+  std::int64_t memory_mib = run_record::kDefaultMemoryMib;
+  std::int64_t output_mib = run_record::kDefaultOutputMib;
+  std::int64_t processes = run_record::kDefaultProcesses;
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
   int box = 0;
   bool unconfined = false;
+  /// A file copied into the box as the program, which the command names as {program}: a compiled
+  /// program, or a script that an interpreter of the box runs. Empty: PROGRAM is the program.
+  std::string program_file;
   std::string task;
   std::string test_directory;
   std::int32_t test_count = 0;
   std::int32_t limit_tenths = 0;
   std::vector<std::string> command;  // PROGRAM, then its arguments
 };
+
+/// The word of a command that stands for the program's path inside the box.
+inline constexpr std::string_view kProgramWord = "{program}";
+
+/// Replaces every `from` in `word`, anywhere in it ("-o{program}"), by `to`.
+void ReplaceAll(std::string& word, std::string_view from, std::string_view to);
 
 enum class CommandLine { kRun, kShown, kMistaken };
 

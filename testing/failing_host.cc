@@ -80,4 +80,9 @@ bool FailingHost::IsDirectory(std::string_view kit_name) {
   return System().IsDirectory(kit_name);
 }
 
+textio::HostDirectory FailingHost::LookUpDirectory(std::string_view kit_name) {
+  if (Due(HostCall::kLookUpDirectory)) return {};
+  return System().LookUpDirectory(kit_name);
+}
+
 }  // namespace kit_testing

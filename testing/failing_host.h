@@ -19,14 +19,16 @@ enum class HostCall {
   kClose,
   kRemove,
   kRename,
-  kIsDirectory,  // a failing lookup finds no directory
+  kIsDirectory,      // a failing lookup finds no directory
+  kLookUpDirectory,  // likewise
 };
 
 /// Every call, for tests that go through them all.
 inline constexpr HostCall kEveryHostCall[] = {
     HostCall::kOpenForReading, HostCall::kOpenForWriting, HostCall::kOpenForUpdate,
     HostCall::kRead,           HostCall::kWrite,          HostCall::kClose,
-    HostCall::kRemove,         HostCall::kRename,         HostCall::kIsDirectory};
+    HostCall::kRemove,         HostCall::kRename,         HostCall::kIsDirectory,
+    HostCall::kLookUpDirectory};
 
 class FailingHost final : public textio::Host {
  public:
@@ -42,6 +44,7 @@ class FailingHost final : public textio::Host {
   textio::IoCode Remove(std::string_view kit_name) override;
   textio::IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) override;
   bool IsDirectory(std::string_view kit_name) override;
+  textio::HostDirectory LookUpDirectory(std::string_view kit_name) override;
 
  private:
   // The planted failure's code when this call is the one to fail.

@@ -55,6 +55,8 @@ textio::IoCode MakeCall(HostCall call) {
       return host.Rename("from", "to");
     case HostCall::kIsDirectory:
       return host.IsDirectory(".") ? textio::kNoError : textio::kPathNotFound;
+    case HostCall::kLookUpDirectory:
+      return host.LookUpDirectory(".").found ? textio::kNoError : textio::kPathNotFound;
   }
   return textio::kGeneralFailure;
 }
@@ -74,6 +76,7 @@ TEST(FailingHost, FailsEveryCallOnceWithTheCodeTheRealHostGives) {
       {HostCall::kRemove, 160},
       {HostCall::kRename, 160},
       {HostCall::kIsDirectory, textio::kPathNotFound},
+      {HostCall::kLookUpDirectory, textio::kPathNotFound},
   };
   static_assert(std::size(rows) == std::size(kEveryHostCall), "a row for every call");
   for (const Row& row : rows) {

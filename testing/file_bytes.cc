@@ -25,4 +25,14 @@ bool FileExists(const std::filesystem::path& name) {
   return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_symlink() && entry.is_regular_file()) {
+      files[std::filesystem::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+    }
+  }
+  return files;
+}
+
 }  // namespace kit_testing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,8 @@ void WriteBytes(const std::filesystem::path& name, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& name);
 /// Whether anything is there under the name, a dangling link included.
 bool FileExists(const std::filesystem::path& name);
+/// Every regular file below `folder` (links not followed), by its path relative to `folder`,
+/// with its bytes: two snapshots compare equal when nothing there was written or removed.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder);
 
 }  // namespace kit_testing

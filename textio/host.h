@@ -19,6 +19,19 @@ struct HostOpen {
   IoCode code = kNoError;
 };
 
+/// A directory as the host finds it: its path with every link resolved, and its identity (the
+/// same device and inode are the same directory, however it is spelled).
+struct HostDirectory {
+  bool found = false;
+  std::string path;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  bool SameAs(const HostDirectory& other) const {
+    return found && other.found && device == other.device && inode == other.inode;
+  }
+};
+
 struct HostTransfer {
   std::size_t bytes = 0;  // 0 with kNoError: the end of the file
   IoCode code = kNoError;
@@ -50,6 +63,9 @@ class Host {
   virtual bool IsTerminal(int /*handle*/) { return false; }
   /// Whether the name is an existing directory. A test double finds every directory.
   virtual bool IsDirectory(std::string_view /*kit_name*/) { return true; }
+  /// The directory the name leads to; not found when it is no directory. A test double finds
+  /// none, so that it never takes a test's folder for the working directory.
+  virtual HostDirectory LookUpDirectory(std::string_view /*kit_name*/) { return {}; }
 };
 
 /// Readies the operating system for a run of the kit: a reader of standard output or of a pipe

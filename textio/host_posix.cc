@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <utility>
@@ -262,6 +263,17 @@ class PosixHost final : public Host {
 
   bool IsDirectory(std::string_view kit_name) override {
     return IsDirectoryPath(HostSpelling(kit_name));
+  }
+
+  HostDirectory LookUpDirectory(std::string_view kit_name) override {
+    const std::string path = HostSpelling(kit_name);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    HostDirectory directory{true, resolved, status.st_dev, status.st_ino};
+    std::free(resolved);
+    return directory;
   }
 };
 

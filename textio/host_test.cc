@@ -144,5 +144,28 @@ TEST_F(HostNames, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
   EXPECT_EQ(TakeIoError(), 3);
 }
 
+// The same directory however it is spelled: "." and the full path, "..\\tests" from inside
+// it, a link to it; a file, a missing name and another directory are not it.
+TEST_F(HostNames, ADirectoryIsKnownByItsIdentityWhateverItsSpelling) {
+  std::filesystem::create_directories("tests/deeper");
+  std::filesystem::create_directory_symlink("tests", "link");
+  kit_testing::WriteBytes("tests/KELPA1.BE", "1");
+  Host& host = CurrentHost();
+  const HostDirectory tests = host.LookUpDirectory("tests");
+  ASSERT_TRUE(tests.found);
+  EXPECT_EQ(tests.path, std::filesystem::canonical("tests").string());
+  for (const char* same : {"tests\\", "link", "link\\", "tests\\deeper\\..", "tests/."}) {
+    EXPECT_TRUE(host.LookUpDirectory(same).SameAs(tests)) << same;
+  }
+  for (const char* other : {"tests\\deeper", ".", "tests\\KELPA1.BE", "nowhere"}) {
+    EXPECT_FALSE(host.LookUpDirectory(other).SameAs(tests)) << other;
+  }
+  EXPECT_FALSE(host.LookUpDirectory("nowhere").found);
+  EXPECT_FALSE(host.LookUpDirectory("tests\\KELPA1.BE").found) << "a file is no directory";
+  ASSERT_EQ(::chdir("tests"), 0);
+  EXPECT_TRUE(host.LookUpDirectory("..\\tests").SameAs(host.LookUpDirectory(".")));
+  EXPECT_TRUE(host.LookUpDirectory("..\\link").SameAs(host.LookUpDirectory(".")));
+}
+
 }  // namespace
 }  // namespace textio
