@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 
+#include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/standings.h"
 #include "contest/tool_lookup.h"
+#include "process/process.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -199,9 +202,23 @@ std::optional<std::string> RerunPairs(const Options& options, const Contest& con
   return std::nullopt;
 }
 
+// Results belong to the jury, not to the package: written into the kit's installed documents
+// (the example contest run where it is installed), they would stay behind when the package goes.
+void RefuseResultsInTheInstallation(const Contest& contest) {
+  const std::optional<fs::path> documents = InstalledDocuments(process::OwnExecutable());
+  if (!documents || !LiesWithin(contest.results, *documents)) return;
+  throw ContestError(contest.results.string() +
+                         ": the results folder lies in the kit's installed documents " +
+                         documents->string() +
+                         ", which belong to its package: copy the contest into a folder of "
+                         "your own and run it there",
+                     exit_status::kCannotWrite);
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
+  RefuseResultsInTheInstallation(contest);
   const std::vector<std::string> contestants = ListContestants(contest);
   for (const std::string& name : options.only) {
     if (!std::binary_search(contestants.begin(), contestants.end(), name)) {
