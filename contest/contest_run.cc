@@ -113,6 +113,7 @@ class ContestRun {
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
+                   "--processes=" + std::to_string(task.processes),
                    "--box=" + std::to_string(box), task.name, pair.tests_from_folder, count, limit,
                    job.program->string()},
                   pair.folder,
