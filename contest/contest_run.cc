@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "cli/counted.h"
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
@@ -114,7 +115,8 @@ class ContestRun {
     if (!job.program) return {};
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
-    job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib), task.name,
+    job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
+                   "--processes=" + std::to_string(task.processes), task.name,
                    pair.tests_from_folder, count, limit, job.program->string()},
                   pair.folder,
                   pair.folder / "runner.log"},
@@ -148,7 +150,7 @@ class ContestRun {
       return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
     }
     const std::string points =
-        result.has_program ? std::to_string(result.Total()) + " points, " : "";
+        result.has_program ? cli::Counted(result.Total(), "point") + ", " : "";
     progress_.PairFinished(name + ": " + points + RunSummary(result),
                            static_cast<int>(result.tests.size()), job.program.has_value());
     return true;
