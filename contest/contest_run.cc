@@ -4,16 +4,20 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 
+#include "cli/counted.h"
 #include "contest/compile_phase.h"
 #include "contest/handed_in.h"
+#include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/standings.h"
 #include "contest/tool_lookup.h"
+#include "process/process.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -78,10 +82,10 @@ struct Job {
 // The runner's command line: a compiled source is copied into the box (--program) and named by
 // the language's run command; a program ready to run is named by its path.
 std::vector<std::string> RunnerCommand(const fs::path& runner, const TaskSpec& task,
-                                       const Pair& pair, int box, const HandedIn& found,
+                                       const Pair& pair, const HandedIn& found,
                                        const CompiledSource* compiled) {
   std::vector<std::string> argv = {runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                                   "--box=" + std::to_string(box)};
+                                   "--processes=" + std::to_string(task.processes)};
   if (compiled != nullptr) argv.push_back("--program=" + compiled->program.string());
   argv.insert(argv.end(), {task.name, pair.tests_from_folder, std::to_string(task.count),
                            std::to_string(task.limit)});
@@ -102,7 +106,7 @@ class ContestRun {
   PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
     for (const Pair* pair : pairs) jobs_.push_back(Job{pair, PairKind::kGraded, {}, ""});
     PoolCallbacks callbacks;
-    callbacks.steps = [this](std::size_t job, int box) { return Prepare(jobs_[job], box); };
+    callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
@@ -114,8 +118,11 @@ class ContestRun {
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
-  // A pair that was stopped halfway starts afresh: nothing of that run may count.
-  std::vector<StepCommand> Prepare(Job& job, int box) {
+  // A pair that was stopped halfway starts afresh: nothing of that run may count. The runner is
+  // given no box number: it claims the lowest one that no runner on the machine holds as it
+  // starts, so that the pairs of two contests on one machine never meet. A number chosen here
+  // and handed over would leave a moment in which another run's runner could claim it.
+  std::vector<StepCommand> Prepare(Job& job) {
     const Pair& pair = *job.pair;
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     std::error_code error;
@@ -131,7 +138,7 @@ class ContestRun {
     if (!StartsToRun(job, found, compiled)) return {};
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
-    job.steps = {{RunnerCommand(tools_.runner, task, pair, box, found, compiled), pair.folder,
+    job.steps = {{RunnerCommand(tools_.runner, task, pair, found, compiled), pair.folder,
                   pair.folder / "runner.log"},
                  {{tools_.graders[static_cast<std::size_t>(pair.task)].string(),
                    pair.tests_from_folder, count, limit},
@@ -197,7 +204,7 @@ class ContestRun {
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
     }
-    const std::string points = result.Graded() ? std::to_string(result.Total()) + " points, " : "";
+    const std::string points = result.Graded() ? cli::Counted(result.Total(), "point") + ", " : "";
     const std::string note = found.program_left_over ? " (" + found.file.filename().string() +
                                                            " compiled; the program " +
                                                            task.program + " beside it ignored)"
@@ -257,9 +264,23 @@ std::optional<std::string> RerunPairs(const Options& options, const Contest& con
   return std::nullopt;
 }
 
+// Results belong to the jury, not to the package: written into the kit's installed documents
+// (the example contest run where it is installed), they would stay behind when the package goes.
+void RefuseResultsInTheInstallation(const Contest& contest) {
+  const std::optional<fs::path> documents = InstalledDocuments(process::OwnExecutable());
+  if (!documents || !LiesWithin(contest.results, *documents)) return;
+  throw ContestError(contest.results.string() +
+                         ": the results folder lies in the kit's installed documents " +
+                         documents->string() +
+                         ", which belong to its package: copy the contest into a folder of "
+                         "your own and run it there",
+                     exit_status::kCannotWrite);
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
+  RefuseResultsInTheInstallation(contest);
   const std::vector<std::string> contestants = ListContestants(contest);
   for (const std::string& name : options.only) {
     if (!std::binary_search(contestants.begin(), contestants.end(), name)) {

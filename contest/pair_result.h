@@ -34,7 +34,7 @@ enum class PairKind {
 
 struct PairResult {
   PairKind kind = PairKind::kGraded;
-  std::vector<TestResult> tests;  // kGraded only
+  std::vector<TestResult> tests;        // kGraded only
   std::vector<std::string> candidates;  // kTwoCandidates: the sources' file names
 
   bool Graded() const { return kind == PairKind::kGraded; }

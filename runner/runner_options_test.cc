@@ -24,6 +24,9 @@ TEST(RunnerOptions, OptionsComeBeforeTheTaskAndTheProgramsArgumentsPassAsTheyAre
   EXPECT_EQ(options.processes, 4);
   EXPECT_EQ(options.wall_tenths, 70);
   EXPECT_EQ(options.box, 7);
+  RunnerOptions defaults;
+  ASSERT_EQ(Read({"KELPA", "t", "1", "1", "p"}, defaults, text), CommandLine::kRun);
+  EXPECT_EQ(defaults.box, std::nullopt) << "the run takes a free box itself";
   EXPECT_FALSE(options.unconfined);
   EXPECT_EQ(options.task, "KELPA");
   EXPECT_EQ(options.test_directory, "tests");
@@ -39,7 +42,7 @@ TEST(RunnerOptions, DefaultsAndOutOfRangeCountsAreTheRunsBusiness) {
             CommandLine::kRun);
   EXPECT_EQ(options.memory_mib, 256);
   EXPECT_EQ(options.output_mib, 64);
-  EXPECT_EQ(options.processes, 64);
+  EXPECT_EQ(options.processes, 1) << "a program runs alone unless allowed more";
   EXPECT_FALSE(options.wall_tenths);
   EXPECT_TRUE(options.unconfined);
   EXPECT_EQ(options.test_count, 70000) << "201 comes later, from the run";
