@@ -123,10 +123,11 @@ std::string CompileFingerprint(std::string_view source_bytes, const std::string&
   return Sha256(parts);
 }
 
-std::vector<std::string> CompileArguments(const fs::path& runner, int box, const Language& language,
+std::vector<std::string> CompileArguments(const fs::path& runner, const Language& language,
                                           const std::string& source_name,
                                           const std::string& program_name) {
-  std::vector<std::string> argv = {runner.string(), "--compile", "--box=" + std::to_string(box)};
+  // No box number: the runner claims the lowest one that no runner on the machine holds.
+  std::vector<std::string> argv = {runner.string(), "--compile"};
   const CompileLimits& limits = language.limits;
   const auto add = [&argv](const char* option, const std::optional<int>& value) {
     if (value) argv.push_back(std::string(option) + std::to_string(*value));
@@ -255,7 +256,7 @@ std::size_t CompilePhase::ToCompile() const { return to_compile_.size(); }
 
 PoolEnd CompilePhase::Run(int slots) {
   PoolCallbacks callbacks;
-  callbacks.steps = [this](std::size_t job, int box) { return Prepare(job, box); };
+  callbacks.steps = [this](std::size_t job, int) { return Prepare(job); };
   callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
     return Finished(job, ends);
   };
@@ -263,7 +264,7 @@ PoolEnd CompilePhase::Run(int slots) {
   return RunJobs(host_, to_compile_.size(), PoolOptions{.slots = slots}, callbacks);
 }
 
-std::vector<StepCommand> CompilePhase::Prepare(std::size_t job, int box) {
+std::vector<StepCommand> CompilePhase::Prepare(std::size_t job) {
   CompiledSource& source = sources_[to_compile_[job]];
   const Pair& pair = *first_pair_[to_compile_[job]];
   const HandedIn& found = handed_in_[&pair];
@@ -278,8 +279,8 @@ std::vector<StepCommand> CompilePhase::Prepare(std::size_t job, int box) {
     return {};
   }
   const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
-  return {{CompileArguments(runner_, box, *found.language, source_name, task.program),
-           source.folder, source.messages}};
+  return {{CompileArguments(runner_, *found.language, source_name, task.program), source.folder,
+           source.messages}};
 }
 
 bool CompilePhase::Finished(std::size_t job, const std::vector<StepEnd>& ends) {

@@ -42,7 +42,7 @@ std::string CompileFingerprint(std::string_view source_bytes, const std::string&
                                const std::string& compiler_path, const std::string& version_line);
 
 /// The runner's command line for one compile, from the compile's folder.
-std::vector<std::string> CompileArguments(const std::filesystem::path& runner, int box,
+std::vector<std::string> CompileArguments(const std::filesystem::path& runner,
                                           const Language& language, const std::string& source_name,
                                           const std::string& program_name);
 
@@ -72,7 +72,7 @@ class CompilePhase {
   const Compiler& CompilerOf(const Language& language);
   std::string VersionLine(const Language& language, const std::filesystem::path& compiler);
   void PlanSource(const Pair& pair, const HandedIn& found);
-  std::vector<StepCommand> Prepare(std::size_t job, int box);
+  std::vector<StepCommand> Prepare(std::size_t job);
   bool Finished(std::size_t job, const std::vector<StepEnd>& ends);
 
   const Contest& contest_;
