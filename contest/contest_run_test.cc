@@ -59,9 +59,8 @@ class ContestRunTest : public ::testing::Test {
     for (const char* name : {"anna", "bela", "csaba", "dora"}) {
       fs::create_directories(fs::path("contestants") / name);
     }
-    for (const char* program :
-         {"./grader", "bin/timing_runner", "contestants/anna/kelpa", "contestants/bela/kelpa",
-          "contestants/csaba/kelpa"}) {
+    for (const char* program : {"./grader", "bin/timing_runner", "contestants/anna/kelpa",
+                                "contestants/bela/kelpa", "contestants/csaba/kelpa"}) {
       fs::create_directories(fs::path(program).parent_path());
       WriteBytes(program, "");
       fs::permissions(program, fs::perms::owner_all);
@@ -114,10 +113,10 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
   const StepCommand& runner = host.steps[1].command;
   // The runner is the one beside the driver, or else the one in PATH.
   EXPECT_TRUE(IsRunner(runner));
-  EXPECT_EQ(std::vector(runner.argv.begin() + 1, runner.argv.end()),
-            (std::vector<std::string>{
-                "--memory=256", "--box=0", "KELPA", "../../../tests", "2", "10",
-                (fs::path(scratch_.path()) / "contestants/anna/kelpa").string()}));
+  EXPECT_EQ(
+      std::vector(runner.argv.begin() + 1, runner.argv.end()),
+      (std::vector<std::string>{"--memory=256", "--box=0", "KELPA", "../../../tests", "2", "10",
+                                (fs::path(scratch_.path()) / "contestants/anna/kelpa").string()}));
   EXPECT_EQ(runner.directory, anna);
   EXPECT_EQ(runner.output, anna / "runner.log");
   const StepCommand& grader = host.steps[2].command;
@@ -132,7 +131,8 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
             "rank,contestant,KELPA,total\r\n1,anna,3,3\r\n1,bela,3,3\r\n1,csaba,3,3\r\n"
             "4,dora,0,0\r\n");
   EXPECT_EQ(out_.Text().find("no program"), out_.Text().rfind("no program"))
-      << "dora's pair alone has no program:\n" << out_.Text();
+      << "dora's pair alone has no program:\n"
+      << out_.Text();
 
   // Every pair has its result: a second run starts nothing and writes the same standings.
   kit_testing::FakeProcessHost again(PlayGoodPair);
@@ -169,8 +169,7 @@ TEST_F(ContestRunTest, ARunnerThatCannotMakeABoxStartsNoFurtherPair) {
   EXPECT_NE(err_.Text().find("the pairs after it were not started"), std::string::npos)
       << err_.Text();
   for (const char* name : {"anna", "bela", "csaba"}) {
-    EXPECT_FALSE(kit_testing::FileExists(fs::path("results") / name / "KELPA" / "result"))
-        << name;
+    EXPECT_FALSE(kit_testing::FileExists(fs::path("results") / name / "KELPA" / "result")) << name;
   }
 }
 

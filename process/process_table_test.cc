@@ -22,9 +22,8 @@ std::string StatLine(const std::string& name, const std::string& tail = " 4096 7
 
 TEST(ParseProcessSample, ReadsTheFieldsAfterTheLastParenthesis) {
   const char* names[] = {
-      "cat",        "my program", ") (",     "a) (b",     ")",
-      "(",          "x) R 9 9 9", "((()))",  "1 2 3 4 5", "",
-      "tab\there",  "new\nline",
+      "cat",        "my program", ") (",       "a) (b", ")",         "(",
+      "x) R 9 9 9", "((()))",     "1 2 3 4 5", "",      "tab\there", "new\nline",
   };
   for (const char* name : names) {
     const std::optional<ProcessSample> sample = ParseProcessSample(4321, StatLine(name));
@@ -42,11 +41,11 @@ TEST(ParseProcessSample, RefusesALineCutShortOrMalformed) {
   const std::string whole = StatLine("cat");
   const std::string cases[] = {
       "",
-      "4321 cat S 17 18",                          // no parenthesis at all
-      whole.substr(0, whole.find(" 21 4096")),     // ends before the resident pages
-      "4321 (cat)",                                // nothing after the name
-      "4321 (cat) S",                              // the state alone
-      "4321 (cat) S 17 x 3",                       // a field that is no number
+      "4321 cat S 17 18",                       // no parenthesis at all
+      whole.substr(0, whole.find(" 21 4096")),  // ends before the resident pages
+      "4321 (cat)",                             // nothing after the name
+      "4321 (cat) S",                           // the state alone
+      "4321 (cat) S 17 x 3",                    // a field that is no number
       "4321 (cat) S 17 18 3 0 -1 4194304 100 0 0 0 11 12 13 14 20 0 1 0 147779 3133440 ",
   };
   for (const std::string& line : cases) {

@@ -1,10 +1,10 @@
-#include "process/this_process.h"
-
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "process/this_process.h"
 
 namespace process {
 

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -119,6 +120,19 @@ int TouchMemory(long mebibytes) {
   return 0;
 }
 
+// Writes the answer, then holds `mebibytes` more of resident memory for a moment and hands them
+// back: a few mebibytes come and go faster than a look every few milliseconds is likely to see.
+int AnswerAndPeak(const char* name, const char* text, long mebibytes) {
+  if (WriteText(name, text) != 0) return kRefused;
+  const std::size_t bytes = static_cast<std::size_t>(mebibytes) * kMebibyte;
+  // Populated in one call, much faster than a fault per page.
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) return kRefused;
+  munmap(block, bytes);
+  return 0;
+}
+
 // Forks `count` children that sleep; the exit status is how many forks worked.
 int ForkMany(int count) {
   int made = 0;
@@ -227,6 +241,12 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "write-file") return WriteText(arg, "pwned\n");
   if (mode == "connect") return Connect(std::atoi(arg));
   if (mode == "touch-memory") return TouchMemory(std::atol(arg));
+  if (mode == "hold-memory") {
+    if (TouchMemory(std::atol(arg)) != 0) return kRefused;
+    SleepForEver();
+  }
+  if (mode == "answer-and-peak")
+    return AnswerAndPeak(arg, second, argc > 4 ? std::atol(argv[4]) : 0);
   if (mode == "fork-many") return ForkMany(std::atoi(arg));
   if (mode == "daemon") return LeaveDaemon(std::atol(arg));
   if (mode == "write-big") return WriteBig(std::atol(arg), second);

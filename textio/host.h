@@ -38,11 +38,11 @@ struct HostDirectory {
 
 /// What a name is, as Inspect finds it.
 enum class HostKind {
-  kMissing,    // nothing there, or the name cannot be looked up: `code` says which
+  kMissing,  // nothing there, or the name cannot be looked up: `code` says which
   kRegular,
   kDirectory,
-  kLink,       // a symbolic link, when links are kept
-  kOther,      // a FIFO, a device or a socket
+  kLink,   // a symbolic link, when links are kept
+  kOther,  // a FIFO, a device or a socket
 };
 
 /// Whether Inspect follows a symbolic link at the end of the name or reports the link itself.
@@ -50,7 +50,7 @@ enum class HostLinks { kFollow, kKeep };
 
 struct HostEntry {
   HostKind kind = HostKind::kMissing;
-  IoCode code = kNoError;  // for kMissing: kFileNotFound, kPathNotFound or why the lookup failed
+  IoCode code = kNoError;   // for kMissing: kFileNotFound, kPathNotFound or why the lookup failed
   std::uint64_t links = 0;  // names the file has in all directories
   std::uint64_t bytes = 0;
   std::uint64_t device = 0;

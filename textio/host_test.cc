@@ -208,8 +208,7 @@ TEST_F(HostNames, InspectTellsWhatANameIsWithoutOpeningIt) {
   };
   for (const Row& row : rows) {
     const HostEntry entry = CurrentHost().Inspect(row.name, row.links);
-    const std::string label =
-        std::string(row.name) + (row.links == kKeep ? " kept" : " followed");
+    const std::string label = std::string(row.name) + (row.links == kKeep ? " kept" : " followed");
     EXPECT_EQ(entry.kind, row.kind) << label;
     EXPECT_EQ(entry.code, row.code) << label;
     if (row.link_count > 0) {
