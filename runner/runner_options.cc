@@ -31,7 +31,8 @@ constexpr const char* kDescription =
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
     "         timing_runner --program=kelpa.py KELPA tests 10 20 python3 {program}\n"
     "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
-    "made here; otherwise the run-time error code of a fault of the runner's own files.";
+    "made here; 75 the box number is held by another running runner; otherwise the run-time\n"
+    "error code of a fault of the runner's own files.";
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
@@ -46,9 +47,10 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
       ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths));
-  app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
-      ->default_val(0);
+  app.add_option("--box", options.box,
+                 "box number, 0..999, held for the whole run: boxes of different numbers never "
+                 "meet (default: the lowest number no running runner holds)")
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber));
   app.add_option("--program", options.program_file,
                  "a file copied into the box as the program; {program} in PROGRAM and its "
                  "arguments names it");

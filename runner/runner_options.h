@@ -23,7 +23,7 @@ struct RunnerOptions {
   std::int64_t output_mib = run_record::kDefaultOutputMib;
   std::int64_t processes = run_record::kDefaultProcesses;
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
-  int box = 0;
+  std::optional<int> box;  // default: the lowest number no running runner holds
   bool unconfined = false;
   /// A file copied into the box as the program, which the command names as {program}: a compiled
   /// program, or a script that an interpreter of the box runs. Empty: PROGRAM is the program.

@@ -24,6 +24,9 @@ TEST(RunnerOptions, OptionsComeBeforeTheTaskAndTheProgramsArgumentsPassAsTheyAre
   EXPECT_EQ(options.processes, 4);
   EXPECT_EQ(options.wall_tenths, 70);
   EXPECT_EQ(options.box, 7);
+  RunnerOptions defaults;
+  ASSERT_EQ(Read({"KELPA", "t", "1", "1", "p"}, defaults, text), CommandLine::kRun);
+  EXPECT_EQ(defaults.box, std::nullopt) << "the run takes a free box itself";
   EXPECT_FALSE(options.unconfined);
   EXPECT_EQ(options.task, "KELPA");
   EXPECT_EQ(options.test_directory, "tests");
