@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 
+#include "cli/counted.h"
+#include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/standings.h"
 #include "contest/tool_lookup.h"
+#include "process/process.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -81,7 +85,7 @@ class ContestRun {
   PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
     for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
     PoolCallbacks callbacks;
-    callbacks.steps = [this](std::size_t job, int box) { return Prepare(jobs_[job], box); };
+    callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
@@ -93,8 +97,11 @@ class ContestRun {
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
-  // A pair that was stopped halfway starts afresh: nothing of that run may count.
-  std::vector<StepCommand> Prepare(Job& job, int box) {
+  // A pair that was stopped halfway starts afresh: nothing of that run may count. The runner is
+  // given no box number: it claims the lowest one that no runner on the machine holds as it
+  // starts, so that the pairs of two contests on one machine never meet. A number chosen here
+  // and handed over would leave a moment in which another run's runner could claim it.
+  std::vector<StepCommand> Prepare(Job& job) {
     const Pair& pair = *job.pair;
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     std::error_code error;
@@ -109,8 +116,8 @@ class ContestRun {
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                   "--box=" + std::to_string(box), task.name, pair.tests_from_folder, count, limit,
-                   job.program->string()},
+                   "--processes=" + std::to_string(task.processes), task.name,
+                   pair.tests_from_folder, count, limit, job.program->string()},
                   pair.folder,
                   pair.folder / "runner.log"},
                  {{tools_.graders[static_cast<std::size_t>(pair.task)].string(),
@@ -143,7 +150,7 @@ class ContestRun {
       return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
     }
     const std::string points =
-        result.has_program ? std::to_string(result.Total()) + " points, " : "";
+        result.has_program ? cli::Counted(result.Total(), "point") + ", " : "";
     progress_.PairFinished(name + ": " + points + RunSummary(result),
                            static_cast<int>(result.tests.size()), job.program.has_value());
     return true;
@@ -198,9 +205,23 @@ std::optional<std::string> RerunPairs(const Options& options, const Contest& con
   return std::nullopt;
 }
 
+// Results belong to the jury, not to the package: written into the kit's installed documents
+// (the example contest run where it is installed), they would stay behind when the package goes.
+void RefuseResultsInTheInstallation(const Contest& contest) {
+  const std::optional<fs::path> documents = InstalledDocuments(process::OwnExecutable());
+  if (!documents || !LiesWithin(contest.results, *documents)) return;
+  throw ContestError(contest.results.string() +
+                         ": the results folder lies in the kit's installed documents " +
+                         documents->string() +
+                         ", which belong to its package: copy the contest into a folder of "
+                         "your own and run it there",
+                     exit_status::kCannotWrite);
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
+  RefuseResultsInTheInstallation(contest);
   const std::vector<std::string> contestants = ListContestants(contest);
   for (const std::string& name : options.only) {
     if (!std::binary_search(contestants.begin(), contestants.end(), name)) {

@@ -113,10 +113,10 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
   const StepCommand& runner = host.steps[1].command;
   // The runner is the one beside the driver, or else the one in PATH.
   EXPECT_TRUE(IsRunner(runner));
-  EXPECT_EQ(
-      std::vector(runner.argv.begin() + 1, runner.argv.end()),
-      (std::vector<std::string>{"--memory=256", "--box=0", "KELPA", "../../../tests", "2", "10",
-                                (fs::path(scratch_.path()) / "contestants/anna/kelpa").string()}));
+  EXPECT_EQ(std::vector(runner.argv.begin() + 1, runner.argv.end()),
+            (std::vector<std::string>{
+                "--memory=256", "--processes=1", "KELPA", "../../../tests", "2", "10",
+                (fs::path(scratch_.path()) / "contestants/anna/kelpa").string()}));
   EXPECT_EQ(runner.directory, anna);
   EXPECT_EQ(runner.output, anna / "runner.log");
   const StepCommand& grader = host.steps[2].command;

@@ -1,14 +1,11 @@
 // The kernel's line for one process: the fields after the command name, whatever that name
 // holds (a program chooses its own, blanks and parentheses included), and lines that are cut
-// short or malformed. Also the small questions this process answers of itself.
+// short or malformed.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "process/process.h"
-#include "process/this_process.h"
-#include "testing/file_bytes.h"
-#include "testing/scratch_directory.h"
 
 namespace process {
 namespace {
@@ -51,21 +48,6 @@ TEST(ParseProcessSample, RefusesALineCutShortOrMalformed) {
   for (const std::string& line : cases) {
     EXPECT_FALSE(ParseProcessSample(4321, line).has_value()) << "\"" << line << "\"";
   }
-}
-
-TEST(ThisProcess, AnswersWhatItMayDo) {
-  const kit_testing::ScratchDirectory scratch;
-  kit_testing::WriteBytes("plain", "");
-  EXPECT_TRUE(MayExecute("/bin/sh"));
-  EXPECT_FALSE(MayExecute("plain"));
-  EXPECT_FALSE(MayExecute("missing"));
-  EXPECT_TRUE(MayWrite("plain"));
-  EXPECT_FALSE(MayWrite("missing"));
-  EXPECT_GE(UsableCores(), 1);
-  ASSERT_EQ(::setenv("KIT_THIS_PROCESS_TEST", "", 1), 0);
-  EXPECT_EQ(EnvironmentValue("KIT_THIS_PROCESS_TEST"), "") << "set, though empty";
-  ASSERT_EQ(::unsetenv("KIT_THIS_PROCESS_TEST"), 0);
-  EXPECT_EQ(EnvironmentValue("KIT_THIS_PROCESS_TEST"), std::nullopt);
 }
 
 }  // namespace

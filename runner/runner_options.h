@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/exit_status.h"
@@ -22,8 +23,11 @@ struct RunnerOptions {
   std::int64_t output_mib = run_record::kDefaultOutputMib;
   std::int64_t processes = run_record::kDefaultProcesses;
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
-  int box = 0;
+  std::optional<int> box;  // default: the lowest number no running runner holds
   bool unconfined = false;
+  /// A file copied into the box as the program, which the command names as {program}: a compiled
+  /// program, or a script that an interpreter of the box runs. Empty: PROGRAM is the program.
+  std::string program_file;
   std::string task;
   std::string test_directory;
   std::int32_t test_count = 0;
@@ -31,11 +35,21 @@ struct RunnerOptions {
   std::vector<std::string> command;  // PROGRAM, then its arguments
 };
 
+/// The word of a command that stands for the program's path inside the box.
+inline constexpr std::string_view kProgramWord = "{program}";
+
+/// Replaces every `from` in `word`, anywhere in it ("-o{program}"), by `to`.
+void ReplaceAll(std::string& word, std::string_view from, std::string_view to);
+
 enum class CommandLine { kRun, kShown, kMistaken };
 
 /// Reads the command line. kShown: --help or --version was asked for and `text` holds what to
 /// print on standard output; kMistaken: `text` holds the one line for standard error.
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text);
+
+/// The runner's own options among the program's arguments (after PROGRAM), which go to the
+/// program as they are, though they were seldom meant for it: one warning's text for each.
+std::vector<std::string> MisplacedOptionWarnings(const RunnerOptions& options);
 
 }  // namespace runner

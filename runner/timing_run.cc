@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "box_number/box_claim.h"
 #include "process/process.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
@@ -24,6 +25,7 @@ constexpr std::int64_t kBytesPerMib = std::int64_t{1} << 20;
 
 struct TimingRun {
   const RunnerOptions& options;
+  std::vector<std::string> command;  // with {program} named as the run finds it
   std::string stem;  // lower-case task: "kelpa" reads "kelpa.be" and writes "kelpa.ki"
   std::string test_prefix;
   RunLimits limits;
@@ -31,11 +33,29 @@ struct TimingRun {
   bool told_cannot_start = false;
 };
 
+// A --program file is copied into the box, where the command finds it at kBoxProgram; a run
+// without a box runs it where it is.
+std::vector<std::string> CommandNamingProgram(const RunnerOptions& options) {
+  std::vector<std::string> command = options.command;
+  if (options.program_file.empty()) return command;
+  const std::string path = options.unconfined ? options.program_file : std::string(kBoxProgram);
+  for (std::string& word : command) ReplaceAll(word, kProgramWord, path);
+  return command;
+}
+
+// The file that each box gets as its program: one named by its path is copied, one found in the
+// box's PATH is not.
+std::string ProgramToCopy(const RunnerOptions& options) {
+  if (options.program_file.empty()) return options.command[0];
+  const bool has_directory = options.program_file.find('/') != std::string::npos;
+  return has_directory ? options.program_file : "./" + options.program_file;
+}
+
 RunLimits LimitsOf(const RunnerOptions& options) {
   RunLimits limits;
   limits.cpu_microseconds = std::int64_t{options.limit_tenths} * kMicrosecondsPerTenth;
-  const std::int64_t wall_tenths = options.wall_tenths.value_or(
-      run_record::DefaultWallTenths(options.limit_tenths));
+  const std::int64_t wall_tenths =
+      options.wall_tenths.value_or(run_record::DefaultWallTenths(options.limit_tenths));
   limits.wall_milliseconds = wall_tenths * kMillisecondsPerTenth;
   limits.memory_bytes = options.memory_mib * kBytesPerMib;
   limits.output_bytes = options.output_mib * kBytesPerMib;
@@ -67,8 +87,8 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
       test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
   BoxRequest request;
   request.materials = &run.box;
-  request.box_number = run.options.box;
-  request.command = run.options.command;
+  request.box_number = *run.options.box;
+  request.command = run.command;
   request.input_name = run.stem + ".be";
   request.answer_name = run.stem + ".ki";
   request.input_handle = input;
@@ -87,7 +107,7 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   const std::string answer = TestFile(run, test, ".KI");
   CopyFile(test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
-  ProgramRun result = RunUnconfined(run.options.command, run.limits);
+  ProgramRun result = RunUnconfined(run.command, run.limits);
   const bool counts = result.details.status != RunStatus::kMemoryLimit &&
                       result.details.status != RunStatus::kOutputLimit;
   if (MoveIfPresent(output, answer) && !(KeepOnlyPlainFile(answer) && counts)) {
@@ -126,6 +146,53 @@ int RunTests(TimingRun& run) {
   return 0;
 }
 
+// The run once its box number is claimed.
+int RunClaimed(const RunnerOptions& options) {
+  TimingRun run{options,
+                CommandNamingProgram(options),
+                ContestantStem(options.task),
+                // The graders' own prefix, so that the runner finds the same files.
+                test_files::TestDirectoryPrefix(options.test_directory),
+                LimitsOf(options),
+                {},
+                false};
+  if (options.unconfined) return RunTests(run);
+  std::string why;
+  if (!TakeProgram(ProgramToCopy(options), run.box, why)) {
+    std::fprintf(stderr, "timing_runner: %s\n", why.c_str());
+    return kUsageError;
+  }
+  if (!PrepareBox(process::OwnExecutable(), run.box, why) || !CanMakeBox(run.box, why)) {
+    std::fprintf(stderr,
+                 "timing_runner: no box can be made on this machine: %s\n"
+                 "timing_runner: --unconfined runs the programs without one (see the README)\n",
+                 why.c_str());
+    return kNoBox;
+  }
+  return RunTests(run);
+}
+
+// The box number, claimed for the whole run: the one asked for, else the lowest free one. Told
+// on standard error when it cannot be had, with the exit status in `status`.
+std::optional<box_number::BoxClaim> ClaimItsBox(const RunnerOptions& options, int& status) {
+  box_number::ClaimAttempt attempt =
+      options.box ? box_number::ClaimBox(*options.box) : box_number::ClaimLowestFreeBox();
+  if (attempt.claim) return std::move(attempt.claim);
+  status = attempt.Busy() ? run_record::kRunnerBoxBusy : kNoBox;
+  if (!attempt.Busy()) {
+    std::fprintf(stderr, "timing_runner: %s\n", attempt.failure.c_str());
+  } else if (!options.box) {
+    std::fprintf(stderr, "timing_runner: every box number, 0 to %d, is held by another runner\n",
+                 run_record::kMaxBoxNumber);
+  } else {
+    const std::string holder =
+        attempt.holder > 0 ? " (pid " + std::to_string(attempt.holder) + ")" : "";
+    std::fprintf(stderr, "timing_runner: box %d is held by another runner%s\n", *options.box,
+                 holder.c_str());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ContestantStem(std::string_view task) {
@@ -146,31 +213,16 @@ std::string ProgressLine(int test, const RunDetails& details) {
          " s  " + OutcomeText(details);
 }
 
-int RunTiming(const RunnerOptions& options) {
-  textio::RangeCheck("COUNT", options.test_count, 0, test_files::kMaxTests);
+int RunTiming(const RunnerOptions& asked) {
+  textio::RangeCheck("COUNT", asked.test_count, 0, test_files::kMaxTests);
   // A negative limit would stop every program before it starts: the jury mistyped it.
-  textio::RangeCheck("LIMIT", options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
-  TimingRun run{options,
-                ContestantStem(options.task),
-                // The graders' own prefix, so that the runner finds the same files.
-                test_files::TestDirectoryPrefix(options.test_directory),
-                LimitsOf(options),
-                {},
-                false};
-  if (options.unconfined) return RunTests(run);
-  std::string why;
-  if (!TakeProgram(options.command[0], run.box, why)) {
-    std::fprintf(stderr, "timing_runner: %s\n", why.c_str());
-    return kUsageError;
-  }
-  if (!PrepareBox(process::OwnExecutable(), run.box, why) || !CanMakeBox(run.box, why)) {
-    std::fprintf(stderr,
-                 "timing_runner: no box can be made on this machine: %s\n"
-                 "timing_runner: --unconfined runs the programs without one (see the README)\n",
-                 why.c_str());
-    return kNoBox;
-  }
-  return RunTests(run);
+  textio::RangeCheck("LIMIT", asked.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
+  int status = 0;
+  const std::optional<box_number::BoxClaim> claim = ClaimItsBox(asked, status);
+  if (!claim) return status;
+  RunnerOptions options = asked;
+  options.box = claim->number();
+  return RunClaimed(options);
 }
 
 }  // namespace runner

@@ -51,10 +51,15 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 // The last line, for the finding lines before it.
+// "1 test", "2 tests": the summary's nouns agree with their counts.
+std::string Count(int count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string Summary(int tests, const std::string& lines) {
-  return std::to_string(tests) +
-         " tests checked: " + std::to_string(Occurrences(lines, ": error: ")) + " errors, " +
-         std::to_string(Occurrences(lines, ": warning: ")) + " warnings\n";
+  return Count(tests, "test") + " checked: " +
+         Count(Occurrences(lines, ": error: "), "error") + ", " +
+         Count(Occurrences(lines, ": warning: "), "warning") + "\n";
 }
 
 struct Case {
@@ -124,8 +129,8 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        "tests/KELPA1.BE:9:1: warning: S 6 is outside 1..N\n"
        "tests/KELPA1.KI:1:1: error: no least count to check: route_solver stops with run-time "
        "error 201 on this test (S or T outside 1..N)\n"
-       "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
-       "contestant's, 1 0 and not both points\n",
+       "tests/KELPA1.KI:2:1: error: route_grader gives the jury's answer, graded as a "
+       "contestant's, 1 0 and not both points: the path starts at 1, not at S = 6\n",
        1},
       // What only a RUX test can hold.
       {"unsorted positions", "RUX", "10\r\n3\r\n4 2 7\r\n", kCuts, "",
@@ -134,8 +139,8 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        "tests/RUX1.BE:3:3: warning: position 2 is listed twice\n"
        "tests/RUX1.KI:1:1: error: no least cost to check: cut_solver stops with run-time error "
        "201 on this test (a position outside (0, L) or listed twice)\n"
-       "tests/RUX1.KI:1:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
-       "1 0 and not both points\n",
+       "tests/RUX1.KI:2:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
+       "1 0 and not both points: cut at 4 is not a position\n",
        1},
       {"a position outside the stick", "RUX", "10\r\n3\r\n2 4 10\r\n", "", "--write-answers",
        "tests/RUX1.BE:3:5: warning: position 10 is outside (0, L): no cut can make it\n"
@@ -178,7 +183,7 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        "tests/KELPA1.KI:1:1: error: the expected count is 2, but the least number of group "
        "changes from S to T is 1\n"
        "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
-       "contestant's, 1 0 and not both points\n",
+       "contestant's, 1 0 and not both points: 1 group change, the value says 2\n",
        1},
       {"no path where one exists", "KELPA", g, "-1\r\n", "",
        "tests/KELPA1.KI:1:1: error: the expected count is -1, but the least number of group "
@@ -187,12 +192,12 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
       {"a wrong cost", "RUX", kStick, "21\r\n7 4 2 \r\n", "",
        "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n", 1},
       {"a path over a missing edge", "KELPA", g, "1\r\n1 3 4 5\r\n", "",
-       "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
-       "contestant's, 1 0 and not both points\n",
+       "tests/KELPA1.KI:2:3: error: route_grader gives the jury's answer, graded as a "
+       "contestant's, 1 0 and not both points: no edge between 1 and 3\n",
        1},
       {"an order of cuts that costs more", "RUX", kStick, "20\r\n7 4 2 \r\n", "",
        "tests/RUX1.KI:1:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
-       "1 0 and not both points\n",
+       "1 0 and not both points: the cuts cost 21, the value says 20\n",
        1},
       {"warnings as errors", "RUX", "10\r\n3\r\n4 2 7\r\n", kCuts, "--warnings-are-errors",
        "tests/RUX1.BE:3:3: error: the positions are not in increasing order\n", 1},
@@ -244,7 +249,7 @@ TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
     const Outcome outcome = CheckTests("RUX", 9, "--write-answers");
     EXPECT_EQ(outcome.console,
               "tests/RUX4.BE:2:1: warning: N 150 is more than the 100 positions cut_solver "
-              "takes\n9 tests checked: 0 errors, 1 warnings\n");
+              "takes\n9 tests checked: 0 errors, 1 warning\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
     EXPECT_EQ(GradeJuryAnswers(CUT_GRADER_PATH, "RUX", 9),
@@ -266,7 +271,7 @@ TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
             "not exist\n"
             "tests/RUX3.KI:1:1: error: cut_grader stops with run-time error 002: the file does "
             "not exist\n"
-            "3 tests checked: 3 errors, 1 warnings\n");
+            "3 tests checked: 3 errors, 1 warning\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "21\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("tests/RUX2.KI"), "20\r\n4 2 7 \r\n");

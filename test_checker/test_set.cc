@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/counted.h"
 #include "cut/cut_checker.h"
 #include "cut/stick_test_reader.h"
 #include "frame/grading_run.h"
@@ -127,6 +128,8 @@ class TestSetCheck {
   template <typename Checker>
   void GradeWitness(Test& test, Place place, const std::string& grader, Checker check) {
     frame::GradingRun run;
+    frame::ReasonLog reasons;
+    run.reasons = &reasons;
     run.test_prefix = prefix_;
     const auto stop = StopOf([&] {
       textio::OpenForReading(run.jury_answer, test.answer_name);
@@ -141,11 +144,17 @@ class TestSetCheck {
       return;
     }
     const frame::TestPoints points = run.scores.PointsOf(test_number);
-    if (points.first != 1 || points.second != 1) {
-      test.answer.Error(place, grader + " gives the jury's answer, graded as a contestant's, " +
-                                   std::to_string(points.first) + " " +
-                                   std::to_string(points.second) + " and not both points");
+    if (points.first == 1 && points.second == 1) return;
+    std::string message = grader + " gives the jury's answer, graded as a contestant's, " +
+                          std::to_string(points.first) + " " + std::to_string(points.second) +
+                          " and not both points";
+    if (const auto& reason = reasons.Of(test_number)) {
+      const frame::DescribedReason described =
+          frame::DescribeReason(*reason, ReadWholeFile(test.answer_name).value_or(""));
+      message += ": " + described.text;
+      if (described.place) place = {described.place->line, described.place->column};
     }
+    test.answer.Error(place, message);
   }
 
   std::optional<std::int32_t> ExpectedValue(Test& test, const AnswerLayout& layout,
@@ -336,8 +345,8 @@ int CheckTestSet(const CheckOptions& options, std::ostream& out) {
     errors += warnings;
     warnings = 0;
   }
-  out << options.test_count << " tests checked: " << errors << " errors, " << warnings
-      << " warnings\n";
+  out << cli::Counted(options.test_count, "test") << " checked: " << cli::Counted(errors, "error")
+      << ", " << cli::Counted(warnings, "warning") << "\n";
   return errors == 0 ? kClean : kErrorsFound;
 }
 
