@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 
+#include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/pair_result.h"
@@ -13,6 +15,7 @@
 #include "contest/standings.h"
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
+#include "process/process.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -119,6 +122,7 @@ class ContestRun {
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
+                   "--processes=" + std::to_string(task.processes),
                    "--box=" + std::to_string(box), task.name, pair.tests_from_folder, count, limit,
                    job.program->string()},
                   pair.folder,
@@ -218,9 +222,23 @@ std::optional<std::string> RerunPairs(const Options& options, const Contest& con
   return std::nullopt;
 }
 
+// Results belong to the jury, not to the package: written into the kit's installed documents
+// (the example contest run where it is installed), they would stay behind when the package goes.
+void RefuseResultsInTheInstallation(const Contest& contest) {
+  const std::optional<fs::path> documents = InstalledDocuments(process::OwnExecutable());
+  if (!documents || !LiesWithin(contest.results, *documents)) return;
+  throw ContestError(contest.results.string() +
+                         ": the results folder lies in the kit's installed documents " +
+                         documents->string() +
+                         ", which belong to its package: copy the contest into a folder of "
+                         "your own and run it there",
+                     exit_status::kCannotWrite);
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
+  RefuseResultsInTheInstallation(contest);
   const std::vector<std::string> contestants = ListContestants(contest);
   for (const std::string& name : options.only) {
     if (!std::binary_search(contestants.begin(), contestants.end(), name)) {

@@ -64,7 +64,8 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   } else {
     Add(command, {"--ro-bind", layout.keeper_path, kBoxKeeper});
   }
-  Add(command, {"--chdir", kBoxWorkDirectory});
+  // Only /box may be written: files under / or /dev would hold memory that no limit counts.
+  Add(command, {"--remount-ro", "/", "--chdir", kBoxWorkDirectory});
   Add(command, {"--seccomp", std::to_string(layout.filter_handle)});
   Add(command, {"--json-status-fd", std::to_string(layout.status_handle), "--"});
   command.insert(command.end(), layout.inner_command.begin(), layout.inner_command.end());

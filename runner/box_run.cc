@@ -135,7 +135,7 @@ bool OpenBoxHandles(BoxHandles& handles, std::string& why) {
   handles.answer = process::MakeMemoryFile("answer");
   handles.status = process::MakePipe();
   handles.report = process::MakePipe();
-  handles.errors = process::MakePipe();
+  handles.errors = MakeErrorPipe();
   if (handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
       handles.errors.read < 0) {
     why = "cannot prepare a box: " + std::string(std::strerror(errno));
@@ -198,8 +198,9 @@ ProgramRun RunConfined(const BoxRequest& request) {
   orders.report_handle = handles.report.write;
   orders.answer_handle = handles.answer;
   orders.answer_name = request.answer_name;
-  orders.limits = {AddressSpaceBytes(request.limits.memory_bytes), request.limits.output_bytes,
-                   request.limits.processes, kOpenFiles, true};
+  // The keeper runs as the program's user, in the same user namespace: its one process is
+  // added, so that the program itself has exactly its number of tasks.
+  orders.limits = ProcessLimits(request.limits, request.limits.processes + 1);
   orders.command = InnerProgramCommand(request.command);
   const process::Started started =
       process::Start(BoxStart(request, handles, KeeperCommand(kBoxKeeper, orders)));

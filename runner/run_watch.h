@@ -18,6 +18,12 @@ namespace runner {
 /// ending process wakes the runner at once.
 inline constexpr std::chrono::milliseconds kLookInterval{20};
 inline constexpr std::size_t kErrorTailBytes = 4096;
+/// What the pipe of a program's standard error holds between two looks, so that a program that
+/// writes much there is not held up for long.
+inline constexpr std::size_t kErrorPipeBytes = std::size_t{1} << 20;
+
+/// A pipe for a program's standard error that holds kErrorPipeBytes where the host allows it.
+process::Pipe MakeErrorPipe();
 
 struct WatchLimits {
   std::int64_t cpu_microseconds = 0;

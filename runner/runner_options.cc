@@ -40,7 +40,8 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
   app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxOutputMib))
       ->default_val(run_record::kDefaultOutputMib);
-  app.add_option("--processes", options.processes, "processes and threads at once")
+  app.add_option("--processes", options.processes,
+                 "processes and threads of the program at once, itself included")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxProcesses))
       ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")

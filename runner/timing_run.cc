@@ -53,8 +53,8 @@ std::string ProgramToCopy(const RunnerOptions& options) {
 RunLimits LimitsOf(const RunnerOptions& options) {
   RunLimits limits;
   limits.cpu_microseconds = std::int64_t{options.limit_tenths} * kMicrosecondsPerTenth;
-  const std::int64_t wall_tenths = options.wall_tenths.value_or(
-      run_record::DefaultWallTenths(options.limit_tenths));
+  const std::int64_t wall_tenths =
+      options.wall_tenths.value_or(run_record::DefaultWallTenths(options.limit_tenths));
   limits.wall_milliseconds = wall_tenths * kMillisecondsPerTenth;
   limits.memory_bytes = options.memory_mib * kBytesPerMib;
   limits.output_bytes = options.output_mib * kBytesPerMib;
