@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "cli/counted.h"
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
@@ -167,7 +168,7 @@ class ContestRun {
       return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
     }
     const std::string points =
-        result.has_program ? std::to_string(result.Total()) + " points, " : "";
+        result.has_program ? cli::Counted(result.Total(), "point") + ", " : "";
     progress_.PairFinished(name + ": " + points + RunSummary(result),
                            static_cast<int>(result.tests.size()), job.program.has_value());
     return true;
