@@ -95,7 +95,7 @@ class ContestRun {
   PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
     for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
     PoolCallbacks callbacks;
-    callbacks.steps = [this](std::size_t job, int box) { return Prepare(jobs_[job], box); };
+    callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
@@ -107,8 +107,11 @@ class ContestRun {
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
-  // A pair that was stopped halfway starts afresh: nothing of that run may count.
-  std::vector<StepCommand> Prepare(Job& job, int box) {
+  // A pair that was stopped halfway starts afresh: nothing of that run may count. The runner is
+  // given no box number: it claims the lowest one that no runner on the machine holds as it
+  // starts, so that the pairs of two contests on one machine never meet. A number chosen here
+  // and handed over would leave a moment in which another run's runner could claim it.
+  std::vector<StepCommand> Prepare(Job& job) {
     const Pair& pair = *job.pair;
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     std::error_code error;
@@ -123,9 +126,8 @@ class ContestRun {
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                   "--processes=" + std::to_string(task.processes),
-                   "--box=" + std::to_string(box), task.name, pair.tests_from_folder, count, limit,
-                   job.program->string()},
+                   "--processes=" + std::to_string(task.processes), task.name,
+                   pair.tests_from_folder, count, limit, job.program->string()},
                   pair.folder,
                   pair.folder / "runner.log"},
                  {{tools_.graders[static_cast<std::size_t>(pair.task)].string(),
