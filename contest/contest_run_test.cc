@@ -8,8 +8,10 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "contest/pair_result.h"
 #include "run_record/run_record.h"
 #include "testing/fake_process_host.h"
 #include "testing/file_bytes.h"
@@ -77,12 +79,25 @@ class ContestRunTest : public ::testing::Test {
     return RunContest(given, host, out_.file(), err_.file(), false);
   }
 
-  static bool IsRunner(const StepCommand& step) {
-    return fs::path(step.argv[0]).filename() == "timing_runner";
+  static std::string ProgramOf(const StepCommand& step) {
+    return fs::path(step.argv[0]).filename().string();
+  }
+  static bool IsRunner(const StepCommand& step) { return ProgramOf(step) == "timing_runner"; }
+  static bool IsGrader(const StepCommand& step) { return ProgramOf(step) == "grader"; }
+
+  // The steps that ran the program `name`, in the order they started.
+  static std::vector<StepCommand> StepsOf(const kit_testing::FakeProcessHost& host,
+                                          const std::string& name) {
+    std::vector<StepCommand> steps;
+    for (const auto& [id, step] : host.steps) {
+      if (ProgramOf(step.command) == name) steps.push_back(step.command);
+    }
+    return steps;
   }
 
   // A runner that records every test as run in 30 ms, and a grader that gives the first test
-  // both points and the second one the first point.
+  // both points and the second one the first point. Any further step (the explanation of the
+  // points, when the kit's checker is at hand) succeeds and says nothing.
   static PlayedStep PlayGoodPair(const StepCommand& step) {
     if (IsRunner(step)) {
       run_record::RunRecord record;
@@ -94,7 +109,7 @@ class ContestRunTest : public ::testing::Test {
       WriteBytes(step.directory / "KELPA1.KI", "1\r\n");
       return {milliseconds(100), 0, ""};
     }
-    WriteBytes(step.directory / "KELPA.ERT", "  1  1\r\n  1  0\r\n");
+    if (IsGrader(step)) WriteBytes(step.directory / "KELPA.ERT", "  1  1\r\n  1  0\r\n");
     return {milliseconds(10), 0, ""};
   }
 
@@ -107,10 +122,11 @@ class ContestRunTest : public ::testing::Test {
 TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings) {
   kit_testing::FakeProcessHost host(PlayGoodPair);
   ASSERT_EQ(Run(host), 0) << err_.Text();
-  // Two steps for each of the three programs; dora's pair needs none.
-  ASSERT_EQ(host.steps.size(), 6u);
+  // A runner and a grader for each of the three programs; dora's pair needs none.
+  ASSERT_EQ(StepsOf(host, "timing_runner").size(), 3u);
+  ASSERT_EQ(StepsOf(host, "grader").size(), 3u);
   const fs::path anna = fs::path(scratch_.path()) / "results" / "anna" / "KELPA";
-  const StepCommand& runner = host.steps[1].command;
+  const StepCommand runner = StepsOf(host, "timing_runner")[0];
   // The runner is the one beside the driver, or else the one in PATH.
   EXPECT_TRUE(IsRunner(runner));
   EXPECT_EQ(std::vector(runner.argv.begin() + 1, runner.argv.end()),
@@ -119,14 +135,25 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
                 (fs::path(scratch_.path()) / "contestants/anna/kelpa").string()}));
   EXPECT_EQ(runner.directory, anna);
   EXPECT_EQ(runner.output, anna / "runner.log");
-  const StepCommand& grader = host.steps[2].command;
+  const StepCommand grader = StepsOf(host, "grader")[0];
   EXPECT_EQ(grader.argv, (std::vector<std::string>{(fs::path(scratch_.path()) / "grader").string(),
                                                    "../../../tests", "2", "10"}));
   EXPECT_EQ(grader.output, anna / "grader.log");
 
-  EXPECT_EQ(ReadBytes(anna / "result"),
-            "contest_runner result 1\ngraded\n1 1 ok 30 answer\n1 0 ok 30 none\n");
-  EXPECT_EQ(ReadBytes("results/dora/KELPA/result"), "contest_runner result 1\nno-program\n");
+  // The result file, read back as the next run reads it.
+  const std::optional<PairResult> result = ReadResultFile(anna);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->tests.size(), 2u);
+  EXPECT_TRUE(result->has_program);
+  const TestResult& first = result->tests[0];
+  const TestResult& second = result->tests[1];
+  EXPECT_EQ(std::tie(first.first, first.second, first.run, first.cpu_ms, first.answered),
+            std::make_tuple(1, 1, std::string("ok"), 30, true));
+  EXPECT_EQ(std::tie(second.first, second.second, second.run, second.cpu_ms, second.answered),
+            std::make_tuple(1, 0, std::string("ok"), 30, false));
+  const std::optional<PairResult> dora = ReadResultFile("results/dora/KELPA");
+  ASSERT_TRUE(dora.has_value());
+  EXPECT_FALSE(dora->has_program);
   EXPECT_EQ(ReadBytes("results/standings.csv"),
             "rank,contestant,KELPA,total\r\n1,anna,3,3\r\n1,bela,3,3\r\n1,csaba,3,3\r\n"
             "4,dora,0,0\r\n");
@@ -142,14 +169,14 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
 
 TEST_F(ContestRunTest, APairWhoseStepFailsHasNoResultAndTheOthersGoOn) {
   kit_testing::FakeProcessHost host([](const StepCommand& step) {
-    if (!IsRunner(step) && step.directory.parent_path().filename() == "bela") {
+    if (IsGrader(step) && step.directory.parent_path().filename() == "bela") {
       WriteBytes(step.output, "Runtime error 002 at 0000:0000.\r\n");
       return PlayedStep{milliseconds(10), 2, ""};
     }
     return PlayGoodPair(step);
   });
   EXPECT_EQ(Run(host), kPairsFailedStatus);
-  EXPECT_EQ(host.steps.size(), 6u);
+  EXPECT_EQ(StepsOf(host, "grader").size(), 3u);
   EXPECT_FALSE(kit_testing::FileExists("results/bela/KELPA/result"));
   EXPECT_TRUE(kit_testing::FileExists("results/csaba/KELPA/result"));
   EXPECT_NE(err_.Text().find("bela KELPA: grader stopped with exit status 2: Runtime error 002 "
