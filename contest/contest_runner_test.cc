@@ -190,7 +190,7 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(messages.find("least_changes"), std::string::npos) << messages;
   EXPECT_TRUE(messages.ends_with("timing_runner: not compiled: exit 1\n")) << messages;
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result"),
-            "contest_runner result 1\ncompile-error\n");
+            "contest_runner result 2\ncompile-error\n");
   // Not a terminal: a line before the compiles, then a line per finished pair.
   const std::vector<std::string> progress = Lines(root_ / "err");
   ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 1);
@@ -377,7 +377,7 @@ TEST_F(ContestRunnerTest, TwoSourcesForOneTaskAreTwoCandidatesAndNeitherRuns) {
                 .find("] anna KELPA: two candidates: kelpa.c, kelpa.cc\n"),
             std::string::npos);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "anna" / "KELPA" / "result"),
-            "contest_runner result 1\ntwo-candidates kelpa.c kelpa.cc\n");
+            "contest_runner result 2\ntwo-candidates kelpa.c kelpa.cc\n");
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), 1u) << "only anna's RUX is compiled";
 }
 

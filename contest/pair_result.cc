@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/counted.h"
+#include "contest/run_reason.h"
 #include "run_record/run_record.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
@@ -22,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFieldWidth = 3;  // a score table's field: "  1"
-constexpr const char* kResultHeader = "contest_runner result 1";
+// Version 2 adds each test's memory and reason; a version 1 result reads with neither.
+constexpr const char* kResultHeader = "contest_runner result 2";
+constexpr const char* kFirstResultHeader = "contest_runner result 1";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,6 +77,8 @@ std::optional<run_record::RunRecord> TestRun(const fs::path& folder, const TaskS
 
 constexpr std::string_view kGradedWord = "graded";
 
+}  // namespace
+
 std::string_view KindWord(PairKind kind) {
   switch (kind) {
     case PairKind::kNoProgram:
@@ -88,12 +93,36 @@ std::string_view KindWord(PairKind kind) {
   return kGradedWord;
 }
 
+namespace {
+
 std::optional<PairKind> KindOfWord(std::string_view word) {
   for (const PairKind kind : {PairKind::kGraded, PairKind::kNoProgram, PairKind::kCompileError,
                               PairKind::kTwoCandidates}) {
     if (word == KindWord(kind)) return kind;
   }
   return std::nullopt;
+}
+
+// The check's reason for each test, by number; a line that is no "N: reason" is passed over.
+std::map<int, std::string> AnswerReasons(const fs::path& folder) {
+  std::map<int, std::string> reasons;
+  std::ifstream in(folder / kReasonsFileName);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t colon = line.find(": ");
+    if (colon == 0 || colon == std::string::npos || colon > 2) continue;
+    const std::string number = line.substr(0, colon);
+    if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+    reasons.emplace(std::stoi(number), line.substr(colon + 2));
+  }
+  return reasons;
+}
+
+// One line in the result file: control bytes would break it.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return text;
 }
 
 }  // namespace
@@ -125,6 +154,7 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
               cli::Counted(task.count, "point");
     return std::nullopt;
   }
+  const std::map<int, std::string> reasons = AnswerReasons(folder);
   PairResult result;
   for (int n = 0; n < task.count; ++n) {
     TestResult test;
@@ -134,8 +164,13 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
     if (!run) return std::nullopt;
     test.run = run_record::RunWord(*run);
     test.cpu_ms = static_cast<int>(std::min<std::int64_t>(run->cpu_microseconds / 1000, INT_MAX));
+    test.memory_kib = run->memory_kib;
     std::error_code error;
     test.answered = fs::is_regular_file(folder / TestFile(task, n, ".KI"), error);
+    const auto reason = reasons.find(n + 1);
+    test.reason =
+        OneLine(TestReason(*run, task, test.answered,
+                           reason == reasons.end() ? std::nullopt : std::optional(reason->second)));
     result.tests.push_back(test);
   }
   return result;
@@ -148,7 +183,8 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   text << "\n";
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
-         << (test.answered ? "answer" : "none") << "\n";
+         << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
+         << OneLine(test.reason) << "\n";
   }
   const std::string bytes = text.str();
   const fs::path temporary = folder / (std::string(kResultFileName) + ".new");
@@ -169,9 +205,11 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::istringstream lines(*bytes);
   std::string header;
   std::string kind_line;
-  if (!std::getline(lines, header) || header != kResultHeader || !std::getline(lines, kind_line)) {
+  if (!std::getline(lines, header) || (header != kResultHeader && header != kFirstResultHeader) ||
+      !std::getline(lines, kind_line)) {
     return std::nullopt;
   }
+  const bool first_version = header == kFirstResultHeader;
   std::istringstream kind_words(kind_line);
   std::string word;
   kind_words >> word;
@@ -186,13 +224,22 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
     TestResult test;
     std::string answer;
     std::string rest;
-    if (!(fields >> test.first >> test.second >> test.run >> test.cpu_ms >> answer) ||
-        (fields >> rest) || test.first < 0 || test.first > 1 || test.second < 0 ||
-        test.second > 1 || !run_record::IsRunWord(test.run) ||
-        (answer != "answer" && answer != "none")) {
+    const bool read = first_version
+                          ? static_cast<bool>(fields >> test.first >> test.second >> test.run >>
+                                              test.cpu_ms >> answer) &&
+                                !(fields >> rest)
+                          : static_cast<bool>(fields >> test.first >> test.second >> test.run >>
+                                              test.cpu_ms >> test.memory_kib >> answer);
+    if (!read || test.first < 0 || test.first > 1 || test.second < 0 || test.second > 1 ||
+        !run_record::IsRunWord(test.run) || (answer != "answer" && answer != "none")) {
       return std::nullopt;
     }
     test.answered = answer == "answer";
+    if (!first_version) {
+      // The reason is the rest of the line, after the one blank that separates it.
+      std::getline(fields, test.reason);
+      if (!test.reason.empty()) test.reason.erase(0, 1);
+    }
     result.tests.push_back(test);
   }
   return result;
