@@ -39,13 +39,13 @@ const char* const kStandingsCsv =
     "6,feri,0,14,14\r\n";
 
 const char* const kStandingsTable =
-    "rank  contestant  KELPA      RUX         total\n"
-    "   1  anna        19 (10+9)  20 (10+10)     39\n"
-    "   2  csaba       12 (10+2)  20 (10+10)     32\n"
-    "   2  emil        18 (9+9)   14 (10+4)      32\n"
-    "   4  bela        17 (9+8)   14 (10+4)      31\n"
-    "   5  dora        18 (9+9)   no program     18\n"
-    "   6  feri        0 (0+0)    14 (10+4)      14\n";
+    "rank  contestant  KELPA      RUX                          total\n"
+    "   1  anna        19 (10+9)  20 (10+10)                      39\n"
+    "   2  csaba       12 (10+2)  20 (10+10)                      32\n"
+    "   2  emil        18 (9+9)   14 (10+4)                       32\n"
+    "   4  bela        17 (9+8)   14 (10+4)                       31\n"
+    "   5  dora        18 (9+9)   no file named rux or rux.py     18\n"
+    "   6  feri        0 (0+0)    14 (10+4)                       14\n";
 
 std::vector<std::string> Lines(const fs::path& path) {
   std::vector<std::string> lines;
@@ -66,10 +66,10 @@ class ContestRunnerTest : public ::testing::Test {
     fs::copy(KIT_EXAMPLE_CONTEST, root_ / "contest", fs::copy_options::recursive);
     fs::create_directory(root_ / "bin");
     // contest_runner finds the kit's programs beside itself: a copy of it, the real graders and
-    // a timing_runner that records in which pair's folder it ran.
+    // test checker, and a timing_runner that records in which pair's folder it ran.
     fs::copy_file(fs::path(KIT_BIN_DIR) / "contest_runner", root_ / "bin" / "contest_runner");
-    for (const char* grader : {"route_grader", "cut_grader"}) {
-      fs::create_symlink(fs::path(KIT_BIN_DIR) / grader, root_ / "bin" / grader);
+    for (const char* tool : {"route_grader", "cut_grader", "test_checker"}) {
+      fs::create_symlink(fs::path(KIT_BIN_DIR) / tool, root_ / "bin" / tool);
     }
     const std::string runner = (fs::path(KIT_BIN_DIR) / "timing_runner").string();
     std::string shim = "#!/bin/sh\n";
@@ -195,7 +195,8 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   EXPECT_EQ(Count(dom, "<span class=\"test crash\" title=\"test "), 10);
   EXPECT_EQ(Count(dom, "<span class=\"test time-limit\" title=\"test 2: time limit, CPU "), 2);
   EXPECT_NE(dom.find("<a href=\"feri/KELPA/\">0</a>"), std::string::npos);
-  EXPECT_NE(dom.find("<td class=\"task missing\">no program</td>"), std::string::npos);
+  EXPECT_NE(dom.find("<td class=\"task missing\">no file named rux or rux.py</td>"),
+            std::string::npos);
   EXPECT_EQ(dom.find("<script"), std::string::npos);
 }
 

@@ -95,7 +95,7 @@ class FakeHost : public ProcessHost {
 };
 
 StepCommand Step(const std::string& name, int ms, int status = 0) {
-  return {{name, std::to_string(ms), std::to_string(status)}, ".", "log"};
+  return {{name, std::to_string(ms), std::to_string(status)}, ".", "log", {}};
 }
 
 TEST(JobPoolTest, RunsAtMostSlotsJobsAtOnceEachInABoxOfItsOwn) {

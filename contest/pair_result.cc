@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFieldWidth = 3;  // a score table's field: "  1"
-constexpr const char* kResultHeader = "contest_runner result 1";
+constexpr const char* kResultHeader = "contest_runner result 2";
+constexpr const char* kGraded = "graded";
+constexpr const char* kFailed = "failed";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -116,9 +118,29 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
   return result;
 }
 
+// One line of text, whatever the reason held.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return text;
+}
+
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
-  text << kResultHeader << "\n" << (result.has_program ? "graded" : run_record::kNoProgram) << "\n";
+  text << kResultHeader << "\n"
+       << (result.Failed()         ? kFailed
+           : result.has_program ? kGraded
+                                : run_record::kNoProgram)
+       << "\n";
+  if (result.Failed()) text << "reason " << OneLine(result.failure) << "\n";
+  if (!result.has_program) text << "reason " << OneLine(result.why_no_program) << "\n";
+  for (const Component& component : result.run_from) {
+    text << "run " << component.name << ' ' << component.digest << "\n";
+  }
+  for (const Component& component : result.grade_from) {
+    text << "grade " << component.name << ' ' << component.digest << "\n";
+  }
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << (test.answered ? "answer" : "none") << "\n";
@@ -136,6 +158,31 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   return std::rename(temporary.c_str(), (folder / kResultFileName).c_str()) == 0;
 }
 
+// A line of the result file that says what the result was made from or why it has no points;
+// false when the line is none of those.
+bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
+  const std::size_t space = line.find(' ');
+  const std::string key = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  if (key == "reason") {
+    if (result.Failed()) {
+      result.failure = rest;
+    } else if (!result.has_program) {
+      result.why_no_program = rest;
+    } else {
+      malformed = true;  // a graded pair has points, not a reason
+    }
+    return true;
+  }
+  if (key != "run" && key != "grade") return false;
+  std::istringstream fields(rest);
+  Component component;
+  std::string extra;
+  if (!(fields >> component.name >> component.digest) || (fields >> extra)) malformed = true;
+  (key == "run" ? result.run_from : result.grade_from).push_back(component);
+  return true;
+}
+
 std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   const std::optional<std::string> bytes = ReadWhole(folder / kResultFileName);
   if (!bytes) return std::nullopt;
@@ -143,12 +190,16 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind;
   if (!std::getline(lines, header) || header != kResultHeader || !std::getline(lines, kind) ||
-      (kind != "graded" && kind != run_record::kNoProgram)) {
+      (kind != kGraded && kind != kFailed && kind != run_record::kNoProgram)) {
     return std::nullopt;
   }
   PairResult result;
-  result.has_program = kind == "graded";
+  result.has_program = kind != run_record::kNoProgram;
+  // A failed pair's reason is its failure: marked before the reason line is read.
+  if (kind == kFailed) result.failure = "?";
+  bool malformed = false;
   for (std::string line; std::getline(lines, line);) {
+    if (ReadNote(line, result, malformed)) continue;
     std::istringstream fields(line);
     TestResult test;
     std::string answer;
@@ -162,11 +213,13 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
     test.answered = answer == "answer";
     result.tests.push_back(test);
   }
+  if (malformed) return std::nullopt;
   return result;
 }
 
 std::string RunSummary(const PairResult& result) {
-  if (!result.has_program) return "no program";
+  if (result.Failed()) return "failed: " + result.failure;
+  if (!result.has_program) return "no program: " + result.why_no_program;
   std::vector<std::pair<std::string, int>> counts;
   for (const TestResult& test : result.tests) {
     auto known = std::find_if(counts.begin(), counts.end(),

@@ -89,18 +89,35 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
 TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   kit_testing::ScratchDirectory scratch;
   EXPECT_FALSE(ReadResultFile("."));
-  const PairResult graded{true, {{1, 1, "ok", 10, true}, {0, 0, "signal-6", 0, false}}};
+  PairResult graded;
+  graded.tests = {{1, 1, "ok", 10, true}, {0, 0, "signal-6", 0, false}};
+  graded.run_from = {{"tests", Sha256("a")}, {"program", Sha256("b")}};
+  graded.grade_from = {{"answers", Sha256("c")}};
   ASSERT_TRUE(WriteResultFile(".", graded));
   EXPECT_EQ(ReadResultFile("."), graded);
   EXPECT_FALSE(fs::exists("result.new"));
-  const PairResult none{false, {}};
+  PairResult none;
+  none.has_program = false;
+  none.why_no_program = "kelpa is not executable (chmod +x)";
+  none.run_from = {{"program", Sha256("none")}};
   ASSERT_TRUE(WriteResultFile(".", none));
   EXPECT_EQ(ReadResultFile("."), none);
+  PairResult failed = graded;
+  failed.tests.clear();
+  failed.failure = "route_grader stopped with exit status 2: no\nanswer";
+  ASSERT_TRUE(WriteResultFile(".", failed));
+  const std::optional<PairResult> read = ReadResultFile(".");
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->Failed());
+  EXPECT_EQ(read->failure, "route_grader stopped with exit status 2: no answer") << "one line";
+  EXPECT_EQ(read->Total(), 0);
 
   ASSERT_TRUE(WriteResultFile(".", graded));
   const std::string whole = kit_testing::ReadBytes("result");
-  for (const std::string& broken : {whole.substr(0, 10), whole + "1 1 ok\n",
-                                    whole + "2 0 ok 0 none\n", whole + "1 1 nap 0 none\n"}) {
+  for (const std::string& broken :
+       {whole.substr(0, 10), whole + "1 1 ok\n", whole + "2 0 ok 0 none\n",
+        whole + "1 1 nap 0 none\n", whole + "reason a graded pair has none\n",
+        whole + "run tests\n", whole + "grade grader abc def\n"}) {
     kit_testing::WriteBytes("result", broken);
     EXPECT_FALSE(ReadResultFile(".")) << broken;
   }
