@@ -97,7 +97,7 @@ bool IsPlainFileName(std::string_view name) {
 
 TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   reader.OnlyKeys(table, "task",
-                  {"name", "grader", "tests", "count", "limit", "memory", "program"});
+                  {"name", "grader", "tests", "count", "limit", "memory", "processes", "program"});
   TaskSpec task;
   task.name = reader.RequiredText(table, "task", "name");
   if (!IsTaskName(task.name)) {
@@ -109,6 +109,9 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   task.limit = reader.RequiredInteger(table, "task", "limit", 0, 1'000'000);
   task.memory_mib = reader.Integer(table, "task", "memory", 1, run_record::kMaxMemoryMib)
                         .value_or(run_record::kDefaultMemoryMib);
+  task.processes =
+      static_cast<int>(reader.Integer(table, "task", "processes", 1, run_record::kMaxProcesses)
+                           .value_or(run_record::kDefaultProcesses));
   std::string lower = task.name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });

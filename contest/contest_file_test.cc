@@ -23,7 +23,8 @@ TEST(ContestFileTest, ReadsAContestWithPathsRelativeToTheFile) {
   fs::create_directory("jury");
   kit_testing::WriteBytes("jury/contest.toml", std::string("jobs = 8\nresults = \"out\"\n") +
                                                    kTask +
-                                                   "memory = 64\n[[task]]\nname = \"RUX\"\n"
+                                                   "memory = 64\nprocesses = 4\n"
+                                                   "[[task]]\nname = \"RUX\"\n"
                                                    "grader = \"cut_grader\"\ntests = \"/t/rux\"\n"
                                                    "count = 3\nlimit = 5\nprogram = \"cuts\"\n");
   const Contest contest = ReadContestFile("jury/contest.toml");
@@ -34,9 +35,11 @@ TEST(ContestFileTest, ReadsAContestWithPathsRelativeToTheFile) {
   ASSERT_EQ(contest.tasks.size(), 2u);
   EXPECT_EQ(contest.tasks[0].tests, jury / "tests/kelpa");
   EXPECT_EQ(contest.tasks[0].memory_mib, 64);
+  EXPECT_EQ(contest.tasks[0].processes, 4);
   EXPECT_EQ(contest.tasks[0].program, "kelpa");  // the task's name in lower case by default
   EXPECT_EQ(contest.tasks[1].tests, fs::path("/t/rux"));
   EXPECT_EQ(contest.tasks[1].memory_mib, 256);
+  EXPECT_EQ(contest.tasks[1].processes, 1);
   EXPECT_EQ(contest.tasks[1].program, "cuts");
 }
 
@@ -58,6 +61,8 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
        "7: task.program: must be a file name without '/'"},
       {std::string(kTask) + "memory = -1\n",
        "7: task.memory: must be a whole number from 1 to 1048576"},
+      {std::string(kTask) + "processes = 0\n",
+       "7: task.processes: must be a whole number from 1 to 65536"},
       {"[[task]]\nname = \"K\"\ngrader = \"g\"\ntests = \"t\"\ncount = 16\n",
        "5: task.count: must be a whole number from 0 to 15"},
       {std::string(kTask) + kTask, "8: task.name: the task KELPA is named twice"},

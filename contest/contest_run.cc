@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "contest/contest_checks.h"
+#include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/pair_plan.h"
@@ -15,6 +17,7 @@
 #include "contest/results_lock.h"
 #include "contest/standings.h"
 #include "contest/tool_lookup.h"
+#include "process/process.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -136,6 +139,7 @@ class ContestRun {
     }
     if (!plan.program.program) return {};
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
+                   "--processes=" + std::to_string(task.processes),
                    "--box=" + std::to_string(box), task.name, pair.tests_from_folder,
                    std::to_string(task.count), std::to_string(task.limit),
                    plan.program.program->string()},
@@ -359,9 +363,23 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
   return {run.failures().empty() ? exit_status::kDone : kPairsFailedStatus, true};
 }
 
+// Results belong to the jury, not to the package: written into the kit's installed documents
+// (the example contest run where it is installed), they would stay behind when the package goes.
+void RefuseResultsInTheInstallation(const Contest& contest) {
+  const std::optional<fs::path> documents = InstalledDocuments(process::OwnExecutable());
+  if (!documents || !LiesWithin(contest.results, *documents)) return;
+  throw ContestError(contest.results.string() +
+                         ": the results folder lies in the kit's installed documents " +
+                         documents->string() +
+                         ", which belong to its package: copy the contest into a folder of "
+                         "your own and run it there",
+                     exit_status::kCannotWrite);
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
+  RefuseResultsInTheInstallation(contest);
   const std::vector<std::string> contestants = ListContestants(contest);
   for (const std::string& name : options.only) {
     if (!std::binary_search(contestants.begin(), contestants.end(), name)) {

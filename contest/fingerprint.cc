@@ -49,6 +49,7 @@ std::string Words(const std::string& name) {
   if (name == "tests") return "test inputs changed";
   if (name == "answers") return "expected answers changed";
   if (name == "memory") return "memory limit changed";
+  if (name == "processes") return "process limit changed";
   return name + " changed";
 }
 

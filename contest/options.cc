@@ -72,6 +72,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     return UsageError(error.what());
   }
   options.regrade = regrade->count() > 0;
+  // Given alone, the option leaves one empty name behind.
+  std::erase(options.regrade_pairs, std::string());
   if (!shard.empty()) {
     const std::optional<Shard> parsed = ParseShard(shard);
     if (!parsed) return UsageError("--shard: expected K/N with K from 0 to N-1, not " + shard);

@@ -33,6 +33,7 @@ void TakeFingerprints(const Contest& contest, const PlanTools& tools, FileDigest
                    {"timing_runner", digests.Of(tools.runner)},
                    {"limit", limit},
                    {"memory", Sha256(std::to_string(task.memory_mib))},
+                   {"processes", Sha256(std::to_string(task.processes))},
                    {"count", count}};
   plan.grade_from = {{"answers", digests.OfAll(TestFiles(task, ".KI"))},
                      {"grader", digests.Of(tools.graders[t])},
@@ -50,7 +51,7 @@ void ChooseAction(const std::optional<PairResult>& kept, bool rerun_asked, bool 
     return;
   }
   if (rerun_asked) {
-    plan.why = "asked for";
+    plan.why = "asked for by --rerun";
     return;
   }
   plan.why = WhatChanged(kept->run_from, plan.run_from);
@@ -60,7 +61,7 @@ void ChooseAction(const std::optional<PairResult>& kept, bool rerun_asked, bool 
   if (!kept->has_program) return;
   if (regrade_asked) {
     plan.action = PairAction::kRegrade;
-    plan.why = "asked for";
+    plan.why = "asked for by --regrade";
     return;
   }
   plan.why = WhatChanged(kept->grade_from, plan.grade_from);

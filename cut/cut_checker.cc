@@ -1,7 +1,9 @@
 #include "cut/cut_checker.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "textio/io_error.h"
@@ -50,29 +52,76 @@ std::int32_t ReadExpectedCost(textio::TextFile& jury_answer) {
 }
 
 // True when the contestant's first token is the expected cost and nothing but blanks follows
-// it on its line; the line is then skipped.
-bool ClaimsCost(textio::TextFile& answer, std::int32_t ExpectedCost) {
+// it on its line; the line is then skipped. When it is not, `run` hears why.
+bool ClaimsCost(const frame::GradingRun& run, std::uint8_t test, textio::TextFile& answer,
+                std::int32_t ExpectedCost) {
+  const frame::AnswerPlace place{answer.ReadOffset(), 0};
   const std::int32_t ClaimedCost = textio::ReadNumber(answer);
-  if (textio::TakeIoError() != textio::kNoError) return false;
-  if (ClaimedCost != ExpectedCost) return false;
+  if (textio::TakeIoError() != textio::kNoError) {
+    run.Explain(test, frame::ReasonAt("the value is not a number", place));
+    return false;
+  }
+  if (ClaimedCost != ExpectedCost) {
+    run.Explain(test, frame::ReasonAt("value " + std::to_string(ClaimedCost) + ", expected " +
+                                          std::to_string(ExpectedCost),
+                                      place, "no value: the answer is empty"));
+    return false;
+  }
   // An LF alone ends no line, so a cost line ended by LF meets the first cut here and fails:
   // an answer written with other line ends must not pass as one line.
+  const frame::AnswerPlace after_cost{answer.ReadOffset(), 0};
   const bool line_ends = textio::SeekLineEnd(answer);
   textio::CheckIo();
-  if (!line_ends) return false;
+  if (!line_ends) {
+    run.Explain(test, frame::LineRunsOn("more follows the value on its line", after_cost));
+    return false;
+  }
   textio::SkipLine(answer);
   textio::CheckIo();
   return true;
 }
 
-// Exactly `count` cuts; false when one of them is no number (or the answer cannot be read).
-// Once the answer has ended, each missing cut reads as 0.
-bool ReadCuts(textio::TextFile& answer, std::int32_t count, CutList& Cuts) {
+/// Where each cut of the list stood in the answer, for the reasons: entry i - 1 for cut i.
+using CutPlaces = std::array<std::uint64_t, MaxPositions>;
+
+// Exactly `count` cuts; false when one of them is no number (or the answer cannot be read), and
+// `run` hears which. Once the answer has ended, each missing cut reads as 0.
+bool ReadCuts(const frame::GradingRun& run, std::uint8_t test, textio::TextFile& answer,
+              std::int32_t count, CutList& Cuts, CutPlaces& places) {
   for (std::int32_t i = 1; i <= count; ++i) {
+    places[Entry(i)] = answer.ReadOffset();
     Cuts[Entry(i)] = textio::ReadNumber(answer);
-    if (textio::TakeIoError() != textio::kNoError) return false;
+    if (textio::TakeIoError() != textio::kNoError) {
+      run.Explain(test, frame::ReasonAt("cut " + std::to_string(i) + " is not a number",
+                                        {places[Entry(i)], 0}));
+      return false;
+    }
   }
   return true;
+}
+
+// Why the replay earned no witness point, in the words of the one fault it found.
+frame::Reason ReplayReason(const ReplayResult& replay, const StickTest& before_replay,
+                           std::int32_t ExpectedCost, const CutPlaces& places) {
+  const std::string number = std::to_string(replay.cut_number);
+  const std::string value = std::to_string(replay.cut_value);
+  const std::string missing =
+      "the answer ends before cut " + number + " of " + std::to_string(before_replay.PositionCount);
+  const frame::AnswerPlace place{places[Entry(std::max(replay.cut_number, 1))], 0};
+  switch (replay.verdict) {
+    case ReplayVerdict::kNoUnusedPosition:
+      return frame::ReasonAt(FindPosition(before_replay, replay.cut_value) != 0
+                                 ? "cut " + number + " at " + value + " cuts a position already cut"
+                                 : "cut at " + value + " is not a position",
+                             place, missing);
+    case ReplayVerdict::kInsideNoPiece:
+      return frame::ReasonAt("cut " + number + " at " + value + " lies inside no piece", place,
+                             missing);
+    case ReplayVerdict::kAllCutsPassed:
+      break;
+  }
+  return frame::PlainReason("the cuts cost " + std::to_string(replay.TotalCost) +
+                            ", the value says " + std::to_string(ExpectedCost));
 }
 
 void WriteConsoleLine(textio::TextFile& console, std::string_view text) {
@@ -128,16 +177,22 @@ void CheckCutAnswer(frame::GradingRun& run, std::uint8_t test) {
 
 void CheckCutAnswerOn(frame::GradingRun& run, std::uint8_t test, textio::TextFile& console) {
   const std::int32_t ExpectedCost = ReadExpectedCost(run.jury_answer);
-  if (!ClaimsCost(run.contestant_answer, ExpectedCost)) return;
+  if (!ClaimsCost(run, test, run.contestant_answer, ExpectedCost)) return;
   // The first point stands whatever the replay finds.
   run.scores.AwardFirstPoint(test);
 
   StickTest stick;
   ReadStickTest(run.test_prefix, test, stick);
   CutList Cuts{};
-  if (!ReadCuts(run.contestant_answer, stick.PositionCount, Cuts)) return;
+  CutPlaces places{};
+  if (!ReadCuts(run, test, run.contestant_answer, stick.PositionCount, Cuts, places)) return;
 
+  // The replay uses the positions up; the reasons need them as the test gave them.
+  const StickTest before_replay = stick;
   const ReplayResult replay = ReplayCuts(stick, Cuts);
+  if (replay.verdict != ReplayVerdict::kAllCutsPassed || replay.TotalCost != ExpectedCost) {
+    run.Explain(test, ReplayReason(replay, before_replay, ExpectedCost, places));
+  }
   switch (replay.verdict) {
     case ReplayVerdict::kNoUnusedPosition:
       WriteConsoleLine(console, "<>");

@@ -1,13 +1,20 @@
 // Replaying a contestant's cuts on the jury's stick: the verdict on each order of cuts, the cost
-// it adds up to (beyond 32 bits where a wasteful order needs it), and the positions used up.
+// it adds up to (beyond 32 bits where a wasteful order needs it), and the positions used up; and
+// the reason the check gives for each point an answer does not earn.
 #include "cut/cut_checker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <vector>
+
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+#include "textio/io_error.h"
 
 namespace cut {
 namespace {
@@ -93,6 +100,55 @@ TEST(ReplayCutsTest, TheLongestStickCutWastefullyNeedsMoreThan32Bits) {
   const ReplayResult result = ReplayCuts(stick, cuts);
   EXPECT_EQ(result.verdict, ReplayVerdict::kAllCutsPassed);
   EXPECT_EQ(result.TotalCost, kCuts * kLength - kCuts * (kCuts - 1) / 2);
+}
+
+// Checks test 1 of the stick of 10 with positions 2 4 7 (least cost 20) as the frame calls the
+// checker, with a sink for its reasons; returns the reason with its place.
+std::string ReasonFor(const std::string& answer) {
+  const kit_testing::ScratchDirectory scratch;
+  std::filesystem::create_directory("tests");
+  kit_testing::WriteBytes("RUX1.KI", answer);
+  kit_testing::WriteBytes("tests/RUX1.KI", "20\r\n4 2 7\r\n");
+  kit_testing::WriteBytes("tests/RUX1.BE", "10\r\n3\r\n2 4 7\r\n");
+  frame::GradingRun run;
+  frame::ReasonLog reasons;
+  run.reasons = &reasons;
+  run.test_prefix = "tests\\";
+  textio::OpenForReading(run.contestant_answer, "RUX1.KI");
+  textio::OpenForReading(run.jury_answer, "tests\\RUX1.KI");
+  textio::TextFile console;
+  textio::OpenForWriting(console, "console.txt");
+  textio::CheckIo();
+  CheckCutAnswerOn(run, 1, console);
+  EXPECT_FALSE(textio::IoErrorPending()) << "the checker left an error for the frame";
+  textio::CloseFile(console);
+  const auto& reason = reasons.Of(1);
+  const frame::TestPoints points = run.scores.PointsOf(1);
+  EXPECT_EQ(reason.has_value(), points.first + points.second < 2) << "a reason for each loss";
+  return reason ? frame::DescribeReason(*reason, answer).WithPlace() : "";
+}
+
+TEST(CutReasonTest, EveryPointNotEarnedHasItsReasonAndPlace) {
+  struct Row {
+    std::string answer;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {"20\r\n4 2 7\r\n", ""},
+      {"21\r\n7 4 2\r\n", "value 21, expected 20 (line 1, column 1)"},
+      {"", "no value: the answer is empty (line 1, column 1)"},
+      {"twenty\r\n4 2 7\r\n", "the value is not a number (line 1, column 1)"},
+      {"20\n4 2 7\n", "line 1 ends with LF, not CR LF"},
+      {"20 4 2 7\r\n", "more follows the value on its line (line 1, column 4)"},
+      {"20\r\n7 4 2\r\n", "the cuts cost 21, the value says 20"},
+      {"20\r\n4 5 7\r\n", "cut at 5 is not a position (line 2, column 3)"},
+      {"20\r\n4\r\n4 7\r\n", "cut 2 at 4 cuts a position already cut (line 3, column 1)"},
+      {"20\r\n4 x 7\r\n", "cut 2 is not a number (line 2, column 3)"},
+      {"20\r\n4 0 7\r\n", "cut 2 at 0 lies inside no piece (line 2, column 3)"},
+      {"20\r\n4 2\r\n", "the answer ends before cut 3 of 3 (line 3, column 1)"},
+      {"20\r\n", "the answer ends before cut 1 of 3 (line 2, column 1)"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ReasonFor(row.answer), row.reason) << row.answer;
 }
 
 }  // namespace

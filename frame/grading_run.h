@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "frame/answer_reason.h"
 #include "frame/score_table.h"
 #include "textio/text_file.h"
 
@@ -19,6 +21,14 @@ struct GradingRun {
   textio::TextFile contestant_answer{"the contestant's answer"};
   textio::TextFile jury_answer{"the jury's answer"};
   ScoreTable scores;
+  /// Where the checkers say why a point was not earned; the graders leave it empty.
+  ReasonSink* reasons = nullptr;
+
+  /// Tells the sink, if there is one, why `test` lost its first point not earned.
+  void Explain(std::uint8_t test, Reason reason) const {
+    if (reasons != nullptr) reasons->Tell(test, std::move(reason));
+  }
+  bool Explaining() const { return reasons != nullptr; }
 };
 
 /// Reads both answers, writes the test's console marks and awards points. Never closes the

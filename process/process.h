@@ -27,7 +27,10 @@ struct Limits {
   std::int64_t file_size_bytes = 0;
   std::int64_t processes = 0;  // processes and threads of the program's user at once
   std::int64_t open_files = 0;
+  std::int64_t stack_bytes = 0;
   bool no_core_files = false;
+  /// No POSIX message queue may hold a byte: their memory belongs to no process.
+  bool no_message_queues = false;
 };
 
 /// A user and group that a program started as root runs as instead.
@@ -137,6 +140,8 @@ struct Pipe {
   int write = -1;
 };
 Pipe MakePipe();
+/// Lets the pipe hold `bytes` (the host may allow less); false when it cannot grow.
+bool EnlargePipe(int handle, std::size_t bytes);
 /// Reads what is there without waiting; empty at the end or when nothing is waiting.
 /// At most `at_most` bytes, so that a writer that keeps up cannot keep the reader reading.
 std::string ReadAvailable(int handle, std::size_t at_most = SIZE_MAX);

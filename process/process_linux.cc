@@ -53,10 +53,10 @@ void ApplyLimits(const Limits& limits) {
   SetLimit(RLIMIT_FSIZE, limits.file_size_bytes);
   SetLimit(RLIMIT_NPROC, limits.processes);
   SetLimit(RLIMIT_NOFILE, limits.open_files);
-  if (limits.no_core_files) {
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-  }
+  SetLimit(RLIMIT_STACK, limits.stack_bytes);
+  const rlimit none{0, 0};
+  if (limits.no_core_files) setrlimit(RLIMIT_CORE, &none);
+  if (limits.no_message_queues) setrlimit(RLIMIT_MSGQUEUE, &none);
 }
 
 // Places `handle` (or the null device for -1) at `target`; a handle to be closed waits until
@@ -226,6 +226,10 @@ Pipe MakePipe() {
   // Only the reading end waits for nothing: the writer is a program that may expect to block.
   fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
   return {ends[0], ends[1]};
+}
+
+bool EnlargePipe(int handle, std::size_t bytes) {
+  return fcntl(handle, F_SETPIPE_SZ, static_cast<int>(bytes)) >= 0;
 }
 
 std::string ReadAvailable(int handle, std::size_t at_most) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "route/graph_test_reader.h"
 #include "textio/fatal_stop.h"
@@ -32,11 +33,27 @@ bool AtLineEnd(textio::TextFile& answer) {
   return line_ends;
 }
 
-// The count must equal the jury's and stand alone on its line; the line is then passed.
-bool ReadRightCount(textio::TextFile& answer, std::int32_t ExpectedChanges) {
+// The count must equal the jury's and stand alone on its line; the line is then passed. When it
+// does not, `run` hears why.
+bool ReadRightCount(const frame::GradingRun& run, std::uint8_t test, textio::TextFile& answer,
+                    std::int32_t ExpectedChanges) {
+  const frame::AnswerPlace place{answer.ReadOffset(), 0};
   const std::optional<std::int32_t> ClaimedChanges = ReadAnswerNumber(answer);
-  if (ClaimedChanges != ExpectedChanges) return false;
-  if (!AtLineEnd(answer)) return false;
+  if (!ClaimedChanges) {
+    run.Explain(test, frame::ReasonAt("the value is not a number", place));
+    return false;
+  }
+  if (*ClaimedChanges != ExpectedChanges) {
+    run.Explain(test, frame::ReasonAt("value " + std::to_string(*ClaimedChanges) + ", expected " +
+                                          std::to_string(ExpectedChanges),
+                                      place, "no value: the answer is empty"));
+    return false;
+  }
+  const frame::AnswerPlace after_count{answer.ReadOffset(), 0};
+  if (!AtLineEnd(answer)) {
+    run.Explain(test, frame::LineRunsOn("more follows the value on its line", after_count));
+    return false;
+  }
   textio::SkipLine(answer);
   textio::CheckIo();
   return true;
@@ -49,6 +66,13 @@ struct Walk {
   unsigned last_vertex = 0;
   // 64 bits: no path that fits on a disk can make it wrap.
   std::int64_t ChangeCount = 0;
+  // Where the walk ended early: the vertex that ended it, as the `stopped_at`-th token from
+  // `batch_offset` in the answer; the vertices of the path read before it.
+  std::uint64_t batch_offset = 0;
+  std::uint32_t stopped_at = 0;
+  std::int32_t stop_vertex = 0;
+  bool stop_not_number = false;
+  std::int64_t vertices_before = 0;
 };
 
 /// Vertices read ahead of the walk; a few kilobytes, so they stay in the nearest cache.
@@ -73,9 +97,11 @@ WalkEnd WalkSteps(const GraphStore& graph, std::span<const std::int32_t> vertice
   unsigned PrevGroup = graph.GroupOf[PrevVertex];
   std::uint32_t changes = 0;  // a batch is far shorter than 2^32 steps
   WalkEnd end = WalkEnd::kMore;
+  const std::int32_t* next = vertices.data();
+  const std::int32_t* const last = next + vertices.size();
 #pragma GCC unroll 2
-  for (const std::int32_t number : vertices) {
-    const auto CurVertex = static_cast<unsigned>(number);
+  for (; next != last; ++next) {
+    const auto CurVertex = static_cast<unsigned>(*next);
     if (CurVertex - 1 >= VertexCount) {
       end = WalkEnd::kRejected;
       break;
@@ -93,6 +119,7 @@ WalkEnd WalkSteps(const GraphStore& graph, std::span<const std::int32_t> vertice
   }
   walk.last_vertex = PrevVertex;
   walk.ChangeCount += changes;
+  walk.stopped_at = static_cast<std::uint32_t>(next - vertices.data());
   return end;
 }
 
@@ -102,16 +129,28 @@ WalkEnd WalkSteps(const GraphStore& graph, std::span<const std::int32_t> vertice
 // acted on only after the steps before it, as if the vertices came one at a time.
 Walk WalkPath(textio::TextFile& answer, const GraphStore& graph) {
   Walk walk;
+  walk.batch_offset = answer.ReadOffset();
   const std::optional<std::int32_t> first = ReadAnswerNumber(answer);
-  if (first != std::int32_t{graph.StartVertex}) return walk;
+  if (first != std::int32_t{graph.StartVertex}) {
+    walk.stop_vertex = first.value_or(0);
+    walk.stop_not_number = !first;
+    return walk;
+  }
   walk.last_vertex = static_cast<unsigned>(*first);
+  walk.vertices_before = 1;
   std::array<std::int32_t, kBatchVertices> batch;
   for (;;) {
+    walk.batch_offset = answer.ReadOffset();
     const textio::LineNumbers got = textio::ReadLineNumbers(answer, batch);
     // Taken at once, so that no code is left pending however the walk ends.
     const textio::IoCode code = textio::TakeIoError();
     walk.end = WalkSteps(graph, std::span(batch).first(got.count), walk);
-    if (walk.end != WalkEnd::kMore) return walk;
+    if (walk.end != WalkEnd::kMore) {
+      walk.stop_vertex = batch[walk.stopped_at];
+      walk.vertices_before += walk.stopped_at;
+      return walk;
+    }
+    walk.vertices_before += static_cast<std::int64_t>(got.count);
     if (got.line_ended) {
       // Only a failing device makes seeking the line end fail, and that is no fault of the
       // contestant's.
@@ -121,9 +160,48 @@ Walk WalkPath(textio::TextFile& answer, const GraphStore& graph) {
     }
     if (code != textio::kNoError) {
       walk.end = WalkEnd::kRejected;  // a vertex that did not read
+      walk.stopped_at = static_cast<std::uint32_t>(got.count);
+      walk.stop_not_number = true;
       return walk;
     }
   }
+}
+
+// Why a walk that began earns no witness point; nothing when it earns it.
+std::optional<frame::Reason> WalkReason(const Walk& walk, const GraphStore& graph,
+                                        std::int32_t ExpectedChanges) {
+  const frame::AnswerPlace place{walk.batch_offset, walk.stopped_at};
+  const std::string number = std::to_string(walk.vertices_before + 1);
+  if (walk.stop_not_number) {
+    return frame::ReasonAt("vertex " + number + " of the path is not a number", place);
+  }
+  const std::string vertex = std::to_string(walk.stop_vertex);
+  if (walk.vertices_before == 0) {
+    return frame::ReasonAt(
+        "the path starts at " + vertex + ", not at S = " + std::to_string(graph.StartVertex), place,
+        "no path after the value");
+  }
+  switch (walk.end) {
+    case WalkEnd::kRejected:
+      return frame::ReasonAt(
+          "vertex " + vertex + " is not in 1.." + std::to_string(graph.VertexCount), place);
+    case WalkEnd::kMissingEdge:
+      return frame::ReasonAt(
+          "no edge between " + std::to_string(walk.last_vertex) + " and " + vertex, place);
+    case WalkEnd::kLineEnd:
+    case WalkEnd::kMore:
+      break;
+  }
+  if (walk.last_vertex != graph.GoalVertex) {
+    return frame::PlainReason("the path ends at " + std::to_string(walk.last_vertex) +
+                              ", not at T = " + std::to_string(graph.GoalVertex));
+  }
+  if (walk.ChangeCount != ExpectedChanges) {
+    const char* changes = walk.ChangeCount == 1 ? " group change" : " group changes";
+    return frame::PlainReason(std::to_string(walk.ChangeCount) + changes + ", the value says " +
+                              std::to_string(ExpectedChanges));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -143,12 +221,16 @@ void CheckRouteAnswerOn(frame::GradingRun& run, std::uint8_t test, GraphStore& g
   textio::SkipLine(run.jury_answer);
   textio::CheckIo();
 
-  if (!ReadRightCount(run.contestant_answer, ExpectedChanges)) return;
+  if (!ReadRightCount(run, test, run.contestant_answer, ExpectedChanges)) return;
   run.scores.AwardFirstPoint(test);
+  // No witness exists, so the value point is all the test gives.
   if (ExpectedChanges == kNoPath) return;
 
   ReadGraphTest(run.test_prefix, test, graph);
   const Walk walk = WalkPath(run.contestant_answer, graph);
+  if (run.Explaining()) {
+    if (auto reason = WalkReason(walk, graph, ExpectedChanges)) run.Explain(test, *reason);
+  }
   if (walk.end == WalkEnd::kRejected) return;
   if (walk.end == WalkEnd::kMissingEdge) {
     textio::WriteText(console, "nemel ", 0);

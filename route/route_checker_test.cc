@@ -30,6 +30,7 @@ struct Outcome {
   frame::TestPoints points;
   std::string console;
   textio::IoCode stop = textio::kNoError;  // the fatal stop's code, if one came
+  std::string reason;                      // with its place, when the check was explained
 };
 
 class RouteCheckerTest : public ::testing::Test {
@@ -52,6 +53,8 @@ class RouteCheckerTest : public ::testing::Test {
 
   Outcome CheckPlanted() {
     frame::GradingRun run;
+    frame::ReasonLog reasons;
+    if (explain_) run.reasons = &reasons;
     run.test_prefix = "tests\\";
     textio::OpenForReading(run.contestant_answer, "KELPA1.KI");
     textio::OpenForReading(run.jury_answer, "tests\\KELPA1.KI");
@@ -68,10 +71,15 @@ class RouteCheckerTest : public ::testing::Test {
     textio::CloseFile(console);
     outcome.points = run.scores.PointsOf(1);
     outcome.console = kit_testing::ReadBytes("console.txt");
+    if (const auto& reason = reasons.Of(1)) {
+      outcome.reason =
+          frame::DescribeReason(*reason, kit_testing::ReadBytes("KELPA1.KI")).WithPlace();
+    }
     return outcome;
   }
 
   kit_testing::ScratchDirectory scratch_;
+  bool explain_ = false;
   GraphStore graph_;
 };
 
@@ -217,6 +225,63 @@ TEST_F(RouteCheckerTest, DeviceFailingAtABlockEdgeStopsOnlyWhileSeekingTheLineEn
     EXPECT_EQ(outcome.console, "1 ") << row.what;
     EXPECT_EQ(outcome.points.first, 1) << row.what;
     EXPECT_EQ(outcome.points.second, 0) << row.what;
+  }
+}
+
+TEST_F(RouteCheckerTest, EveryPointNotEarnedHasItsReasonAndPlace) {
+  // Groups {1, 2, 3} {4, 5} on the path 1-2-3-4-5, S = 1, T = 5: the jury expects 1.
+  explain_ = true;
+  const std::string long_walk = LongWalk(40'000);
+  struct Row {
+    std::string jury;
+    std::string answer;
+    std::string reason;  // empty: every point the test can give was earned
+  };
+  const Row rows[] = {
+      {"1", "1\r\n1 2 3 4 5\r\n", ""},
+      {"-1", "-1\r\n", ""},
+      {"1", "2\r\n1 2 3 4 5\r\n", "value 2, expected 1 (line 1, column 1)"},
+      {"-1", "\r\n 1\r\n1 2 3 4 5\r\n", "value 1, expected -1 (line 2, column 2)"},
+      {"1", "", "no value: the answer is empty (line 1, column 1)"},
+      {"1", "one\r\n", "the value is not a number (line 1, column 1)"},
+      {"1", "1\n1 2 3 4 5\n", "line 1 ends with LF, not CR LF"},
+      {"1", "1 \t1 2 3 4 5\r\n", "more follows the value on its line (line 1, column 4)"},
+      {"1", "1\r\n", "no path after the value (line 2, column 1)"},
+      {"1", "1\r\n2 3 4 5\r\n", "the path starts at 2, not at S = 1 (line 2, column 1)"},
+      {"1", "1\r\nx 2 3 4 5\r\n", "vertex 1 of the path is not a number (line 2, column 1)"},
+      {"1", "1\r\n1 3 4 5\r\n", "no edge between 1 and 3 (line 2, column 3)"},
+      {"1", "1\r\n1 2 2 3 4 5\r\n", "no edge between 2 and 2 (line 2, column 5)"},
+      {"1", "1\r\n1 2 3 4 6\r\n", "vertex 6 is not in 1..5 (line 2, column 9)"},
+      {"1", "1\r\n1 2 -3\r\n", "vertex -3 is not in 1..5 (line 2, column 5)"},
+      {"1", "1\r\n1 2 3x\r\n", "vertex 3 of the path is not a number (line 2, column 5)"},
+      {"1", "1\r\n1 2 3 4\r\n5\r\n", "the path ends at 4, not at T = 5"},
+      {"1", "1\r\n1 2 3 4 3 4 5\r\n", "3 group changes, the value says 1"},
+      // Past the first read block, the place still names the vertex's own column.
+      {"1", "1\r\n" + long_walk + " 3\r\n",
+       "no edge between 5 and 3 (line 2, column " + std::to_string(long_walk.size() + 2) + ")"},
+      {"1", "1\r\n" + long_walk + " x\r\n",
+       "vertex 80006 of the path is not a number (line 2, column " +
+           std::to_string(long_walk.size() + 2) + ")"},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome = Check(row.answer, row.jury + "\r\n", ExampleWith("1 5"));
+    EXPECT_EQ(outcome.stop, textio::kNoError) << row.answer.substr(0, 40);
+    EXPECT_EQ(outcome.reason, row.reason) << row.answer.substr(0, 40);
+  }
+}
+
+TEST_F(RouteCheckerTest, AReasonChangesNeitherPointsNorMarks) {
+  const std::string answers[] = {"1\r\n1 3 4 5\r\n", "1\r\n1 2 3 4\r\n", "2\r\n"};
+  for (const std::string& answer : answers) {
+    explain_ = false;
+    const Outcome plain = Check(answer, "1\r\n", ExampleWith("1 5"));
+    explain_ = true;
+    const Outcome explained = Check(answer, "1\r\n", ExampleWith("1 5"));
+    EXPECT_EQ(plain.reason, "");
+    EXPECT_NE(explained.reason, "") << answer;
+    EXPECT_EQ(explained.console, plain.console) << answer;
+    EXPECT_EQ(explained.points.first, plain.points.first) << answer;
+    EXPECT_EQ(explained.points.second, plain.points.second) << answer;
   }
 }
 

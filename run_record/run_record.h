@@ -100,7 +100,8 @@ inline constexpr std::int64_t kDefaultMemoryMib = 256;
 inline constexpr std::int64_t kMaxMemoryMib = std::int64_t{1} << 20;  // a tebibyte
 inline constexpr std::int64_t kDefaultOutputMib = 64;
 inline constexpr std::int64_t kMaxOutputMib = std::int64_t{1} << 20;
-inline constexpr std::int64_t kDefaultProcesses = 64;
+// Tasks of the program at once, itself included: by default it runs alone.
+inline constexpr std::int64_t kDefaultProcesses = 1;
 inline constexpr std::int64_t kMaxProcesses = std::int64_t{1} << 16;
 inline constexpr std::int64_t kMaxWallTenths = std::int64_t{1} << 40;
 /// The wall-clock limit without --wall: three times the CPU limit and one second.

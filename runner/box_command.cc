@@ -50,6 +50,8 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   for (const char* device : kDevices) Add(command, {"--dev-bind", device, device});
   Add(command, {"--size", std::to_string(layout.file_system_bytes), "--tmpfs", kBoxRoot});
   Add(command, {"--dir", kBoxWorkDirectory, "--dir", "/box/tmp", "--symlink", "/box/tmp", "/tmp"});
+  // After the box's own folders: a bind below /tmp must not make /tmp a folder of its own.
+  for (const std::string& bind : layout.binds) Add(command, {"--ro-bind", bind, bind});
   const std::string input_path = std::string(kBoxWorkDirectory) + "/" + layout.input_name;
   Add(command, {"--file", std::to_string(layout.input_handle), input_path});
   if (layout.program_handle >= 0) {
@@ -62,7 +64,8 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   } else {
     Add(command, {"--ro-bind", layout.keeper_path, kBoxKeeper});
   }
-  Add(command, {"--chdir", kBoxWorkDirectory});
+  // Only /box may be written: files under / or /dev would hold memory that no limit counts.
+  Add(command, {"--remount-ro", "/", "--chdir", kBoxWorkDirectory});
   Add(command, {"--seccomp", std::to_string(layout.filter_handle)});
   Add(command, {"--json-status-fd", std::to_string(layout.status_handle), "--"});
   command.insert(command.end(), layout.inner_command.begin(), layout.inner_command.end());

@@ -36,6 +36,9 @@ struct BoxLayout {
   int filter_handle = -1;  // the compiled system-call filter
   int status_handle = -1;  // where bubblewrap tells the box's first process id
   std::string input_name;  // "kelpa.be"
+  /// Files or folders of the host, bound read-only at the same paths: what a compiler needs
+  /// beyond /usr.
+  std::vector<std::string> binds;
   /// The size of the box's file system: the input and what the program may write.
   std::int64_t file_system_bytes = 0;
   /// The host's /bin, /lib, ... as they are, so that the box looks the same.

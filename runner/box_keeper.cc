@@ -3,29 +3,39 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
+#include <cstdint>
+
+#include "runner/keeper_codec.h"
 
 namespace runner {
 namespace {
 
-// The orders' fixed words before the program's command.
-enum OrderWord {
-  kReportWord,
-  kAnswerHandleWord,
-  kAnswerNameWord,
-  kAddressSpaceWord,
-  kFileSizeWord,
-  kProcessesWord,
-  kOpenFilesWord,
-  kFixedWords
-};
+constexpr std::string_view kOrderKeys[] = {"report",        "answer-handle", "answer-name",
+                                           "address-space", "file-size",     "processes",
+                                           "open-files",    "stack",         "group"};
+constexpr std::string_view kReportKeys[] = {"exec-error", "signalled", "code",       "cpu-us",
+                                            "peak-kib",   "answer",    "output-full"};
 
-std::optional<std::int64_t> Number(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+// A number of the fields; false when any is not one.
+bool Take(const Fields& fields, std::string_view key, std::int64_t& value) {
+  const std::optional<std::int64_t> number = fields.Number(key);
+  if (number) value = *number;
+  return number.has_value();
+}
+
+bool TakeFlag(const Fields& fields, std::string_view key, bool& value) {
+  std::int64_t number = 0;
+  if (!Take(fields, key, number) || (number != 0 && number != 1)) return false;
+  value = number == 1;
+  return true;
+}
+
+bool TakeHandle(const Fields& fields, std::string_view key, int& handle) {
+  std::int64_t number = 0;
+  if (!Take(fields, key, number) || number < -1 || number > INT32_MAX) return false;
+  handle = static_cast<int>(number);
+  return true;
 }
 
 // The program has ended: nothing of it may go on and change the answer or use time unseen.
@@ -47,37 +57,41 @@ process::Ended WaitForProgram(pid_t program) {
 }  // namespace
 
 std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrders& orders) {
-  std::vector<std::string> words = {std::string(keeper), std::string(kKeeperMode)};
-  words.resize(words.size() + kFixedWords);
-  std::string* fixed = words.data() + 2;
-  fixed[kReportWord] = std::to_string(orders.report_handle);
-  fixed[kAnswerHandleWord] = std::to_string(orders.answer_handle);
-  fixed[kAnswerNameWord] = orders.answer_name;
-  fixed[kAddressSpaceWord] = std::to_string(orders.limits.address_space_bytes);
-  fixed[kFileSizeWord] = std::to_string(orders.limits.file_size_bytes);
-  fixed[kProcessesWord] = std::to_string(orders.limits.processes);
-  fixed[kOpenFilesWord] = std::to_string(orders.limits.open_files);
+  FieldWriter fields;
+  fields.Add("report", orders.report_handle);
+  fields.Add("answer-handle", orders.answer_handle);
+  fields.Add("answer-name", orders.answer_name);
+  fields.Add("address-space", orders.limits.address_space_bytes);
+  fields.Add("file-size", orders.limits.file_size_bytes);
+  fields.Add("processes", orders.limits.processes);
+  fields.Add("open-files", orders.limits.open_files);
+  fields.Add("stack", orders.limits.stack_bytes);
+  fields.Add("group", orders.group_handle);
+  std::vector<std::string> words = {std::string(keeper), std::string(kKeeperMode), fields.Text()};
   words.insert(words.end(), orders.command.begin(), orders.command.end());
   return words;
 }
 
 std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& words) {
-  if (words.size() <= kFixedWords) return std::nullopt;
-  std::optional<std::int64_t> numbers[kFixedWords];
-  for (int word = 0; word < kFixedWords; ++word) {
-    if (word != kAnswerNameWord) numbers[word] = Number(words[word]);
-    if (word != kAnswerNameWord && !numbers[word]) return std::nullopt;
-  }
+  if (words.size() < 2) return std::nullopt;
+  const std::optional<Fields> fields = Fields::Read(words[0], kOrderKeys);
+  if (!fields) return std::nullopt;
   KeeperOrders orders;
-  orders.report_handle = static_cast<int>(*numbers[kReportWord]);
-  orders.answer_handle = static_cast<int>(*numbers[kAnswerHandleWord]);
-  orders.answer_name = words[kAnswerNameWord];
-  orders.limits.address_space_bytes = *numbers[kAddressSpaceWord];
-  orders.limits.file_size_bytes = *numbers[kFileSizeWord];
-  orders.limits.processes = *numbers[kProcessesWord];
-  orders.limits.open_files = *numbers[kOpenFilesWord];
-  orders.limits.no_core_files = true;
-  orders.command.assign(words.begin() + kFixedWords, words.end());
+  orders.answer_name = fields->Text("answer-name");
+  process::Limits& limits = orders.limits;
+  if (!TakeHandle(*fields, "report", orders.report_handle) ||
+      !TakeHandle(*fields, "answer-handle", orders.answer_handle) ||
+      !TakeHandle(*fields, "group", orders.group_handle) ||
+      !Take(*fields, "address-space", limits.address_space_bytes) ||
+      !Take(*fields, "file-size", limits.file_size_bytes) ||
+      !Take(*fields, "processes", limits.processes) ||
+      !Take(*fields, "open-files", limits.open_files) ||
+      !Take(*fields, "stack", limits.stack_bytes)) {
+    return std::nullopt;
+  }
+  limits.no_core_files = true;
+  limits.no_message_queues = true;
+  orders.command.assign(words.begin() + 1, words.end());
   return orders;
 }
 
@@ -85,44 +99,40 @@ std::string ReportText(const KeeperReport& report) {
   const char* answer = report.answer == AnswerState::kTaken     ? "taken"
                        : report.answer == AnswerState::kRefused ? "refused"
                                                                 : "none";
-  return "exec-error " + std::to_string(report.exec_error) + "\nsignalled " +
-         std::to_string(report.signalled ? 1 : 0) + "\ncode " + std::to_string(report.code) +
-         "\ncpu-us " + std::to_string(report.cpu_microseconds) + "\npeak-kib " +
-         std::to_string(report.peak_resident_kib) + "\nanswer " + answer + "\noutput-full " +
-         std::to_string(report.output_full ? 1 : 0) + "\nend\n";
+  FieldWriter fields;
+  fields.Add("exec-error", report.exec_error);
+  fields.Add("signalled", report.signalled ? 1 : 0);
+  fields.Add("code", report.code);
+  fields.Add("cpu-us", report.cpu_microseconds);
+  fields.Add("peak-kib", report.peak_resident_kib);
+  fields.Add("answer", answer);
+  fields.Add("output-full", report.output_full ? 1 : 0);
+  return fields.Text();
 }
 
 std::optional<KeeperReport> ParseReport(std::string_view text) {
+  const std::optional<Fields> fields = Fields::Read(text, kReportKeys);
+  if (!fields) return std::nullopt;
   KeeperReport report;
-  bool complete = false;
-  while (!text.empty()) {
-    const std::size_t line_end = text.find('\n');
-    if (line_end == std::string_view::npos) return std::nullopt;
-    const std::string_view line = text.substr(0, line_end);
-    text.remove_prefix(line_end + 1);
-    const std::size_t space = line.find(' ');
-    const std::string_view key = line.substr(0, space);
-    const std::string_view value = space == std::string_view::npos ? "" : line.substr(space + 1);
-    if (key == "end") {
-      complete = true;
-      continue;
-    }
-    if (key == "answer") {
-      report.answer = value == "taken"     ? AnswerState::kTaken
-                      : value == "refused" ? AnswerState::kRefused
-                                           : AnswerState::kNone;
-      continue;
-    }
-    const std::optional<std::int64_t> number = Number(value);
-    if (!number) return std::nullopt;
-    if (key == "exec-error") report.exec_error = static_cast<int>(*number);
-    if (key == "signalled") report.signalled = *number != 0;
-    if (key == "code") report.code = static_cast<int>(*number);
-    if (key == "cpu-us") report.cpu_microseconds = *number;
-    if (key == "peak-kib") report.peak_resident_kib = *number;
-    if (key == "output-full") report.output_full = *number != 0;
+  std::int64_t exec_error = 0;
+  std::int64_t code = 0;
+  if (!Take(*fields, "exec-error", exec_error) || !Take(*fields, "code", code) ||
+      !TakeFlag(*fields, "signalled", report.signalled) ||
+      !TakeFlag(*fields, "output-full", report.output_full) ||
+      !Take(*fields, "cpu-us", report.cpu_microseconds) ||
+      !Take(*fields, "peak-kib", report.peak_resident_kib)) {
+    return std::nullopt;
   }
-  if (!complete) return std::nullopt;
+  report.exec_error = static_cast<int>(exec_error);
+  report.code = static_cast<int>(code);
+  const std::string& answer = fields->Text("answer");
+  if (answer == "taken") {
+    report.answer = AnswerState::kTaken;
+  } else if (answer == "refused") {
+    report.answer = AnswerState::kRefused;
+  } else if (answer != "none") {
+    return std::nullopt;
+  }
   return report;
 }
 
@@ -135,6 +145,7 @@ int KeepBox(const std::vector<std::string>& words) {
   request.command = orders->command;
   request.error = STDERR_FILENO;
   request.limits = orders->limits;
+  request.group_handle = orders->group_handle;
   const process::Started started = process::Start(request);
   KeeperReport report;
   report.exec_error = started.exec_error;

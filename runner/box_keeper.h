@@ -23,17 +23,23 @@ inline constexpr std::string_view kKeeperMode = "--keep-box";
 /// to see that boxes can be made here.
 inline constexpr std::string_view kProbeMode = "--probe-box";
 
-/// What the runner tells the keeper, on the keeper's command line.
+/// What the runner tells the keeper, on the keeper's command line: one word of orders, then the
+/// program's command.
 struct KeeperOrders {
   int report_handle = -1;   // where the report goes
   int answer_handle = -1;   // a memory file that takes the answer's bytes
   std::string answer_name;  // "kelpa.ki", in the working directory
-  process::Limits limits;   // for the program; file_size_bytes also bounds the answer
+  /// For the program; file_size_bytes also bounds the answer. Core files and message queues
+  /// are always off.
+  process::Limits limits;
+  /// The cgroup.procs of the program's own control group, which the program joins before it
+  /// starts; -1 without a group.
+  int group_handle = -1;
   std::vector<std::string> command;
 };
 
 std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrders& orders);
-/// The orders from a keeper's arguments after kKeeperMode; nothing when they are malformed.
+/// The orders from a keeper's arguments after kKeeperMode; nothing when they are not whole.
 std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& words);
 
 using AnswerState = process::TakenFile;

@@ -1,21 +1,33 @@
-// The keeper's orders and report survive the trip through a command line and a pipe, and a
-// report cut short is no report.
+// What passes between the runner and a box's keeper: the orders and the report survive the trip
+// through a command line and a pipe, and a text that is not whole (cut short, a key missing,
+// unknown or repeated, a value that is no number) is refused.
 #include "runner/box_keeper.h"
 
 #include <gtest/gtest.h>
 
+#include "runner/keeper_codec.h"
+
 namespace runner {
 namespace {
 
-TEST(KeeperOrders, RoundTripThroughTheCommandLine) {
+KeeperOrders SomeOrders() {
   KeeperOrders orders;
   orders.report_handle = 4;
   orders.answer_handle = 9;
   orders.answer_name = "rux.ki";
-  orders.limits = {1000, 2000, 30, 64, true};
+  orders.limits.address_space_bytes = 1000;
+  orders.limits.file_size_bytes = 2000;
+  orders.limits.processes = 30;
+  orders.limits.open_files = 64;
+  orders.limits.stack_bytes = 5000;
+  orders.group_handle = 11;
   orders.command = {"/box/program", "--an-option", ""};
-  const std::vector<std::string> words = KeeperCommand("/box/keeper", orders);
-  ASSERT_GE(words.size(), 2u);
+  return orders;
+}
+
+TEST(KeeperOrders, RoundTripThroughTheCommandLine) {
+  const std::vector<std::string> words = KeeperCommand("/box/keeper", SomeOrders());
+  ASSERT_EQ(words.size(), 6u);
   EXPECT_EQ(words[0], "/box/keeper");
   EXPECT_EQ(words[1], kKeeperMode);
   const std::optional<KeeperOrders> back = ParseKeeperOrders({words.begin() + 2, words.end()});
@@ -27,12 +39,35 @@ TEST(KeeperOrders, RoundTripThroughTheCommandLine) {
   EXPECT_EQ(back->limits.file_size_bytes, 2000);
   EXPECT_EQ(back->limits.processes, 30);
   EXPECT_EQ(back->limits.open_files, 64);
-  EXPECT_EQ(back->command, orders.command);
-  EXPECT_FALSE(ParseKeeperOrders({"4", "x"})) << "too few words";
-  EXPECT_FALSE(ParseKeeperOrders({"4", "9", "a", "b", "1", "1", "1", "/p"})) << "not a number";
+  EXPECT_EQ(back->limits.stack_bytes, 5000);
+  EXPECT_TRUE(back->limits.no_core_files);
+  EXPECT_TRUE(back->limits.no_message_queues);
+  EXPECT_EQ(back->group_handle, 11);
+  EXPECT_EQ(back->command, SomeOrders().command);
 }
 
-TEST(KeeperReport, RoundTripsAndACutReportIsNone) {
+TEST(KeeperOrders, OrdersThatAreNotWholeAreRefused) {
+  std::vector<std::string> words = KeeperCommand("/box/keeper", SomeOrders());
+  const std::string good = words[2];
+  struct Case {
+    const char* name;
+    std::string orders;
+  } cases[] = {
+      {"a key missing", good.substr(good.find('\n') + 1)},
+      {"a key unknown", "nice 19\n" + good},
+      {"a key twice", "report 4\n" + good},
+      {"no end", good.substr(0, good.size() - 4)},
+      {"a number that is none", "report four\n" + good.substr(good.find('\n') + 1)},
+      {"a handle out of range", "report 99999999999\n" + good.substr(good.find('\n') + 1)},
+  };
+  for (const Case& c : cases) {
+    words[2] = c.orders;
+    EXPECT_FALSE(ParseKeeperOrders({words.begin() + 2, words.end()})) << c.name;
+  }
+  EXPECT_FALSE(ParseKeeperOrders({good})) << "no command";
+}
+
+TEST(KeeperReport, RoundTripsAndAReportThatIsNotWholeIsNone) {
   KeeperReport report;
   report.exec_error = 2;
   report.signalled = true;
@@ -51,8 +86,35 @@ TEST(KeeperReport, RoundTripsAndACutReportIsNone) {
   EXPECT_EQ(back->peak_resident_kib, 789);
   EXPECT_EQ(back->answer, AnswerState::kRefused);
   EXPECT_TRUE(back->output_full);
-  EXPECT_FALSE(ParseReport(text.substr(0, text.size() - 4))) << "cut short";
-  EXPECT_FALSE(ParseReport("")) << "the keeper was killed before it wrote";
+  const std::string without_answer =
+      text.substr(0, text.find("answer")) + text.substr(text.find('\n', text.find("answer")) + 1);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"cut short", text.substr(0, text.size() - 4)},
+      {"the keeper was killed before it wrote", ""},
+      {"an answer state unknown",
+       without_answer.substr(0, without_answer.size() - 4) + "answer maybe\nend\n"},
+      {"a flag that is neither 0 nor 1", "signalled 2\n" + text.substr(text.find("code"))},
+      {"more after the end", text + "code 0\n"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(ParseReport(c.text)) << c.name;
+}
+
+TEST(Fields, ReadExactlyTheKeysExpected) {
+  FieldWriter writer;
+  writer.Add("name", "a b c");
+  writer.Add("size", -12);
+  EXPECT_EQ(writer.Text(), "name a b c\nsize -12\nend\n");
+  constexpr std::string_view keys[] = {"name", "size"};
+  const std::optional<Fields> fields = Fields::Read(writer.Text(), keys);
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(fields->Text("name"), "a b c");
+  EXPECT_EQ(fields->Number("size"), -12);
+  EXPECT_EQ(fields->Number("name"), std::nullopt);
+  constexpr std::string_view more_keys[] = {"name", "size", "kind"};
+  EXPECT_FALSE(Fields::Read(writer.Text(), more_keys));
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
   layout.filter_handle = materials.filter_handle;
   layout.status_handle = handles.status.write;
   layout.input_name = request.input_name;
+  layout.binds = request.binds;
   const std::int64_t page = process::PageBytes();
   layout.file_system_bytes = (request.input_bytes + page - 1) / page * page +
                              request.limits.output_bytes + kFileSystemSlackPages * page;
@@ -134,7 +135,7 @@ bool OpenBoxHandles(BoxHandles& handles, std::string& why) {
   handles.answer = process::MakeMemoryFile("answer");
   handles.status = process::MakePipe();
   handles.report = process::MakePipe();
-  handles.errors = process::MakePipe();
+  handles.errors = MakeErrorPipe();
   if (handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
       handles.errors.read < 0) {
     why = "cannot prepare a box: " + std::string(std::strerror(errno));
@@ -197,8 +198,9 @@ ProgramRun RunConfined(const BoxRequest& request) {
   orders.report_handle = handles.report.write;
   orders.answer_handle = handles.answer;
   orders.answer_name = request.answer_name;
-  orders.limits = {AddressSpaceBytes(request.limits.memory_bytes), request.limits.output_bytes,
-                   request.limits.processes, kOpenFiles, true};
+  // The keeper runs as the program's user, in the same user namespace: its one process is
+  // added, so that the program itself has exactly its number of tasks.
+  orders.limits = ProcessLimits(request.limits, request.limits.processes + 1);
   orders.command = InnerProgramCommand(request.command);
   const process::Started started =
       process::Start(BoxStart(request, handles, KeeperCommand(kBoxKeeper, orders)));
@@ -211,10 +213,12 @@ ProgramRun RunConfined(const BoxRequest& request) {
   }
   const pid_t keeper = ReadKeeperId(handles.status.read);
   const pid_t root = keeper > 0 ? keeper : started.pid;
+  WatchedProcesses watched_processes{started.pid,         root, true, keeper <= 0,
+                                     handles.errors.read, false};
+  watched_processes.error_tail_bytes = request.error_tail_bytes;
   const Watched watched =
-      WatchRun({started.pid, root, true, keeper <= 0, handles.errors.read, false},
-               {request.limits.cpu_microseconds, request.limits.wall_milliseconds,
-                request.limits.memory_bytes});
+      WatchRun(watched_processes, {request.limits.cpu_microseconds,
+                                   request.limits.wall_milliseconds, request.limits.memory_bytes});
   run.error_tail = watched.error_tail;
   const std::optional<KeeperReport> report =
       ParseReport(process::ReadAvailable(handles.report.read));

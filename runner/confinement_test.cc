@@ -40,6 +40,13 @@ std::string DetailOf(const std::string& details, const std::string& key) {
   return "";
 }
 
+// The number of `key` in a details file; a missing one reads as 0, so that a check on it fails
+// rather than throws. Built without "0" + text: GCC's -Wrestrict misreads that at -O3.
+int DetailNumberOf(const std::string& details, const std::string& key) {
+  const std::string value = DetailOf(details, key);
+  return value.empty() ? 0 : std::stoi(value);
+}
+
 // The stopwatch record's marker.
 std::int32_t MarkerOf(const std::string& record) {
   if (record.size() != 8) return 12345;
@@ -156,12 +163,26 @@ TEST_F(Confined, MemoryBeyondTheLimitStopsTheRunWithoutAnswer) {
   EXPECT_NE(DetailOf(Details(), "message"), "");
 }
 
-TEST_F(Confined, ForksBeyondTheProcessLimitFail) {
-  const RunnerRun run = Run({"--processes=8"}, {"fork-many", "100"});
-  EXPECT_EQ(run.status, 0);
-  const int made = std::stoi("0" + DetailOf(Details(), "exit-code"));
-  EXPECT_GE(made, 1);
-  EXPECT_LT(made, 8) << "forks beyond the limit worked";
+TEST_F(Confined, TheProgramHasExactlyItsNumberOfTasks) {
+  // The program itself is one of them; the box's own processes are none.
+  struct Case {
+    const char* processes;
+    const char* mode;
+    const char* more;
+  } cases[] = {
+      {"--processes=8", "fork-many", "7"},
+      {"--processes=8", "thread-many", "7"},
+      {"--processes=1", "fork-many", "0"},
+      {"--processes=1", "thread-many", "0"},
+  };
+  for (const Case& c : cases) {
+    const RunnerRun run = Run({c.processes}, {c.mode, "100"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(DetailOf(Details(), "exit-code"), c.more) << c.processes << " " << c.mode;
+  }
+  // The default: the program runs alone.
+  Run({}, {"fork-many", "100"});
+  EXPECT_EQ(DetailOf(Details(), "exit-code"), "0") << "a second process started by default";
 }
 
 // A last argument, ignored by the test program, that tells this test run's processes from those
@@ -182,11 +203,11 @@ bool TestProgramRunsIn(const std::string& mode) {
 }
 
 TEST_F(Confined, ADaemonDiesWithTheRunAndItsTimeCounts) {
-  const RunnerRun run = Run({}, {"daemon", "400", RunMark()}, 1, "50");
+  const RunnerRun run = Run({"--processes=3"}, {"daemon", "400", RunMark()}, 1, "50");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Status(), "ok");
   EXPECT_FALSE(TestProgramRunsIn("daemon")) << "the daemon outlived the runner";
-  EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 200) << Details();
+  EXPECT_GE(DetailNumberOf(Details(), "cpu-ms"), 200) << Details();
 }
 
 TEST_F(Confined, OutputBeyondTheLimitLeavesNoAnswer) {
@@ -207,6 +228,57 @@ TEST_F(Confined, TheProgramCannotSignalTheRunner) {
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "still here\n");
 }
 
+TEST_F(Confined, NothingHoldsMemoryOutsideTheProgramsOwnPages) {
+  struct Case {
+    std::vector<std::string> mode;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"write-file", "/planted"}, "a file under the box's root"},
+      {{"write-file", "/dev/planted"}, "a file under /dev"},
+      {{"outside", "sysv-shm"}, "System V shared memory"},
+      {{"outside", "sysv-msg"}, "a System V message queue"},
+      {{"outside", "sysv-sem"}, "System V semaphores"},
+      {{"outside", "posix-mq"}, "a POSIX message queue"},
+      {{"outside", "memfd"}, "a memory file"},
+      {{"outside", "memfd-secret"}, "a secret memory file"},
+      {{"outside", "socket"}, "a socket"},
+      {{"outside", "socketpair"}, "a pair of sockets"},
+      {{"outside", "pipe-size"}, "an enlarged pipe"},
+  };
+  for (const Case& c : cases) {
+    const RunnerRun run = Run({"--processes=4"}, c.mode);
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(DetailOf(Details(), "exit-code"), "3") << c.what << ": the program got it";
+  }
+  // The working directory stays the program's to write.
+  Run({}, {"write-file", "scratch"});
+  EXPECT_EQ(DetailOf(Details(), "exit-code"), "0");
+}
+
+TEST_F(Confined, MemoryIsJudgedByWhatTheProgramHolds) {
+  // A recursion of about 100 MiB: the stack is as large as the memory limit.
+  Run({"--memory=256"}, {"recurse", "100"}, 1, "50");
+  EXPECT_EQ(Status(), "ok") << Details();
+  // Eight threads whose default stacks are as large too: the address-space backstop leaves room.
+  Run({"--memory=256", "--processes=9"}, {"thread-many", "8"}, 1, "50");
+  EXPECT_EQ(DetailOf(Details(), "exit-code"), "8") << Details();
+  // Asked for and touched: the memory limit, not a refused request that looks like a crash.
+  Run({"--memory=128"}, {"touch-memory", "600"}, 1, "50");
+  EXPECT_EQ(Status(), "memory-limit") << Details();
+  EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 128 MiB");
+  EXPECT_FALSE(HasAnswer());
+}
+
+TEST_F(Confined, TheWatchStopsAProgramThatHoldsMoreThanItsLimit) {
+  // The program would hold its memory until the wall-clock limit: only the live watch ends it.
+  Run({"--memory=32", "--wall=100"}, {"touch-and-hold", "64"}, 1, "50");
+  EXPECT_EQ(Status(), "memory-limit") << Details();
+  EXPECT_EQ(DetailOf(Details(), "signal"), "9");
+  EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 32 MiB");
+  EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 10'000) << Details();
+}
+
 TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {
   struct Case {
     const char* kind;
@@ -224,10 +296,10 @@ TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {
 
 TEST_F(Confined, CpuInAThreadOrAnotherSessionIsCountedAndStopped) {
   for (const char* mode : {"thread-burn", "session-burn"}) {
-    Run({}, {mode, "300", RunMark()}, 1, "50");
+    Run({"--processes=2"}, {mode, "300", RunMark()}, 1, "50");
     EXPECT_EQ(Status(), "ok") << mode;
-    EXPECT_GE(std::stoi("0" + DetailOf(Details(), "cpu-ms")), 290) << mode;
-    Run({}, {mode, "-1", RunMark()}, 1, "3");
+    EXPECT_GE(DetailNumberOf(Details(), "cpu-ms"), 290) << mode;
+    Run({"--processes=2"}, {mode, "-1", RunMark()}, 1, "3");
     EXPECT_EQ(Status(), "time-limit") << mode;
     EXPECT_EQ(Marker(), -1) << mode;
     EXPECT_FALSE(TestProgramRunsIn(mode)) << mode;
@@ -269,6 +341,27 @@ TEST_F(Confined, AProgramThatWritesItsStandardErrorWithoutEndIsStoppedAtALimit) 
   const std::string status = Status();
   EXPECT_TRUE(status == "wall-limit" || status == "time-limit") << Details();
   EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR").size(), 4096u);
+}
+
+TEST_F(Confined, TheRunnersOwnCpuStaysSmallUnderAFloodOfStandardError) {
+  process::StartRequest request;
+  request.command = {TIMING_RUNNER,       "KELPA",   "tests", "1", "100",
+                     RUNNER_TEST_PROGRAM, "trickle", "2000"};
+  const process::Started runner = process::Start(request);
+  ASSERT_GT(runner.pid, 0);
+  // The runner's own time, without its children's, at the last look before it ended.
+  std::int64_t ticks = 0;
+  for (;;) {
+    if (process::ReapIfEnded(runner.pid)) break;
+    for (const process::ProcessSample& sample : process::ProcessTable(runner.pid, true).Members()) {
+      if (sample.pid == runner.pid) ticks = sample.own_ticks;
+    }
+    usleep(20'000);
+  }
+  EXPECT_EQ(Status(), "ok") << Details();
+  const std::int64_t runner_ms = ticks * 1000 / process::TicksPerSecond();
+  // A wake for every byte would cost most of the program's two seconds.
+  EXPECT_LT(runner_ms, 300) << "the runner used " << runner_ms << " ms of CPU";
 }
 
 TEST_F(Confined, APythonProgramRunsWithTheBoxsPython) {

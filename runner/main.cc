@@ -1,6 +1,7 @@
 // timing_runner [OPTION...] TASK TESTDIR COUNT LIMIT PROGRAM [ARG...]: runs a contestant's
 // program on every test, each run in a box of its own, and leaves the answers and records that
-// the graders read. Started with the keeper's mode, it is the first process inside a box.
+// the graders read. In its compile mode it compiles one source in a box. Started with the
+// keeper's mode, it is the first process inside a box.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,10 +10,32 @@
 #include "process/box_files.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
+#include "runner/compile_run.h"
 #include "runner/runner_options.h"
 #include "runner/test_directory_check.h"
 #include "runner/timing_run.h"
 #include "textio/program_start.h"
+
+namespace {
+
+int Compile(const std::vector<std::string>& words) {
+  runner::CompileOptions options;
+  std::string text;
+  switch (runner::ReadCompileLine(words, options, text)) {
+    case runner::CommandLine::kShown:
+      std::fputs(text.c_str(), stdout);
+      return 0;
+    case runner::CommandLine::kMistaken:
+      std::fprintf(stderr, "timing_runner: %s (see timing_runner --compile --help)\n",
+                   text.c_str());
+      return runner::kUsageError;
+    case runner::CommandLine::kRun:
+      break;
+  }
+  return runner::RunCompile(options);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
@@ -24,6 +47,9 @@ int main(int argc, char** argv) {
   }
   // Safe standard handles, 203 for a failed memory request; the options are the runner's own.
   textio::StartProgram(argc, argv, {.name = "timing_runner"});
+  if (!words.empty() && words[0] == runner::kCompileMode) {
+    return Compile({words.begin() + 1, words.end()});
+  }
   runner::RunnerOptions options;
   std::string text;
   switch (runner::ReadCommandLine(words, options, text)) {
@@ -41,8 +67,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "timing_runner: %s\n", refused.c_str());
     return runner::kUsageError;
   }
+  // A --program file is checked when it is copied; the command's first word may name it.
+  const bool names_file = !options.program_file.empty() &&
+                          options.command[0].find(runner::kProgramWord) != std::string::npos;
   const std::string problem =
-      process::ProgramProblem(options.command[0], std::string(runner::kBoxPath));
+      names_file ? "" : process::ProgramProblem(options.command[0], std::string(runner::kBoxPath));
   if (!problem.empty()) {
     std::fprintf(stderr, "timing_runner: cannot run PROGRAM %s: %s\n", options.command[0].c_str(),
                  problem.c_str());

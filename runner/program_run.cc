@@ -1,5 +1,6 @@
 #include "runner/program_run.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -9,9 +10,24 @@
 
 namespace runner {
 
-std::int64_t AddressSpaceBytes(std::int64_t memory_bytes) {
-  constexpr std::int64_t kHeadroomBytes = std::int64_t{64} << 20;
-  return memory_bytes + memory_bytes / 4 + kHeadroomBytes;
+std::int64_t AddressSpaceBytes(std::int64_t memory_bytes, std::int64_t tasks) {
+  // Four times the limit for what is reserved and never touched, one stack per task, and a
+  // gibibyte for the libraries and the loader.
+  constexpr std::int64_t kReservedFactor = 4;
+  constexpr std::int64_t kHeadroomBytes = std::int64_t{1} << 30;
+  return (kReservedFactor + std::max<std::int64_t>(tasks, 1)) * memory_bytes + kHeadroomBytes;
+}
+
+process::Limits ProcessLimits(const RunLimits& limits, std::int64_t tasks) {
+  process::Limits limited;
+  limited.address_space_bytes = AddressSpaceBytes(limits.memory_bytes, limits.processes);
+  limited.file_size_bytes = limits.output_bytes;
+  limited.processes = tasks;
+  limited.open_files = kOpenFiles;
+  limited.stack_bytes = limits.memory_bytes;
+  limited.no_core_files = true;
+  limited.no_message_queues = true;
+  return limited;
 }
 
 ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimits& limits) {
@@ -21,14 +37,14 @@ ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimit
   // run's: their time is dropped.
   while (process::ReapIfEnded(-1)) {
   }
-  const process::Pipe errors = process::MakePipe();
+  const process::Pipe errors = MakeErrorPipe();
   process::StartRequest request;
   request.command = command;
   request.error = errors.write;
   request.own_group = true;
   request.dies_with_parent = true;
-  request.limits = {AddressSpaceBytes(limits.memory_bytes), limits.output_bytes, limits.processes,
-                    kOpenFiles, true};
+  // Without a box the limit of tasks counts every process of the runner's user.
+  request.limits = ProcessLimits(limits, limits.processes);
   const process::Started started = process::Start(request);
   process::CloseHandle(errors.write);
   ProgramRun run;

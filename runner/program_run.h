@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/run_details.h"
+#include "runner/run_watch.h"
 
 namespace runner {
 
@@ -23,9 +25,16 @@ struct RunLimits {
 /// Open files a program may have at once.
 inline constexpr std::int64_t kOpenFiles = 64;
 
-/// The address-space cap of each process, a backstop a little above the memory limit (what a
-/// program maps but never touches, its libraries and stacks, counts here too).
-std::int64_t AddressSpaceBytes(std::int64_t memory_bytes);
+/// The address-space cap of each process: only a backstop for the host, well above the memory
+/// limit, since memory is judged by what a program holds, not by what it reserves (a language
+/// runtime's heap, the stack of each of its `tasks` threads, sized like the main one).
+std::int64_t AddressSpaceBytes(std::int64_t memory_bytes, std::int64_t tasks);
+
+/// What the kernel holds each process of a program to: the address-space backstop, a stack as
+/// large as the memory limit (a deep recursion fails only where the memory would), the output
+/// limit for each file, `tasks` processes and threads of its user, kOpenFiles, no core files and
+/// no message queues.
+process::Limits ProcessLimits(const RunLimits& limits, std::int64_t tasks);
 
 struct ProgramRun {
   RunDetails details;
@@ -72,6 +81,10 @@ struct BoxRequest {
   int input_handle = -1;    // a memory file with the test input, at its start
   std::int64_t input_bytes = 0;
   RunLimits limits;
+  /// Host paths bound read-only at the same paths in the box.
+  std::vector<std::string> binds;
+  /// How much of the end of the program's standard error is kept.
+  std::size_t error_tail_bytes = kErrorTailBytes;
 };
 
 /// Runs the program in a fresh box, removed afterwards whatever happened.

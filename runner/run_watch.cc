@@ -15,8 +15,8 @@ using std::chrono::milliseconds;
 constexpr milliseconds kReapPatience{5000};
 constexpr std::int64_t kBytesPerKib = 1024;
 // What is read of the program's standard error at one look: a program that writes without end
-// must not keep the runner from its limits. A pipe holds 64 KiB.
-constexpr std::size_t kErrorBytesPerLook = std::size_t{1} << 20;
+// must not keep the runner from its limits. The pipe is made to hold as much (MakeErrorPipe).
+constexpr std::size_t kErrorBytesPerLook = kErrorPipeBytes;
 
 class Watch {
  public:
@@ -32,11 +32,19 @@ class Watch {
 
   Watched Run() {
     const Clock::time_point deadline = start_ + milliseconds(limits_.wall_milliseconds);
+    Clock::time_point next_look = start_;
     for (;;) {
       ReapEnded();
       if (result_.end) break;
-      Look();
-      const Clock::time_point now = Clock::now();
+      Clock::time_point now = Clock::now();
+      // The runner looks on its own clock, whatever wakes it: a program that writes a byte to
+      // its standard error at every moment must not make it read the process table as often.
+      if (now >= next_look) {
+        TakeErrorOutput();
+        Look();
+        now = Clock::now();
+        next_look = now + kLookInterval;
+      }
       result_.limit = LimitPassedNow(now >= deadline);
       if (result_.limit != LimitPassed::kNone) {
         // The time at the stop: what the killed processes used is then partly reaped twice.
@@ -46,10 +54,12 @@ class Watch {
         live_microseconds_ = 0;
         break;
       }
-      const auto left = std::chrono::duration_cast<milliseconds>(deadline - now);
-      const std::array<int, 2> handles = {end_handle_, processes_.error_handle};
+      const auto left =
+          std::chrono::duration_cast<milliseconds>(std::min(deadline, next_look) - now);
+      // Only the end of the run wakes the runner before its next look; the program's standard
+      // error waits in its pipe until then.
+      const std::array<int, 1> handles = {end_handle_};
       process::WaitForReadable(handles, std::clamp(left, milliseconds{1}, kLookInterval));
-      TakeErrorOutput();
     }
     if (result_.end && processes_.kill_leftovers) KillAndReap();
     // What was reaped since the last look was counted live there too: look again, so that
@@ -123,7 +133,8 @@ class Watch {
   void TakeErrorOutput() {
     if (processes_.error_handle >= 0) {
       KeepTail(result_.error_tail,
-               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook));
+               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook),
+               processes_.error_tail_bytes);
     }
   }
 
@@ -144,13 +155,19 @@ Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits) {
   return Watch(processes, limits).Run();
 }
 
-void KeepTail(std::string& tail, std::string_view more) {
-  if (more.size() >= kErrorTailBytes) {
-    tail.assign(more.substr(more.size() - kErrorTailBytes));
+process::Pipe MakeErrorPipe() {
+  process::Pipe pipe = process::MakePipe();
+  if (pipe.read >= 0) process::EnlargePipe(pipe.read, kErrorPipeBytes);
+  return pipe;
+}
+
+void KeepTail(std::string& tail, std::string_view more, std::size_t keep) {
+  if (more.size() >= keep) {
+    tail.assign(more.substr(more.size() - keep));
     return;
   }
   tail.append(more);
-  if (tail.size() > kErrorTailBytes) tail.erase(0, tail.size() - kErrorTailBytes);
+  if (tail.size() > keep) tail.erase(0, tail.size() - keep);
 }
 
 }  // namespace runner

@@ -18,6 +18,12 @@ namespace runner {
 /// ending process wakes the runner at once.
 inline constexpr std::chrono::milliseconds kLookInterval{20};
 inline constexpr std::size_t kErrorTailBytes = 4096;
+/// What the pipe of a program's standard error holds between two looks, so that a program that
+/// writes much there is not held up for long.
+inline constexpr std::size_t kErrorPipeBytes = std::size_t{1} << 20;
+
+/// A pipe for a program's standard error that holds kErrorPipeBytes where the host allows it.
+process::Pipe MakeErrorPipe();
 
 struct WatchLimits {
   std::int64_t cpu_microseconds = 0;
@@ -34,6 +40,7 @@ struct WatchedProcesses {
   int error_handle = -1;       // the reading end of the program's standard error
   /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
   bool kill_leftovers = false;
+  std::size_t error_tail_bytes = kErrorTailBytes;  // how much of the standard error's end is kept
 };
 
 enum class LimitPassed { kNone, kCpu, kWall, kMemory };
@@ -51,7 +58,7 @@ struct Watched {
 /// group or namespace, then ends_run. Every child the runner reaps meanwhile counts its time.
 Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits);
 
-/// Keeps the last kErrorTailBytes of what it is given.
-void KeepTail(std::string& tail, std::string_view more);
+/// Keeps the last `keep` bytes of what it is given.
+void KeepTail(std::string& tail, std::string_view more, std::size_t keep = kErrorTailBytes);
 
 }  // namespace runner

@@ -29,6 +29,7 @@ constexpr const char* kDescription =
     "PROGRAM   the contestant's program (a .py file runs with python3), then its own arguments\n"
     "\n"
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
+    "         timing_runner --program=kelpa.py KELPA tests 10 20 python3 {program}\n"
     "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
     "made here; otherwise the run-time error code of a fault of the runner's own files.";
 
@@ -39,7 +40,8 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
   app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxOutputMib))
       ->default_val(run_record::kDefaultOutputMib);
-  app.add_option("--processes", options.processes, "processes and threads at once")
+  app.add_option("--processes", options.processes,
+                 "processes and threads of the program at once, itself included")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxProcesses))
       ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
@@ -47,6 +49,9 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
   app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
       ->check(CLI::Range(0, run_record::kMaxBoxNumber))
       ->default_val(0);
+  app.add_option("--program", options.program_file,
+                 "a file copied into the box as the program; {program} in PROGRAM and its "
+                 "arguments names it");
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");
   app.add_flag("--version", show_version, "print the version and exit");
@@ -92,6 +97,13 @@ bool TakePositionals(const std::vector<std::string>& rest, RunnerOptions& option
 }
 
 }  // namespace
+
+void ReplaceAll(std::string& word, std::string_view from, std::string_view to) {
+  for (std::size_t at = word.find(from); at != std::string::npos;
+       at = word.find(from, at + to.size())) {
+    word.replace(at, from.size(), to);
+  }
+}
 
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/exit_status.h"
@@ -24,12 +25,21 @@ struct RunnerOptions {
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
   int box = 0;
   bool unconfined = false;
+  /// A file copied into the box as the program, which the command names as {program}: a compiled
+  /// program, or a script that an interpreter of the box runs. Empty: PROGRAM is the program.
+  std::string program_file;
   std::string task;
   std::string test_directory;
   std::int32_t test_count = 0;
   std::int32_t limit_tenths = 0;
   std::vector<std::string> command;  // PROGRAM, then its arguments
 };
+
+/// The word of a command that stands for the program's path inside the box.
+inline constexpr std::string_view kProgramWord = "{program}";
+
+/// Replaces every `from` in `word`, anywhere in it ("-o{program}"), by `to`.
+void ReplaceAll(std::string& word, std::string_view from, std::string_view to);
 
 enum class CommandLine { kRun, kShown, kMistaken };
 

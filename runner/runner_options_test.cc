@@ -39,7 +39,7 @@ TEST(RunnerOptions, DefaultsAndOutOfRangeCountsAreTheRunsBusiness) {
             CommandLine::kRun);
   EXPECT_EQ(options.memory_mib, 256);
   EXPECT_EQ(options.output_mib, 64);
-  EXPECT_EQ(options.processes, 64);
+  EXPECT_EQ(options.processes, 1) << "a program runs alone unless allowed more";
   EXPECT_FALSE(options.wall_tenths);
   EXPECT_TRUE(options.unconfined);
   EXPECT_EQ(options.test_count, 70000) << "201 comes later, from the run";

@@ -1,6 +1,7 @@
 #include "runner/seccomp_filter.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/ioctl.h>
@@ -33,6 +34,12 @@ bool DenyAll(scmp_filter_ctx filter) {
   // clone3 passes its flags in memory, where no filter can read them; the C library then falls
   // back to clone, whose flags are checked above.
   if (seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) != 0) return false;
+  // A pipe enlarged beyond its 64 KiB holds memory of no process too.
+  const scmp_arg_cmp is_set_pipe_size{1, SCMP_CMP_EQ, F_SETPIPE_SZ, 0};
+  if (seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(fcntl), 1,
+                             &is_set_pipe_size) != 0) {
+    return false;
+  }
   // Pushing bytes into a terminal's input would type commands for whoever owns the terminal.
   const scmp_arg_cmp is_tiocsti{1, SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, TIOCSTI};
   return seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(ioctl), 1, &is_tiocsti) ==
@@ -55,7 +62,12 @@ const std::vector<std::string_view>& DeniedSystemCalls() {
       "io_uring_enter", "io_uring_register", "init_module", "finit_module", "delete_module",
       "kexec_load", "kexec_file_load", "reboot", "swapon", "swapoff", "acct", "quotactl", "syslog",
       "settimeofday", "clock_settime", "clock_adjtime", "adjtimex", "iopl", "ioperm",
-      "lookup_dcookie", "vhangup", "nfsservctl"};
+      "lookup_dcookie", "vhangup", "nfsservctl",
+      // Memory that belongs to no process, so that no count of a process's memory shows it:
+      // System V shared memory, message queues and semaphores, memory files, and the buffers of
+      // sockets of every family.
+      "shmget", "shmat", "shmdt", "shmctl", "msgget", "msgsnd", "msgrcv", "msgctl", "semget",
+      "semop", "semtimedop", "semctl", "memfd_create", "memfd_secret", "socket", "socketpair"};
   return *names;
 }
 

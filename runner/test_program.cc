@@ -4,13 +4,19 @@
 // Usage: runner_test_program MODE [ARG...].
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <mqueue.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ipc.h>
 #include <sys/mount.h>
+#include <sys/msg.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -131,6 +137,76 @@ int ForkMany(int count) {
   return made > 250 ? 250 : made;
 }
 
+// Recurses `mebibytes` deep in stack frames of a kibibyte each, touching every frame.
+long Recurse(long kibibytes) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(kibibytes);
+  frame[sizeof frame - 1] = 1;
+  if (kibibytes <= 1) return frame[0];
+  return Recurse(kibibytes - 1) + frame[sizeof frame - 1];
+}
+
+// One way to hold memory outside every process's own pages, or to reach the world, that the box
+// must refuse; true when it worked.
+bool HoldOutside(std::string_view kind) {
+  if (kind == "sysv-shm") return shmget(IPC_PRIVATE, kMebibyte, IPC_CREAT | 0600) >= 0;
+  if (kind == "sysv-msg") return msgget(IPC_PRIVATE, IPC_CREAT | 0600) >= 0;
+  if (kind == "sysv-sem") return semget(IPC_PRIVATE, 1, IPC_CREAT | 0600) >= 0;
+  if (kind == "memfd") return syscall(SYS_memfd_create, "held", 0) >= 0;
+  if (kind == "memfd-secret") return syscall(447 /* memfd_secret */, 0) >= 0;
+  if (kind == "socket") return socket(AF_UNIX, SOCK_STREAM, 0) >= 0;
+  if (kind == "socketpair") {
+    int ends[2];
+    return socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0;
+  }
+  if (kind == "pipe-size") {
+    int ends[2];
+    return pipe(ends) == 0 && fcntl(ends[1], F_SETPIPE_SZ, 16 * kMebibyte) >= 0;
+  }
+  if (kind == "posix-mq") {
+    mq_attr attributes{};
+    attributes.mq_maxmsg = 1;
+    attributes.mq_msgsize = 1024;
+    return syscall(SYS_mq_open, "held", O_CREAT | O_RDWR, 0600, &attributes) >= 0;
+  }
+  return true;
+}
+
+// Writes one byte to standard error every 50 microseconds for `milliseconds` of wall time.
+void Trickle(long milliseconds) {
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long passed =
+        (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+    if (passed >= milliseconds) return;
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, ".", 1);
+    usleep(50);
+  }
+}
+
+// Touches `mebibytes` of memory and then keeps it for ever: only a watch of the memory can end it.
+[[noreturn]] void TouchAndHold(long mebibytes) {
+  TouchMemory(mebibytes);
+  SleepForEver();
+}
+
+// Starts `count` threads that sleep; the exit status is how many started.
+int ThreadMany(int count) {
+  int made = 0;
+  for (int i = 0; i < count; ++i) {
+    pthread_t thread{};
+    if (pthread_create(
+            &thread, nullptr, [](void*) -> void* { SleepForEver(); }, nullptr) != 0) {
+      break;
+    }
+    ++made;
+  }
+  return made > 250 ? 250 : made;
+}
+
 // A daemon: two forks and a session of its own, burning CPU for ever; the program ends soon.
 int LeaveDaemon(long wait_milliseconds) {
   if (fork() == 0) {
@@ -228,6 +304,14 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "connect") return Connect(std::atoi(arg));
   if (mode == "touch-memory") return TouchMemory(std::atol(arg));
   if (mode == "fork-many") return ForkMany(std::atoi(arg));
+  if (mode == "thread-many") return ThreadMany(std::atoi(arg));
+  if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;
+  if (mode == "outside") return HoldOutside(arg) ? 0 : kRefused;
+  if (mode == "touch-and-hold") TouchAndHold(std::atol(arg));
+  if (mode == "trickle") {
+    Trickle(std::atol(arg));
+    return 0;
+  }
   if (mode == "daemon") return LeaveDaemon(std::atol(arg));
   if (mode == "write-big") return WriteBig(std::atol(arg), second);
   if (mode == "many-files") return ManyFiles(std::atol(arg));

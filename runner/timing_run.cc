@@ -24,6 +24,7 @@ constexpr std::int64_t kBytesPerMib = std::int64_t{1} << 20;
 
 struct TimingRun {
   const RunnerOptions& options;
+  std::vector<std::string> command;  // with {program} named as the run finds it
   std::string stem;  // lower-case task: "kelpa" reads "kelpa.be" and writes "kelpa.ki"
   std::string test_prefix;
   RunLimits limits;
@@ -31,11 +32,29 @@ struct TimingRun {
   bool told_cannot_start = false;
 };
 
+// A --program file is copied into the box, where the command finds it at kBoxProgram; a run
+// without a box runs it where it is.
+std::vector<std::string> CommandNamingProgram(const RunnerOptions& options) {
+  std::vector<std::string> command = options.command;
+  if (options.program_file.empty()) return command;
+  const std::string path = options.unconfined ? options.program_file : std::string(kBoxProgram);
+  for (std::string& word : command) ReplaceAll(word, kProgramWord, path);
+  return command;
+}
+
+// The file that each box gets as its program: one named by its path is copied, one found in the
+// box's PATH is not.
+std::string ProgramToCopy(const RunnerOptions& options) {
+  if (options.program_file.empty()) return options.command[0];
+  const bool has_directory = options.program_file.find('/') != std::string::npos;
+  return has_directory ? options.program_file : "./" + options.program_file;
+}
+
 RunLimits LimitsOf(const RunnerOptions& options) {
   RunLimits limits;
   limits.cpu_microseconds = std::int64_t{options.limit_tenths} * kMicrosecondsPerTenth;
-  const std::int64_t wall_tenths = options.wall_tenths.value_or(
-      run_record::DefaultWallTenths(options.limit_tenths));
+  const std::int64_t wall_tenths =
+      options.wall_tenths.value_or(run_record::DefaultWallTenths(options.limit_tenths));
   limits.wall_milliseconds = wall_tenths * kMillisecondsPerTenth;
   limits.memory_bytes = options.memory_mib * kBytesPerMib;
   limits.output_bytes = options.output_mib * kBytesPerMib;
@@ -68,7 +87,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
   BoxRequest request;
   request.materials = &run.box;
   request.box_number = run.options.box;
-  request.command = run.options.command;
+  request.command = run.command;
   request.input_name = run.stem + ".be";
   request.answer_name = run.stem + ".ki";
   request.input_handle = input;
@@ -87,7 +106,7 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   const std::string answer = TestFile(run, test, ".KI");
   CopyFile(test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
-  ProgramRun result = RunUnconfined(run.options.command, run.limits);
+  ProgramRun result = RunUnconfined(run.command, run.limits);
   const bool counts = result.details.status != RunStatus::kMemoryLimit &&
                       result.details.status != RunStatus::kOutputLimit;
   if (MoveIfPresent(output, answer) && !(KeepOnlyPlainFile(answer) && counts)) {
@@ -151,6 +170,7 @@ int RunTiming(const RunnerOptions& options) {
   // A negative limit would stop every program before it starts: the jury mistyped it.
   textio::RangeCheck("LIMIT", options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
   TimingRun run{options,
+                CommandNamingProgram(options),
                 ContestantStem(options.task),
                 // The graders' own prefix, so that the runner finds the same files.
                 test_files::TestDirectoryPrefix(options.test_directory),
@@ -159,7 +179,7 @@ int RunTiming(const RunnerOptions& options) {
                 false};
   if (options.unconfined) return RunTests(run);
   std::string why;
-  if (!TakeProgram(options.command[0], run.box, why)) {
+  if (!TakeProgram(ProgramToCopy(options), run.box, why)) {
     std::fprintf(stderr, "timing_runner: %s\n", why.c_str());
     return kUsageError;
   }

@@ -124,8 +124,8 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        "tests/KELPA1.BE:9:1: warning: S 6 is outside 1..N\n"
        "tests/KELPA1.KI:1:1: error: no least count to check: route_solver stops with run-time "
        "error 201 on this test (S or T outside 1..N)\n"
-       "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
-       "contestant's, 1 0 and not both points\n",
+       "tests/KELPA1.KI:2:1: error: route_grader gives the jury's answer, graded as a "
+       "contestant's, 1 0 and not both points: the path starts at 1, not at S = 6\n",
        1},
       // What only a RUX test can hold.
       {"unsorted positions", "RUX", "10\r\n3\r\n4 2 7\r\n", kCuts, "",
@@ -134,8 +134,8 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        "tests/RUX1.BE:3:3: warning: position 2 is listed twice\n"
        "tests/RUX1.KI:1:1: error: no least cost to check: cut_solver stops with run-time error "
        "201 on this test (a position outside (0, L) or listed twice)\n"
-       "tests/RUX1.KI:1:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
-       "1 0 and not both points\n",
+       "tests/RUX1.KI:2:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
+       "1 0 and not both points: cut at 4 is not a position\n",
        1},
       {"a position outside the stick", "RUX", "10\r\n3\r\n2 4 10\r\n", "", "--write-answers",
        "tests/RUX1.BE:3:5: warning: position 10 is outside (0, L): no cut can make it\n"
@@ -178,7 +178,7 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        "tests/KELPA1.KI:1:1: error: the expected count is 2, but the least number of group "
        "changes from S to T is 1\n"
        "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
-       "contestant's, 1 0 and not both points\n",
+       "contestant's, 1 0 and not both points: 1 group change, the value says 2\n",
        1},
       {"no path where one exists", "KELPA", g, "-1\r\n", "",
        "tests/KELPA1.KI:1:1: error: the expected count is -1, but the least number of group "
@@ -187,12 +187,12 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
       {"a wrong cost", "RUX", kStick, "21\r\n7 4 2 \r\n", "",
        "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n", 1},
       {"a path over a missing edge", "KELPA", g, "1\r\n1 3 4 5\r\n", "",
-       "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
-       "contestant's, 1 0 and not both points\n",
+       "tests/KELPA1.KI:2:3: error: route_grader gives the jury's answer, graded as a "
+       "contestant's, 1 0 and not both points: no edge between 1 and 3\n",
        1},
       {"an order of cuts that costs more", "RUX", kStick, "20\r\n7 4 2 \r\n", "",
        "tests/RUX1.KI:1:1: error: cut_grader gives the jury's answer, graded as a contestant's, "
-       "1 0 and not both points\n",
+       "1 0 and not both points: the cuts cost 21, the value says 20\n",
        1},
       {"warnings as errors", "RUX", "10\r\n3\r\n4 2 7\r\n", kCuts, "--warnings-are-errors",
        "tests/RUX1.BE:3:3: error: the positions are not in increasing order\n", 1},

@@ -127,6 +127,8 @@ class TestSetCheck {
   template <typename Checker>
   void GradeWitness(Test& test, Place place, const std::string& grader, Checker check) {
     frame::GradingRun run;
+    frame::ReasonLog reasons;
+    run.reasons = &reasons;
     run.test_prefix = prefix_;
     const auto stop = StopOf([&] {
       textio::OpenForReading(run.jury_answer, test.answer_name);
@@ -141,11 +143,17 @@ class TestSetCheck {
       return;
     }
     const frame::TestPoints points = run.scores.PointsOf(test_number);
-    if (points.first != 1 || points.second != 1) {
-      test.answer.Error(place, grader + " gives the jury's answer, graded as a contestant's, " +
-                                   std::to_string(points.first) + " " +
-                                   std::to_string(points.second) + " and not both points");
+    if (points.first == 1 && points.second == 1) return;
+    std::string message = grader + " gives the jury's answer, graded as a contestant's, " +
+                          std::to_string(points.first) + " " + std::to_string(points.second) +
+                          " and not both points";
+    if (const auto& reason = reasons.Of(test_number)) {
+      const frame::DescribedReason described =
+          frame::DescribeReason(*reason, ReadWholeFile(test.answer_name).value_or(""));
+      message += ": " + described.text;
+      if (described.place) place = {described.place->line, described.place->column};
     }
+    test.answer.Error(place, message);
   }
 
   std::optional<std::int32_t> ExpectedValue(Test& test, const AnswerLayout& layout,

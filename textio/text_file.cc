@@ -36,6 +36,7 @@ void TextFile::Attach(State state, int handle, std::string_view name) {
   name_ = name;
   next_ = end_ = buffer_.get();
   held_ = 0;
+  read_before_ = 0;
   at_end_of_file_ = false;
 }
 
@@ -54,6 +55,7 @@ bool TextFile::Refill() {
   }
   if (at_end_of_file_) return false;
   const HostTransfer got = CurrentHost().Read(handle_, {buffer_.get(), kTextBufferBytes});
+  read_before_ += static_cast<std::uint64_t>(end_ - buffer_.get());
   next_ = buffer_.get();
   end_ = next_ + got.bytes;
   if (got.code != kNoError) {

@@ -34,6 +34,10 @@ class TextFile {
   const std::uint8_t* next() const { return next_; }
   const std::uint8_t* end() const { return end_; }
   void ConsumeTo(const std::uint8_t* position) { next_ = position; }
+  /// Bytes consumed since the file was opened: where the next read starts.
+  std::uint64_t ReadOffset() const {
+    return read_before_ + static_cast<std::uint64_t>(next_ - buffer_.get());
+  }
   /// Fetches the next block once everything held is consumed. False at the end of the file and
   /// after a failed read, which sets the pending I/O error.
   bool Refill();
@@ -74,7 +78,8 @@ class TextFile {
   std::unique_ptr<std::uint8_t[]> buffer_;
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
-  std::size_t held_ = 0;  // bytes of text waiting to be written
+  std::size_t held_ = 0;           // bytes of text waiting to be written
+  std::uint64_t read_before_ = 0;  // bytes of the blocks before the one held
   bool at_end_of_file_ = false;
 };
 

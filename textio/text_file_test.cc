@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "testing/scratch_directory.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
@@ -51,6 +53,24 @@ TEST_F(TextFileTest, OpeningAnOpenFileClosesItFirst) {
   EXPECT_EQ(ReadNumber(file), 1);
   OpenForReading(file, "b");
   EXPECT_EQ(ReadNumber(file), 2);
+  CloseFile(file);
+  EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST_F(TextFileTest, TheReadOffsetCountsEveryBlockAndStartsAgainAtAnOpen) {
+  // The second number stands across the first block's end.
+  const std::string padding(kTextBufferBytes - 2, ' ');
+  kit_testing::WriteBytes("long", padding + "1234 5");
+  kit_testing::WriteBytes("short", "7");
+  TextFile file;
+  OpenForReading(file, "long");
+  EXPECT_EQ(file.ReadOffset(), 0U);
+  EXPECT_EQ(ReadNumber(file), 1234);
+  EXPECT_EQ(file.ReadOffset(), padding.size() + 4);
+  EXPECT_EQ(ReadNumber(file), 5);
+  EXPECT_EQ(file.ReadOffset(), padding.size() + 6);
+  OpenForReading(file, "short");
+  EXPECT_EQ(file.ReadOffset(), 0U);
   CloseFile(file);
   EXPECT_EQ(TakeIoError(), 0);
 }
