@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "cli/counted.h"
 #include "contest/contest_checks.h"
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
@@ -93,7 +94,7 @@ class ContestRun {
   PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
     for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, ""});
     PoolCallbacks callbacks;
-    callbacks.steps = [this](std::size_t job, int box) { return Prepare(jobs_[job], box); };
+    callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
@@ -121,7 +122,11 @@ class ContestRun {
 
   // A pair that runs starts afresh: nothing of an earlier run may count. A regrade keeps the
   // runs and takes away only the score table, so that no earlier one passes as the new one.
-  std::vector<StepCommand> Prepare(Job& job, int box) {
+  // The runner is given no box number: it claims the lowest one that no runner on the machine
+  // holds as it starts, so that the pairs of two contests on one machine never meet. A number
+  // chosen here and handed over would leave a moment in which another run's runner could claim
+  // it.
+  std::vector<StepCommand> Prepare(Job& job) {
     const PairPlan& plan = *job.plan;
     const Pair& pair = *plan.pair;
     const TaskSpec& task = TaskOf(job);
@@ -139,9 +144,8 @@ class ContestRun {
     }
     if (!plan.program.program) return {};
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                   "--processes=" + std::to_string(task.processes),
-                   "--box=" + std::to_string(box), task.name, pair.tests_from_folder,
-                   std::to_string(task.count), std::to_string(task.limit),
+                   "--processes=" + std::to_string(task.processes), task.name,
+                   pair.tests_from_folder, std::to_string(task.count), std::to_string(task.limit),
                    plan.program.program->string()},
                   pair.folder,
                   pair.folder / "runner.log",
@@ -185,7 +189,7 @@ class ContestRun {
     if (!plan.why.empty()) {
       text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
     }
-    if (result.has_program) text += std::to_string(result.Total()) + " points, ";
+    if (result.has_program) text += cli::Counted(result.Total(), "point") + ", ";
     progress_.PairFinished(text + RunSummary(result), static_cast<int>(result.tests.size()),
                            plan.program.program.has_value() && plan.action == PairAction::kRun);
     return true;

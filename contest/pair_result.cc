@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "cli/counted.h"
 #include "run_record/run_record.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
@@ -99,7 +100,7 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
   const auto second = ScoreLine(lines, task.count);
   if (!first || !second) {
     failure = "the score table " + task.name + ".ERT is not two lines of " +
-              std::to_string(task.count) + " points";
+              cli::Counted(task.count, "point");
     return std::nullopt;
   }
   PairResult result;
@@ -230,7 +231,7 @@ std::string RunSummary(const PairResult& result) {
       ++known->second;
     }
   }
-  std::string text = std::to_string(result.tests.size()) + " tests";
+  std::string text = cli::Counted(static_cast<std::int64_t>(result.tests.size()), "test");
   const char* separator = ": ";
   for (const auto& [run, count] : counts) {
     // "time limit", as the runner prints it

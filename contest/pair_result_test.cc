@@ -65,9 +65,9 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
     std::string details = "";  // RUX1.RUN, when not empty
   } cases[] = {
       {"", true, "the grader left no score table RUX.ERT"},
-      {"  1\r\n", true, "the score table RUX.ERT is not two lines of 1 points"},
-      {"  1\n  1\n", true, "the score table RUX.ERT is not two lines of 1 points"},
-      {"  2\r\n  1\r\n", true, "the score table RUX.ERT is not two lines of 1 points"},
+      {"  1\r\n", true, "the score table RUX.ERT is not two lines of 1 point"},
+      {"  1\n  1\n", true, "the score table RUX.ERT is not two lines of 1 point"},
+      {"  2\r\n  1\r\n", true, "the score table RUX.ERT is not two lines of 1 point"},
       {"  1\r\n  1\r\n", false, "the runner left no stopwatch record RUX1.STP"},
       // A details file is read whole or the pair fails: its record is not guessed at.
       {"  1\r\n  1\r\n", true, "the runner's report RUX1.RUN has an unknown key colour",

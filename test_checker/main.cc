@@ -7,9 +7,11 @@
 #include "test_checker/test_set.h"
 #include "test_files/test_files.h"
 #include "textio/host.h"
+#include "textio/stop_reason.h"
 
 int main(int argc, char** argv) {
   textio::StartHost();
+  textio::SetProgramName("test_checker");
   CLI::App app{
       "Checks the test inputs and expected answers of a test set as the graders and the "
       "reference solutions read them."};

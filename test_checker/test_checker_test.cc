@@ -51,10 +51,15 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 // The last line, for the finding lines before it.
+// "1 test", "2 tests": the summary's nouns agree with their counts.
+std::string Count(int count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string Summary(int tests, const std::string& lines) {
-  return std::to_string(tests) +
-         " tests checked: " + std::to_string(Occurrences(lines, ": error: ")) + " errors, " +
-         std::to_string(Occurrences(lines, ": warning: ")) + " warnings\n";
+  return Count(tests, "test") + " checked: " +
+         Count(Occurrences(lines, ": error: "), "error") + ", " +
+         Count(Occurrences(lines, ": warning: "), "warning") + "\n";
 }
 
 struct Case {
@@ -244,7 +249,7 @@ TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
     const Outcome outcome = CheckTests("RUX", 9, "--write-answers");
     EXPECT_EQ(outcome.console,
               "tests/RUX4.BE:2:1: warning: N 150 is more than the 100 positions cut_solver "
-              "takes\n9 tests checked: 0 errors, 1 warnings\n");
+              "takes\n9 tests checked: 0 errors, 1 warning\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
     EXPECT_EQ(GradeJuryAnswers(CUT_GRADER_PATH, "RUX", 9),
@@ -266,7 +271,7 @@ TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
             "not exist\n"
             "tests/RUX3.KI:1:1: error: cut_grader stops with run-time error 002: the file does "
             "not exist\n"
-            "3 tests checked: 3 errors, 1 warnings\n");
+            "3 tests checked: 3 errors, 1 warning\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "21\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("tests/RUX2.KI"), "20\r\n4 2 7 \r\n");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/counted.h"
 #include "cut/cut_checker.h"
 #include "cut/stick_test_reader.h"
 #include "frame/grading_run.h"
@@ -344,8 +345,8 @@ int CheckTestSet(const CheckOptions& options, std::ostream& out) {
     errors += warnings;
     warnings = 0;
   }
-  out << options.test_count << " tests checked: " << errors << " errors, " << warnings
-      << " warnings\n";
+  out << cli::Counted(options.test_count, "test") << " checked: " << cli::Counted(errors, "error")
+      << ", " << cli::Counted(warnings, "warning") << "\n";
   return errors == 0 ? kClean : kErrorsFound;
 }
 
