@@ -17,6 +17,7 @@
 #include "contest/progress.h"
 #include "contest/results_lock.h"
 #include "contest/standings.h"
+#include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "run_record/run_record.h"
@@ -27,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxReasonLength = 200;
+
+// The tasks whose answers test_checker can explain.
+bool Explainable(const TaskSpec& task) { return task.name == "KELPA" || task.name == "RUX"; }
 
 PlanTools FindTools(const Contest& contest) {
   const fs::path folder = contest.file.parent_path();
@@ -42,6 +46,7 @@ PlanTools FindTools(const Contest& contest) {
   };
   tools.runner = find("timing_runner");
   for (const TaskSpec& task : contest.tasks) tools.graders.push_back(find(task.grader));
+  tools.explainer = FindTool("test_checker", folder);
   return tools;
 }
 
@@ -83,6 +88,9 @@ struct Job {
   const PairPlan* plan = nullptr;
   std::vector<StepCommand> steps;
   std::string failure;  // found before any step ran
+  // The steps that grade the pair (the runner and the grader, or the grader alone for a
+  // regrade); a step after them only explains, and its failure costs nothing.
+  std::size_t grading_steps = 0;
 };
 
 class ContestRun {
@@ -92,7 +100,7 @@ class ContestRun {
       : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
 
   PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
-    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, ""});
+    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", 0});
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
@@ -120,6 +128,18 @@ class ContestRun {
             pair.folder / "grader.err"};
   }
 
+  // Why answers lost points, for the tasks that test_checker can explain.
+  void AddExplainer(Job& job) const {
+    const TaskSpec& task = TaskOf(job);
+    const Pair& pair = *job.plan->pair;
+    if (!tools_.explainer || !Explainable(task)) return;
+    job.steps.push_back({{tools_.explainer->string(), "--explain", task.name,
+                          pair.tests_from_folder, std::to_string(task.count)},
+                         pair.folder,
+                         pair.folder / kReasonsFileName,
+                         {}});
+  }
+
   // A pair that runs starts afresh: nothing of an earlier run may count. A regrade keeps the
   // runs and takes away only the score table, so that no earlier one passes as the new one.
   // The runner is given no box number: it claims the lowest one that no runner on the machine
@@ -134,6 +154,8 @@ class ContestRun {
     if (plan.action == PairAction::kRegrade) {
       fs::remove(pair.folder / (task.name + ".ERT"), error);
       job.steps = {GraderStep(job)};
+      job.grading_steps = job.steps.size();
+      AddExplainer(job);
       return job.steps;
     }
     fs::remove_all(pair.folder, error);
@@ -151,6 +173,8 @@ class ContestRun {
                   pair.folder / "runner.log",
                   pair.folder / "runner.err"},
                  GraderStep(job)};
+    job.grading_steps = job.steps.size();
+    AddExplainer(job);
     return job.steps;
   }
 
@@ -170,7 +194,7 @@ class ContestRun {
     if (!plan.program.program) {
       result.has_program = false;
       result.why_no_program = plan.program.why_none;
-    } else if (ends.size() < job.steps.size() || !ends.back().Succeeded()) {
+    } else if (ends.size() < job.grading_steps || !ends[job.grading_steps - 1].Succeeded()) {
       const StepEnd& end = ends.back();
       Fail(job, name, StepFailure(job.steps[ends.size() - 1], end));
       // The machine cannot confine any program: no further pair would run either.
@@ -181,6 +205,10 @@ class ContestRun {
       std::optional<PairResult> collected = CollectPairFiles(pair.folder, TaskOf(job), failure);
       if (!collected) return Fail(job, name, failure);
       result.tests = collected->tests;
+    }
+    // The result comes last: a pair with one is whole.
+    if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, TaskOf(job).count))) {
+      return Fail(job, name, "cannot write " + (pair.folder / kTestsCsvName).string());
     }
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());

@@ -31,6 +31,9 @@ struct PairPlan {
 struct PlanTools {
   std::filesystem::path runner;
   std::vector<std::filesystem::path> graders;  // one per task
+  /// Says why answers lost points; without it the reasons come from the runs alone. Its bytes
+  /// make no result: a reason is an explanation, not a point.
+  std::optional<std::filesystem::path> explainer;
 };
 
 /// What made, or would make, the pair's result as things are now. Each file is hashed once in
