@@ -1,6 +1,6 @@
 #include "contest/program_finder.h"
 
-#include <unistd.h>
+#include "process/this_process.h"
 
 namespace contest {
 namespace {
@@ -23,7 +23,7 @@ Candidate LookAt(const fs::path& folder, const fs::path& file, bool needs_exec_b
     if (error || !Inside(fs::canonical(folder, error), target)) return Candidate::kLinkOutside;
   }
   if (!fs::is_regular_file(file, error)) return Candidate::kNotAFile;
-  if (needs_exec_bit && ::access(file.c_str(), X_OK) != 0) return Candidate::kNotExecutable;
+  if (needs_exec_bit && !process::MayExecute(file.string())) return Candidate::kNotExecutable;
   return Candidate::kRunnable;
 }
 
