@@ -1,6 +1,5 @@
 #include "contest/compile_phase.h"
 
-#include <nettle/sha2.h>
 #include <unistd.h>
 
 #include <array>
@@ -8,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "contest/fingerprint.h"
 #include "contest/standings.h"
 #include "run_record/run_record.h"
 
@@ -27,21 +27,6 @@ constexpr std::string_view kNotCompiledWord = "not-compiled\n";
 // How long a compiler may take to tell its version.
 constexpr std::chrono::seconds kVersionPatience{30};
 constexpr std::size_t kMaxReasonLength = 200;
-
-std::string Sha256(std::string_view bytes) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
-  sha256_digest(&context, digest.size(), digest.data());
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t byte : digest) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
-}
 
 // Each part with its name and length before it, so that no two lists of parts read the same.
 void AddPart(std::string& text, std::string_view name, std::string_view bytes) {
@@ -154,7 +139,8 @@ void CompilePhase::Plan(const std::vector<const Pair*>& pairs) {
     known->second.push_back(pair);
   };
   for (const Pair* pair : pairs) {
-    const HandedIn& found = handed_in_[pair] = FindHandedIn(contest_, *pair);
+    const HandedIn& found = handed_in_[pair] = FindHandedIn(
+        contest_, pair->contestant, contest_.tasks[static_cast<std::size_t>(pair->task)]);
     if (found.kind != HandedIn::Kind::kSource) continue;
     const Language& language = *found.language;
     const std::string of = " (language " + language.name + ")";
@@ -187,18 +173,19 @@ void CompilePhase::Plan(const std::vector<const Pair*>& pairs) {
 
 void CompilePhase::PlanSource(const Pair& pair, const HandedIn& found) {
   const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
-  const std::optional<std::string> bytes = ReadWhole(found.file);
+  const fs::path& file = *found.program.program;
+  const std::optional<std::string> bytes = ReadWhole(file);
   if (!bytes) {
     // A source that cannot be read has no fingerprint: the pair fails, and runs again next time.
-    const std::string key = "unreadable " + found.file.string();
+    const std::string key = "unreadable " + file.string();
     fingerprint_of_[&pair] = key;
     sources_[key].state = CompiledSource::State::kFailed;
-    sources_[key].failure = "cannot read " + found.file.string();
+    sources_[key].failure = "cannot read " + file.string();
     return;
   }
   const Compiler& compiler = CompilerOf(*found.language);
   const std::string fingerprint =
-      CompileFingerprint(*bytes, found.file.filename().string(), task.program, *found.language,
+      CompileFingerprint(*bytes, file.filename().string(), task.program, *found.language,
                          compiler.path, compiler.version_line);
   fingerprint_of_[&pair] = fingerprint;
   if (sources_.contains(fingerprint)) return;
@@ -213,9 +200,15 @@ void CompilePhase::PlanSource(const Pair& pair, const HandedIn& found) {
     source.state = CompiledSource::State::kCompiled;
   } else if (outcome == kNotCompiledWord) {
     source.state = CompiledSource::State::kNotCompiled;
-  } else {
-    first_pair_[fingerprint] = &pair;
-    to_compile_.push_back(fingerprint);
+  }
+}
+
+void CompilePhase::Queue(const std::vector<const Pair*>& pairs) {
+  for (const Pair* pair : pairs) {
+    if (handed_in_.at(pair).kind != HandedIn::Kind::kSource) continue;
+    const std::string& fingerprint = fingerprint_of_.at(pair);
+    if (sources_.at(fingerprint).state != CompiledSource::State::kToCompile) continue;
+    if (first_pair_.emplace(fingerprint, pair).second) to_compile_.push_back(fingerprint);
   }
 }
 
@@ -238,7 +231,7 @@ std::string CompilePhase::VersionLine(const Language& language, const fs::path& 
   fs::create_directories(folder, error);
   const fs::path output = folder / (language.name + ".version");
   std::string failure;
-  const long id = host_.Start({command, folder, output}, failure);
+  const long id = host_.Start({command, folder, output, {}}, failure);
   if (id == 0) return "";
   const auto give_up = host_.Now() + kVersionPatience;
   for (;;) {
@@ -268,19 +261,21 @@ std::vector<StepCommand> CompilePhase::Prepare(std::size_t job) {
   CompiledSource& source = sources_[to_compile_[job]];
   const Pair& pair = *first_pair_[to_compile_[job]];
   const HandedIn& found = handed_in_[&pair];
-  const std::string source_name = found.file.filename().string();
+  const std::string source_name = found.program.program->filename().string();
   std::error_code error;
   fs::remove_all(source.folder, error);
   if (!error) fs::create_directories(source.folder, error);
   // The runner reads a copy beside it: the names a kit program opens are short.
-  if (!error) fs::copy_file(found.file, source.folder / source_name, error);
+  if (!error) fs::copy_file(*found.program.program, source.folder / source_name, error);
   if (error) {
     source.failure = "cannot prepare " + source.folder.string() + ": " + error.message();
     return {};
   }
   const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
-  return {{CompileArguments(runner_, *found.language, source_name, task.program), source.folder,
-           source.messages}};
+  return {{CompileArguments(runner_, *found.language, source_name, task.program),
+           source.folder,
+           source.messages,
+           {}}};
 }
 
 bool CompilePhase::Finished(std::size_t job, const std::vector<StepEnd>& ends) {

@@ -51,10 +51,12 @@ class CompilePhase {
   CompilePhase(const Contest& contest, std::filesystem::path runner, ProcessHost& host)
       : contest_(contest), runner_(std::move(runner)), host_(host) {}
 
-  /// Finds what each pair handed in and which sources are compiled already. Throws ContestError
-  /// with exit status 69, naming the contestants and tasks, when some source's language lacks its
-  /// compiler, its interpreter or a bind on this machine.
+  /// Finds what each pair handed in and for each source its fingerprint and whether it is
+  /// compiled already. Throws ContestError with exit status 69, naming the contestants and tasks,
+  /// when some source's language lacks its compiler, its interpreter or a bind on this machine.
   void Plan(const std::vector<const Pair*>& pairs);
+  /// The sources of these pairs (planned before) that are not compiled yet are to be compiled.
+  void Queue(const std::vector<const Pair*>& pairs);
   /// The number of sources still to compile.
   std::size_t ToCompile() const;
   /// Compiles them.

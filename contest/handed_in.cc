@@ -1,7 +1,5 @@
 #include "contest/handed_in.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace contest {
@@ -19,38 +17,50 @@ bool IsSource(const fs::path& folder, const fs::path& file) {
   return !error && !relative.empty() && *relative.begin() != "..";
 }
 
+bool Exists(const fs::path& file) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(file, error));
+}
+
 }  // namespace
 
-HandedIn FindHandedIn(const Contest& contest, const Pair& pair) {
-  const TaskSpec& task = contest.tasks[static_cast<std::size_t>(pair.task)];
-  const fs::path folder = contest.contestants / pair.contestant;
+HandedIn FindHandedIn(const Contest& contest, const std::string& contestant, const TaskSpec& task) {
+  const fs::path folder = contest.contestants / contestant;
   HandedIn found;
   for (const Language& language : contest.languages) {
     for (const std::string& extension : language.extensions) {
       const fs::path source = folder / (task.program + extension);
       if (!IsSource(folder, source)) continue;
       found.candidates.push_back(source.filename().string());
-      found.file = source;
+      found.program = {source, ""};
       found.language = &language;
     }
   }
   if (found.candidates.size() > 1) {
     std::sort(found.candidates.begin(), found.candidates.end());
-    return {HandedIn::Kind::kTwoCandidates, {}, nullptr, found.candidates, false};
+    std::string why = "two candidates";
+    for (const std::string& candidate : found.candidates) {
+      why += (&candidate == &found.candidates.front() ? ": " : ", ") + candidate;
+    }
+    return {HandedIn::Kind::kTwoCandidates, {std::nullopt, why}, nullptr, found.candidates, false};
   }
+  const ProgramSearch ready = FindProgram(contest, contestant, task);
   if (found.candidates.size() == 1) {
     found.kind = HandedIn::Kind::kSource;
     found.candidates.clear();
-    const fs::path program = folder / task.program;
-    std::error_code error;
-    found.program_left_over =
-        fs::is_regular_file(program, error) && ::access(program.c_str(), X_OK) == 0;
+    found.program_left_over = ready.program && ready.program->filename() == task.program;
     return found;
   }
-  if (std::optional<fs::path> program = ProgramOf(contest, pair)) {
-    return {HandedIn::Kind::kProgram, *program, nullptr, {}, false};
+  if (ready.program) return {HandedIn::Kind::kProgram, ready, nullptr, {}, false};
+  // Neither a program nor its script is there: the likelier mistake is a source's name.
+  if (!Exists(folder / task.program) && !Exists(folder / (task.program + ".py"))) {
+    return {HandedIn::Kind::kNothing,
+            {std::nullopt, "no source " + task.program + ".* and no program " + task.program},
+            nullptr,
+            {},
+            false};
   }
-  return {};
+  return {HandedIn::Kind::kNothing, ready, nullptr, {}, false};
 }
 
 }  // namespace contest

@@ -23,9 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFieldWidth = 3;  // a score table's field: "  1"
-// Version 2 adds each test's memory and reason; a version 1 result reads with neither.
-constexpr const char* kResultHeader = "contest_runner result 2";
+// Version 3 adds what the result was made from and why a pair failed or has no program; version 2
+// each test's memory and reason. A version 1 result reads with none of them; a result without
+// fingerprints is never taken for what things are now.
+constexpr const char* kResultHeader = "contest_runner result 3";
+constexpr const char* kSecondResultHeader = "contest_runner result 2";
 constexpr const char* kFirstResultHeader = "contest_runner result 1";
+constexpr const char* kGraded = "graded";
+constexpr const char* kFailed = "failed";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,8 +80,6 @@ std::optional<run_record::RunRecord> TestRun(const fs::path& folder, const TaskS
           reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes)));
 }
 
-constexpr std::string_view kGradedWord = "graded";
-
 }  // namespace
 
 std::string_view KindWord(PairKind kind) {
@@ -90,7 +93,7 @@ std::string_view KindWord(PairKind kind) {
     case PairKind::kGraded:
       break;
   }
-  return kGradedWord;
+  return kGraded;
 }
 
 namespace {
@@ -178,9 +181,24 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
-  text << kResultHeader << "\n" << KindWord(result.kind);
-  for (const std::string& candidate : result.candidates) text << ' ' << candidate;
-  text << "\n";
+  text << kResultHeader << "\n";
+  if (result.Failed()) {
+    text << kFailed << "\n"
+         << "reason " << OneLine(result.failure) << "\n";
+  } else {
+    text << KindWord(result.kind);
+    for (const std::string& candidate : result.candidates) text << ' ' << candidate;
+    text << "\n";
+    if (result.kind == PairKind::kNoProgram) {
+      text << "reason " << OneLine(result.why_no_program) << "\n";
+    }
+  }
+  for (const Component& component : result.run_from) {
+    text << "run " << component.name << ' ' << component.digest << "\n";
+  }
+  for (const Component& component : result.grade_from) {
+    text << "grade " << component.name << ' ' << component.digest << "\n";
+  }
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
@@ -199,13 +217,39 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   return std::rename(temporary.c_str(), (folder / kResultFileName).c_str()) == 0;
 }
 
+// A line of the result file that says what the result was made from or why it has no points;
+// false when the line is none of those.
+bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
+  const std::size_t space = line.find(' ');
+  const std::string key = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  if (key == "reason") {
+    if (result.Failed()) {
+      result.failure = rest;
+    } else if (result.kind == PairKind::kNoProgram) {
+      result.why_no_program = rest;
+    } else {
+      malformed = true;  // a graded pair has points, not a reason
+    }
+    return true;
+  }
+  if (key != "run" && key != "grade") return false;
+  std::istringstream fields(rest);
+  Component component;
+  std::string extra;
+  if (!(fields >> component.name >> component.digest) || (fields >> extra)) malformed = true;
+  (key == "run" ? result.run_from : result.grade_from).push_back(component);
+  return true;
+}
+
 std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   const std::optional<std::string> bytes = ReadWhole(folder / kResultFileName);
   if (!bytes) return std::nullopt;
   std::istringstream lines(*bytes);
   std::string header;
   std::string kind_line;
-  if (!std::getline(lines, header) || (header != kResultHeader && header != kFirstResultHeader) ||
+  if (!std::getline(lines, header) ||
+      (header != kResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
       !std::getline(lines, kind_line)) {
     return std::nullopt;
   }
@@ -214,12 +258,19 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string word;
   kind_words >> word;
   const std::optional<PairKind> kind = KindOfWord(word);
-  if (!kind) return std::nullopt;
+  if (!kind && word != kFailed) return std::nullopt;
   PairResult result;
-  result.kind = *kind;
+  // A failed pair's reason is its failure: marked before the reason line is read.
+  if (word == kFailed) {
+    result.failure = "?";
+  } else {
+    result.kind = *kind;
+  }
   while (kind_words >> word) result.candidates.push_back(word);
   if ((result.kind == PairKind::kTwoCandidates) != !result.candidates.empty()) return std::nullopt;
+  bool malformed = false;
   for (std::string line; std::getline(lines, line);) {
+    if (ReadNote(line, result, malformed)) continue;
     std::istringstream fields(line);
     TestResult test;
     std::string answer;
@@ -242,13 +293,15 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
     }
     result.tests.push_back(test);
   }
+  if (malformed) return std::nullopt;
   return result;
 }
 
 std::string RunSummary(const PairResult& result) {
+  if (result.Failed()) return "failed: " + result.failure;
   switch (result.kind) {
     case PairKind::kNoProgram:
-      return "no program";
+      return "no program: " + result.why_no_program;
     case PairKind::kCompileError:
       return "compile error";
     case PairKind::kTwoCandidates: {
