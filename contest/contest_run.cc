@@ -7,12 +7,14 @@
 #include <optional>
 #include <set>
 
+#include "cli/counted.h"
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/standings.h"
+#include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "run_record/run_record.h"
@@ -27,7 +29,15 @@ constexpr std::size_t kMaxReasonLength = 200;
 struct Tools {
   fs::path runner;
   std::vector<fs::path> graders;  // one per task
+  // Says why answers lost points; without it the reasons come from the runs alone.
+  std::optional<fs::path> explainer;
 };
+
+// The steps that grade a pair; a step after them only explains, and its failure costs nothing.
+constexpr std::size_t kGradingSteps = 2;
+
+// The tasks whose answers test_checker can explain.
+bool Explainable(const TaskSpec& task) { return task.name == "KELPA" || task.name == "RUX"; }
 
 Tools FindTools(const Contest& contest) {
   const fs::path folder = contest.file.parent_path();
@@ -43,6 +53,7 @@ Tools FindTools(const Contest& contest) {
   };
   tools.runner = find("timing_runner");
   for (const TaskSpec& task : contest.tasks) tools.graders.push_back(find(task.grader));
+  tools.explainer = FindTool("test_checker", folder);
   return tools;
 }
 
@@ -84,7 +95,7 @@ class ContestRun {
   PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
     for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
     PoolCallbacks callbacks;
-    callbacks.steps = [this](std::size_t job, int box) { return Prepare(jobs_[job], box); };
+    callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
@@ -96,8 +107,11 @@ class ContestRun {
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
-  // A pair that was stopped halfway starts afresh: nothing of that run may count.
-  std::vector<StepCommand> Prepare(Job& job, int box) {
+  // A pair that was stopped halfway starts afresh: nothing of that run may count. The runner is
+  // given no box number: it claims the lowest one that no runner on the machine holds as it
+  // starts, so that the pairs of two contests on one machine never meet. A number chosen here
+  // and handed over would leave a moment in which another run's runner could claim it.
+  std::vector<StepCommand> Prepare(Job& job) {
     const Pair& pair = *job.pair;
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     std::error_code error;
@@ -112,15 +126,20 @@ class ContestRun {
     const std::string count = std::to_string(task.count);
     const std::string limit = std::to_string(task.limit);
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                   "--processes=" + std::to_string(task.processes),
-                   "--box=" + std::to_string(box), task.name, pair.tests_from_folder, count, limit,
-                   job.program->string()},
+                   "--processes=" + std::to_string(task.processes), task.name,
+                   pair.tests_from_folder, count, limit, job.program->string()},
                   pair.folder,
                   pair.folder / "runner.log"},
                  {{tools_.graders[static_cast<std::size_t>(pair.task)].string(),
                    pair.tests_from_folder, count, limit},
                   pair.folder,
                   pair.folder / "grader.log"}};
+    if (tools_.explainer && Explainable(task)) {
+      job.steps.push_back(
+          {{tools_.explainer->string(), "--explain", task.name, pair.tests_from_folder, count},
+           pair.folder,
+           pair.folder / kReasonsFileName});
+    }
     return job.steps;
   }
 
@@ -132,7 +151,7 @@ class ContestRun {
     PairResult result;
     if (!job.program) {
       result.has_program = false;
-    } else if (ends.size() < job.steps.size() || !ends.back().Succeeded()) {
+    } else if (ends.size() < kGradingSteps || !ends[kGradingSteps - 1].Succeeded()) {
       const StepEnd& end = ends.back();
       Fail(name, StepFailure(job.steps[ends.size() - 1], end));
       // The machine cannot confine any program: no further pair would run either.
@@ -143,11 +162,15 @@ class ContestRun {
       if (!collected) return Fail(name, failure);
       result = *collected;
     }
+    // The result comes last: a pair with one is whole.
+    if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, task.count))) {
+      return Fail(name, "cannot write " + (pair.folder / kTestsCsvName).string());
+    }
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
     }
     const std::string points =
-        result.has_program ? std::to_string(result.Total()) + " points, " : "";
+        result.has_program ? cli::Counted(result.Total(), "point") + ", " : "";
     progress_.PairFinished(name + ": " + points + RunSummary(result),
                            static_cast<int>(result.tests.size()), job.program.has_value());
     return true;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "testing/box_probe.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/held_boxes.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -63,20 +65,26 @@ class ContestRunnerTest : public ::testing::Test {
     // Orphans of the programs under test come here, so that a test sees and ends them.
     process::BecomeReaperOfDescendants();
     root_ = scratch_.path();
-    fs::copy(KIT_EXAMPLE_CONTEST, root_ / "contest", fs::copy_options::recursive);
-    fs::create_directory(root_ / "bin");
-    // contest_runner finds the kit's programs beside itself: a copy of it, the real graders and
-    // a timing_runner that records in which pair's folder it ran.
-    fs::copy_file(fs::path(KIT_BIN_DIR) / "contest_runner", root_ / "bin" / "contest_runner");
+    LayContest(root_);
+  }
+
+  // The example contest under `root`, and beside it the programs contest_runner finds beside
+  // itself: a copy of it, the real graders and a timing_runner that records in which pair's
+  // folder it ran (runs.log) and, in pids.log, with which pid.
+  static void LayContest(const fs::path& root) {
+    fs::copy(KIT_EXAMPLE_CONTEST, root / "contest", fs::copy_options::recursive);
+    fs::create_directory(root / "bin");
+    fs::copy_file(fs::path(KIT_BIN_DIR) / "contest_runner", root / "bin" / "contest_runner");
     for (const char* grader : {"route_grader", "cut_grader"}) {
-      fs::create_symlink(fs::path(KIT_BIN_DIR) / grader, root_ / "bin" / grader);
+      fs::create_symlink(fs::path(KIT_BIN_DIR) / grader, root / "bin" / grader);
     }
     const std::string runner = (fs::path(KIT_BIN_DIR) / "timing_runner").string();
     std::string shim = "#!/bin/sh\n";
-    shim += "pwd >> '" + (root_ / "runs.log").string() + "'\n";
+    shim += "pwd >> '" + (root / "runs.log").string() + "'\n";
+    shim += "echo $$ >> '" + (root / "pids.log").string() + "'\n";
     shim += "exec '" + runner + "' \"$@\"\n";
-    kit_testing::WriteBytes(root_ / "bin" / "timing_runner", shim);
-    fs::permissions(root_ / "bin" / "timing_runner", fs::perms::owner_all);
+    kit_testing::WriteBytes(root / "bin" / "timing_runner", shim);
+    fs::permissions(root / "bin" / "timing_runner", fs::perms::owner_all);
   }
 
   // With this process as subreaper, its children are everything the programs under test left.
@@ -85,14 +93,16 @@ class ContestRunnerTest : public ::testing::Test {
   }
 
   // Starts contest_runner on the contest with `options`; standard output and error go to files.
-  pid_t Start(const std::vector<std::string>& options) {
-    std::vector<std::string> argv{(root_ / "bin" / "contest_runner").string(),
-                                  (root_ / "contest" / "contest.toml").string()};
+  pid_t Start(const std::vector<std::string>& options) { return StartIn(root_, options); }
+
+  static pid_t StartIn(const fs::path& root, const std::vector<std::string>& options) {
+    std::vector<std::string> argv{(root / "bin" / "contest_runner").string(),
+                                  (root / "contest" / "contest.toml").string()};
     argv.insert(argv.end(), options.begin(), options.end());
     process::StartRequest request;
     request.command = argv;
-    request.output = process::OpenOutputFile((root_ / "out").string());
-    request.error = process::OpenOutputFile((root_ / "err").string());
+    request.output = process::OpenOutputFile((root / "out").string());
+    request.error = process::OpenOutputFile((root / "err").string());
     const process::Started started = process::Start(request);
     process::CloseHandle(request.output);
     process::CloseHandle(request.error);
@@ -254,6 +264,47 @@ TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
   EXPECT_GT(first_shard, 0u);
   EXPECT_LT(first_shard, runs.size());
   EXPECT_EQ(std::set<std::string>(runs.begin(), runs.end()).size(), runs.size());
+}
+
+std::set<pid_t> Pids(const fs::path& log) {
+  std::set<pid_t> pids;
+  for (const std::string& line : Lines(log)) pids.insert(std::stoi(line));
+  return pids;
+}
+
+TEST_F(ContestRunnerTest, TwoContestsSideBySideNeverShareABoxNumber) {
+  const fs::path other = root_ / "other";
+  fs::create_directory(other);
+  LayContest(other);
+  const pid_t first = StartIn(root_, {"--jobs", "4"});
+  const pid_t second = StartIn(other, {"--jobs", "4"});
+  std::optional<process::Ended> first_end;
+  std::optional<process::Ended> second_end;
+  int side_by_side = 0;  // looks at which both contests held boxes
+  while (!first_end || !second_end) {
+    if (!first_end) first_end = process::ReapIfEnded(first);
+    if (!second_end) second_end = process::ReapIfEnded(second);
+    const std::set<pid_t> first_runners = Pids(root_ / "pids.log");
+    const std::set<pid_t> second_runners = Pids(other / "pids.log");
+    std::set<int> first_boxes;
+    std::set<int> second_boxes;
+    for (const auto& [pid, box] : kit_testing::HeldBoxes()) {
+      if (first_runners.contains(pid)) first_boxes.insert(box);
+      if (second_runners.contains(pid)) second_boxes.insert(box);
+    }
+    for (const int box : first_boxes) {
+      EXPECT_FALSE(second_boxes.contains(box)) << "both contests in box " << box;
+    }
+    if (!first_boxes.empty() && !second_boxes.empty()) ++side_by_side;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_GT(side_by_side, 0) << "the contests never ran at the same time";
+  for (const auto& [root, end] : {std::pair{root_, first_end}, std::pair{other, second_end}}) {
+    EXPECT_FALSE(end->signalled);
+    EXPECT_EQ(end->code, 0) << kit_testing::ReadBytes(root / "err");
+    EXPECT_EQ(kit_testing::ReadBytes(root / "contest" / "results" / "standings.csv"),
+              kStandingsCsv);
+  }
 }
 
 TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {

@@ -8,9 +8,11 @@
 #include "route_solver/route_answer.h"
 #include "route_solver/route_search.h"
 #include "textio/host.h"
+#include "textio/stop_reason.h"
 
 int main(int argc, char** argv) {
   textio::StartHost();
+  textio::SetProgramName("route_solver");
   CLI::App app{
       "Reads kelpa.be and writes the least number of group changes from S to T and a "
       "path that attains it to kelpa.ki, both in the current directory."};

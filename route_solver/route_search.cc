@@ -50,8 +50,11 @@ std::vector<std::int64_t> WeightsToGoal(const route::GraphStore& graph, unsigned
 }  // namespace
 
 void CheckEnds(const route::GraphStore& graph) {
-  textio::RangeCheck(graph.StartVertex, 1, graph.VertexCount);
-  textio::RangeCheck(graph.GoalVertex, 1, graph.VertexCount);
+  // The test has been read and closed: the reason names it, and what it cannot be solved for.
+  textio::RangeCheck("cannot solve the test kelpa.be: the start vertex", graph.StartVertex, 1,
+                     graph.VertexCount);
+  textio::RangeCheck("cannot solve the test kelpa.be: the goal vertex", graph.GoalVertex, 1,
+                     graph.VertexCount);
 }
 
 RouteAnswer SolveRoute(const route::GraphStore& graph) {

@@ -31,7 +31,8 @@ constexpr const char* kDescription =
     "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
     "         timing_runner --program=kelpa.py KELPA tests 10 20 python3 {program}\n"
     "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
-    "made here; otherwise the run-time error code of a fault of the runner's own files.";
+    "made here; 75 the box number is held by another running runner; otherwise the run-time\n"
+    "error code of a fault of the runner's own files.";
 
 void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
@@ -46,9 +47,10 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
       ->default_val(run_record::kDefaultProcesses);
   app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths));
-  app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
-      ->default_val(0);
+  app.add_option("--box", options.box,
+                 "box number, 0..999, held for the whole run: boxes of different numbers never "
+                 "meet (default: the lowest number no running runner holds)")
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber));
   app.add_option("--program", options.program_file,
                  "a file copied into the box as the program; {program} in PROGRAM and its "
                  "arguments names it");
@@ -61,12 +63,31 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
 
 std::optional<std::int32_t> KitNumber(const std::string& text) { return textio::SpellNumber(text); }
 
-bool TakePositionals(const std::vector<std::string>& rest, RunnerOptions& options,
-                     std::string& text) {
+// Whether `word` is one of the runner's own options, alone or with "=VALUE".
+bool IsOwnOption(const CLI::App& app, const std::string& word) {
+  if (!word.starts_with("--")) return false;
+  const std::string name = word.substr(0, word.find('='));
+  return name == "--help" || app.get_option_no_throw(name) != nullptr;
+}
+
+constexpr const char* kPositionNames[] = {"TASK", "TESTDIR", "COUNT", "LIMIT", "PROGRAM"};
+static_assert(std::size(kPositionNames) == kFirstProgramArgument, "a name for every position");
+
+bool TakePositionals(const CLI::App& app, const std::vector<std::string>& rest,
+                     RunnerOptions& options, std::string& text) {
   // Options end at TASK, so whatever looks like one there is an option this runner lacks.
   if (!rest.empty() && rest[kTask].size() > 1 && rest[kTask][0] == '-') {
     text = "unknown option " + rest[kTask];
     return false;
+  }
+  // One of the runner's options after TASK stands where an argument belongs: say so, rather
+  // than that it is no number or no program.
+  for (std::size_t at = kTestDirectory; at < rest.size() && at <= kProgram; ++at) {
+    if (IsOwnOption(app, rest[at])) {
+      text = "the option " + rest[at] + " stands where " + kPositionNames[at] +
+             " belongs: the runner's options go before TASK";
+      return false;
+    }
   }
   if (rest.size() <= kProgram) {
     text = "missing " + std::string(rest.size() <= kTask            ? "TASK"
@@ -129,8 +150,24 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions
     text = version::VersionLine(kProgramName) + "\n";
     return CommandLine::kShown;
   }
-  return TakePositionals(app.remaining(), options, text) ? CommandLine::kRun
-                                                         : CommandLine::kMistaken;
+  return TakePositionals(app, app.remaining(), options, text) ? CommandLine::kRun
+                                                              : CommandLine::kMistaken;
+}
+
+std::vector<std::string> MisplacedOptionWarnings(const RunnerOptions& options) {
+  CLI::App app;
+  RunnerOptions described;
+  bool show_version = false;
+  DescribeOptions(app, described, show_version);
+  std::vector<std::string> warnings;
+  for (std::size_t at = 1; at < options.command.size(); ++at) {
+    const std::string& word = options.command[at];
+    if (IsOwnOption(app, word)) {
+      warnings.push_back(word + " after PROGRAM goes to the program as its argument: the " +
+                         "runner's options go before TASK");
+    }
+  }
+  return warnings;
 }
 
 }  // namespace runner

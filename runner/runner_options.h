@@ -23,7 +23,7 @@ struct RunnerOptions {
   std::int64_t output_mib = run_record::kDefaultOutputMib;
   std::int64_t processes = run_record::kDefaultProcesses;
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
-  int box = 0;
+  std::optional<int> box;  // default: the lowest number no running runner holds
   bool unconfined = false;
   /// The folder of the cgroup v2 hierarchy under which the boxes' control groups are made; an
   /// unusable one stops the run (kNoBox). Empty: the top as root, else a delegated own group.
@@ -50,5 +50,9 @@ enum class CommandLine { kRun, kShown, kMistaken };
 /// print on standard output; kMistaken: `text` holds the one line for standard error.
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text);
+
+/// The runner's own options among the program's arguments (after PROGRAM), which go to the
+/// program as they are, though they were seldom meant for it: one warning's text for each.
+std::vector<std::string> MisplacedOptionWarnings(const RunnerOptions& options);
 
 }  // namespace runner

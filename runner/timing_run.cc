@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "box_number/box_claim.h"
 #include "cgroup/box_group.h"
 #include "cgroup/hierarchy.h"
 #include "process/control_files.h"
@@ -93,7 +94,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
       test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
   BoxRequest request;
   request.materials = &run.box;
-  request.box_number = run.options.box;
+  request.box_number = *run.options.box;
   request.command = run.command;
   request.input_name = run.stem + ".be";
   request.answer_name = run.stem + ".ki";
@@ -159,14 +160,14 @@ bool MakeGroup(TimingRun& run, std::string& why) {
   if (place.parent.empty()) {
     why = place.why;
     if (!named && process::RunsAsRoot()) {
-      process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(run.options.box));
+      process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(*run.options.box));
     }
     return !named;
   }
-  run.group = cgroup::BoxGroup::Make(place.parent, run.options.box, why);
+  run.group = cgroup::BoxGroup::Make(place.parent, *run.options.box, why);
   if (!run.group && process::RunsAsRoot()) {
     // No group holds what a runner killed on this box left: its processes are the box user's.
-    process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(run.options.box));
+    process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(*run.options.box));
   }
   return run.group || !named;
 }
@@ -177,30 +178,8 @@ int RunTests(TimingRun& run) {
   return 0;
 }
 
-}  // namespace
-
-std::string ContestantStem(std::string_view task) {
-  std::string stem(task);
-  for (char& c : stem) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return stem;
-}
-
-std::string ProgressLine(int test, const RunDetails& details) {
-  const std::int32_t tenths = ElapsedTenths(details);
-  std::string seconds = std::to_string(tenths / kTenthsPerSecond);
-  if (seconds.size() < kSecondsWidth) seconds.insert(0, kSecondsWidth - seconds.size(), ' ');
-  std::string number = std::to_string(test);
-  if (number.size() < 2) number.insert(0, 1, ' ');
-  return "test " + number + ": " + seconds + "." + std::to_string(tenths % kTenthsPerSecond) +
-         " s  " + OutcomeText(details);
-}
-
-int RunTiming(const RunnerOptions& options) {
-  textio::RangeCheck("COUNT", options.test_count, 0, test_files::kMaxTests);
-  // A negative limit would stop every program before it starts: the jury mistyped it.
-  textio::RangeCheck("LIMIT", options.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
+// The run once its box number is claimed.
+int RunClaimed(const RunnerOptions& options) {
   TimingRun run{options,
                 CommandNamingProgram(options),
                 ContestantStem(options.task),
@@ -240,6 +219,59 @@ int RunTiming(const RunnerOptions& options) {
     return kNoBox;
   }
   return RunTests(run);
+}
+
+// The box number, claimed for the whole run: the one asked for, else the lowest free one. Told
+// on standard error when it cannot be had, with the exit status in `status`.
+std::optional<box_number::BoxClaim> ClaimItsBox(const RunnerOptions& options, int& status) {
+  box_number::ClaimAttempt attempt =
+      options.box ? box_number::ClaimBox(*options.box) : box_number::ClaimLowestFreeBox();
+  if (attempt.claim) return std::move(attempt.claim);
+  status = attempt.Busy() ? run_record::kRunnerBoxBusy : kNoBox;
+  if (!attempt.Busy()) {
+    std::fprintf(stderr, "timing_runner: %s\n", attempt.failure.c_str());
+  } else if (!options.box) {
+    std::fprintf(stderr, "timing_runner: every box number, 0 to %d, is held by another runner\n",
+                 run_record::kMaxBoxNumber);
+  } else {
+    const std::string holder =
+        attempt.holder > 0 ? " (pid " + std::to_string(attempt.holder) + ")" : "";
+    std::fprintf(stderr, "timing_runner: box %d is held by another runner%s\n", *options.box,
+                 holder.c_str());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ContestantStem(std::string_view task) {
+  std::string stem(task);
+  for (char& c : stem) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return stem;
+}
+
+std::string ProgressLine(int test, const RunDetails& details) {
+  const std::int32_t tenths = ElapsedTenths(details);
+  std::string seconds = std::to_string(tenths / kTenthsPerSecond);
+  if (seconds.size() < kSecondsWidth) seconds.insert(0, kSecondsWidth - seconds.size(), ' ');
+  std::string number = std::to_string(test);
+  if (number.size() < 2) number.insert(0, 1, ' ');
+  return "test " + number + ": " + seconds + "." + std::to_string(tenths % kTenthsPerSecond) +
+         " s  " + OutcomeText(details);
+}
+
+int RunTiming(const RunnerOptions& asked) {
+  textio::RangeCheck("COUNT", asked.test_count, 0, test_files::kMaxTests);
+  // A negative limit would stop every program before it starts: the jury mistyped it.
+  textio::RangeCheck("LIMIT", asked.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
+  int status = 0;
+  const std::optional<box_number::BoxClaim> claim = ClaimItsBox(asked, status);
+  if (!claim) return status;
+  RunnerOptions options = asked;
+  options.box = claim->number();
+  return RunClaimed(options);
 }
 
 }  // namespace runner

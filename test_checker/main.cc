@@ -4,12 +4,15 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "test_checker/answer_reasons.h"
 #include "test_checker/test_set.h"
 #include "test_files/test_files.h"
 #include "textio/host.h"
+#include "textio/stop_reason.h"
 
 int main(int argc, char** argv) {
   textio::StartHost();
+  textio::SetProgramName("test_checker");
   CLI::App app{
       "Checks the test inputs and expected answers of a test set as the graders and the "
       "reference solutions read them."};
@@ -29,7 +32,11 @@ int main(int argc, char** argv) {
                "write each missing expected answer from the reference solution first");
   app.add_flag("--warnings-are-errors", options.warnings_are_errors,
                "count every warning as an error");
+  app.add_flag("--explain", options.explain,
+               "grade the contestant's answers in the current directory as the grader does, and "
+               "say for each test why it lost points");
   if (const auto status = cli::ParseCommandLine(app, argc, argv)) return *status;
   options.task = task == "KELPA" ? test_checker::Task::kKelpa : test_checker::Task::kRux;
+  if (options.explain) return test_checker::ExplainAnswers(options, std::cout);
   return test_checker::CheckTestSet(options, std::cout);
 }

@@ -51,10 +51,15 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 // The last line, for the finding lines before it.
+// "1 test", "2 tests": the summary's nouns agree with their counts.
+std::string Count(int count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string Summary(int tests, const std::string& lines) {
-  return std::to_string(tests) +
-         " tests checked: " + std::to_string(Occurrences(lines, ": error: ")) + " errors, " +
-         std::to_string(Occurrences(lines, ": warning: ")) + " warnings\n";
+  return Count(tests, "test") + " checked: " +
+         Count(Occurrences(lines, ": error: "), "error") + ", " +
+         Count(Occurrences(lines, ": warning: "), "warning") + "\n";
 }
 
 struct Case {
@@ -244,7 +249,7 @@ TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
     const Outcome outcome = CheckTests("RUX", 9, "--write-answers");
     EXPECT_EQ(outcome.console,
               "tests/RUX4.BE:2:1: warning: N 150 is more than the 100 positions cut_solver "
-              "takes\n9 tests checked: 0 errors, 1 warnings\n");
+              "takes\n9 tests checked: 0 errors, 1 warning\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
     EXPECT_EQ(GradeJuryAnswers(CUT_GRADER_PATH, "RUX", 9),
@@ -266,7 +271,7 @@ TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
             "not exist\n"
             "tests/RUX3.KI:1:1: error: cut_grader stops with run-time error 002: the file does "
             "not exist\n"
-            "3 tests checked: 3 errors, 1 warnings\n");
+            "3 tests checked: 3 errors, 1 warning\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "21\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("tests/RUX2.KI"), "20\r\n4 2 7 \r\n");
@@ -306,3 +311,47 @@ TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
 }
 
 }  // namespace
+
+TEST(TestCheckerTest, ExplainsTheRecordedAnswersTestByTestAndChangesNoFile) {
+  // The example's recorded runs: every outcome of a test, each with its reason.
+  struct Set {
+    const char* task;
+    const char* folder;
+    const char* reasons;
+  };
+  const Set sets[] = {
+      {"KELPA", EXAMPLES_DIR "/kelpa",
+       "3: no edge between 5 and 7 (line 2, column 7)\n"
+       "4: the path ends at 2, not at T = 6\n"
+       "5: value 3, expected 1 (line 1, column 1)\n"
+       "6: no answer file\n"
+       "8: 2 group changes, the value says 1\n"},
+      {"RUX", EXAMPLES_DIR "/rux",
+       "2: the cuts cost 225, the value says 200\n"
+       "4: cut 3 at 2 cuts a position already cut (line 2, column 5)\n"
+       "5: the answer ends before cut 3 of 3 (line 3, column 1)\n"
+       "6: value 6, expected 5 (line 1, column 1)\n"
+       "8: no answer file\n"
+       "9: no answer file\n"},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.task);
+    const kit_testing::ScratchDirectory scratch;
+    const std::filesystem::path folder = set.folder;
+    std::filesystem::copy(folder / "run", ".");
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      files[entry.path().filename().string()] = kit_testing::ReadBytes(entry.path());
+    }
+    const Outcome outcome = kit_testing::RunForConsole(
+        {TEST_CHECKER_PATH, "--explain", set.task, (folder / "tests").string(), "10"});
+    EXPECT_EQ(outcome.console, set.reasons);
+    EXPECT_EQ(outcome.status, 0);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      after[entry.path().filename().string()] = kit_testing::ReadBytes(entry.path());
+    }
+    after.erase("console.out");
+    EXPECT_EQ(after, files) << "the answers' folder changed";
+  }
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/counted.h"
 #include "cut/cut_checker.h"
 #include "cut/stick_test_reader.h"
 #include "frame/grading_run.h"
@@ -20,6 +21,7 @@
 #include "solver/cut_solver.h"
 #include "test_checker/findings.h"
 #include "test_checker/layouts.h"
+#include "test_checker/observed_stop.h"
 #include "test_checker/text_scan.h"
 #include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
@@ -30,25 +32,6 @@
 
 namespace test_checker {
 namespace {
-
-// The code of the fatal stop that `step` makes, observed without ending the run.
-template <typename Step>
-std::optional<textio::IoCode> StopOf(Step&& step) {
-  const textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stopped) {
-    static_cast<void>(textio::TakeIoError());  // nothing of the stop may reach the next step
-    return stopped.code;
-  }
-  return std::nullopt;
-}
-
-std::string ErrorText(textio::IoCode code) {
-  char text[32];
-  std::snprintf(text, sizeof text, "run-time error %03u", static_cast<unsigned>(code));
-  return text;
-}
 
 // A reader's stop, at the place and with the reason the scan found when it agrees on the code.
 void ReportStop(FileFindings& findings, const std::string& program, textio::IoCode code,
@@ -344,8 +327,8 @@ int CheckTestSet(const CheckOptions& options, std::ostream& out) {
     errors += warnings;
     warnings = 0;
   }
-  out << options.test_count << " tests checked: " << errors << " errors, " << warnings
-      << " warnings\n";
+  out << cli::Counted(options.test_count, "test") << " checked: " << cli::Counted(errors, "error")
+      << ", " << cli::Counted(warnings, "warning") << "\n";
   return errors == 0 ? kClean : kErrorsFound;
 }
 
