@@ -18,6 +18,7 @@
 
 #include "cgroup/hierarchy.h"
 #include "process/control_files.h"
+#include "process/this_process.h"
 #include "process/process.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -27,6 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// The runner's exit status for a box number that another runner holds.
+constexpr int kBoxBusy = 75;
 
 // The user the unprivileged cases run as.
 constexpr uid_t kUnprivileged = 65534;
@@ -284,8 +288,14 @@ TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOn
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
     process::Kill(runner.pid);
     process::WaitToEnd(runner.pid);
-    // The next runner on the box ends whatever the killed one left before it starts.
-    EXPECT_EQ(Run({}, {"exit", "0"}).status, 0);
+    // The next runner on the box ends whatever the killed one left before it starts. The box's
+    // number is free once the killed runner's last child, which may still be dying, is gone.
+    int status = Run({}, {"exit", "0"}).status;
+    for (int retry = 0; retry < 100 && status == kBoxBusy; ++retry) {
+      std::this_thread::sleep_for(10ms);
+      status = Run({}, {"exit", "0"}).status;
+    }
+    EXPECT_EQ(status, 0) << "after attempt " << attempt;
     EXPECT_FALSE(SomethingOfTheRunsLeft()) << "after attempt " << attempt;
   }
 }

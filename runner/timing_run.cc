@@ -9,7 +9,7 @@
 #include "box_number/box_claim.h"
 #include "cgroup/box_group.h"
 #include "cgroup/hierarchy.h"
-#include "process/control_files.h"
+#include "process/this_process.h"
 #include "process/process.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
