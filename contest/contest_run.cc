@@ -14,6 +14,7 @@
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/standings.h"
+#include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "run_record/run_record.h"
@@ -28,7 +29,15 @@ constexpr std::size_t kMaxReasonLength = 200;
 struct Tools {
   fs::path runner;
   std::vector<fs::path> graders;  // one per task
+  // Says why answers lost points; without it the reasons come from the runs alone.
+  std::optional<fs::path> explainer;
 };
+
+// The steps that grade a pair; a step after them only explains, and its failure costs nothing.
+constexpr std::size_t kGradingSteps = 2;
+
+// The tasks whose answers test_checker can explain.
+bool Explainable(const TaskSpec& task) { return task.name == "KELPA" || task.name == "RUX"; }
 
 Tools FindTools(const Contest& contest) {
   const fs::path folder = contest.file.parent_path();
@@ -44,6 +53,7 @@ Tools FindTools(const Contest& contest) {
   };
   tools.runner = find("timing_runner");
   for (const TaskSpec& task : contest.tasks) tools.graders.push_back(find(task.grader));
+  tools.explainer = FindTool("test_checker", folder);
   return tools;
 }
 
@@ -124,6 +134,12 @@ class ContestRun {
                    pair.tests_from_folder, count, limit},
                   pair.folder,
                   pair.folder / "grader.log"}};
+    if (tools_.explainer && Explainable(task)) {
+      job.steps.push_back(
+          {{tools_.explainer->string(), "--explain", task.name, pair.tests_from_folder, count},
+           pair.folder,
+           pair.folder / kReasonsFileName});
+    }
     return job.steps;
   }
 
@@ -135,7 +151,7 @@ class ContestRun {
     PairResult result;
     if (!job.program) {
       result.has_program = false;
-    } else if (ends.size() < job.steps.size() || !ends.back().Succeeded()) {
+    } else if (ends.size() < kGradingSteps || !ends[kGradingSteps - 1].Succeeded()) {
       const StepEnd& end = ends.back();
       Fail(name, StepFailure(job.steps[ends.size() - 1], end));
       // The machine cannot confine any program: no further pair would run either.
@@ -145,6 +161,10 @@ class ContestRun {
       std::optional<PairResult> collected = CollectPairFiles(pair.folder, task, failure);
       if (!collected) return Fail(name, failure);
       result = *collected;
+    }
+    // The result comes last: a pair with one is whole.
+    if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, task.count))) {
+      return Fail(name, "cannot write " + (pair.folder / kTestsCsvName).string());
     }
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/counted.h"
+#include "contest/run_reason.h"
 #include "run_record/run_record.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
@@ -22,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFieldWidth = 3;  // a score table's field: "  1"
-constexpr const char* kResultHeader = "contest_runner result 1";
+// Version 2 adds each test's memory and reason; a version 1 result reads with neither.
+constexpr const char* kResultHeader = "contest_runner result 2";
+constexpr const char* kFirstResultHeader = "contest_runner result 1";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,6 +75,28 @@ std::optional<run_record::RunRecord> TestRun(const fs::path& folder, const TaskS
           reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes)));
 }
 
+// The check's reason for each test, by number; a line that is no "N: reason" is passed over.
+std::map<int, std::string> AnswerReasons(const fs::path& folder) {
+  std::map<int, std::string> reasons;
+  std::ifstream in(folder / kReasonsFileName);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t colon = line.find(": ");
+    if (colon == 0 || colon == std::string::npos || colon > 2) continue;
+    const std::string number = line.substr(0, colon);
+    if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+    reasons.emplace(std::stoi(number), line.substr(colon + 2));
+  }
+  return reasons;
+}
+
+// One line in the result file: control bytes would break it.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return text;
+}
+
 }  // namespace
 
 int PairResult::First() const {
@@ -101,6 +126,7 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
               cli::Counted(task.count, "point");
     return std::nullopt;
   }
+  const std::map<int, std::string> reasons = AnswerReasons(folder);
   PairResult result;
   for (int n = 0; n < task.count; ++n) {
     TestResult test;
@@ -110,8 +136,13 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
     if (!run) return std::nullopt;
     test.run = run_record::RunWord(*run);
     test.cpu_ms = static_cast<int>(std::min<std::int64_t>(run->cpu_microseconds / 1000, INT_MAX));
+    test.memory_kib = run->memory_kib;
     std::error_code error;
     test.answered = fs::is_regular_file(folder / TestFile(task, n, ".KI"), error);
+    const auto reason = reasons.find(n + 1);
+    test.reason =
+        OneLine(TestReason(*run, task, test.answered,
+                           reason == reasons.end() ? std::nullopt : std::optional(reason->second)));
     result.tests.push_back(test);
   }
   return result;
@@ -122,7 +153,8 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   text << kResultHeader << "\n" << (result.has_program ? "graded" : run_record::kNoProgram) << "\n";
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
-         << (test.answered ? "answer" : "none") << "\n";
+         << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
+         << OneLine(test.reason) << "\n";
   }
   const std::string bytes = text.str();
   const fs::path temporary = folder / (std::string(kResultFileName) + ".new");
@@ -143,10 +175,11 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::istringstream lines(*bytes);
   std::string header;
   std::string kind;
-  if (!std::getline(lines, header) || header != kResultHeader || !std::getline(lines, kind) ||
-      (kind != "graded" && kind != run_record::kNoProgram)) {
+  if (!std::getline(lines, header) || (header != kResultHeader && header != kFirstResultHeader) ||
+      !std::getline(lines, kind) || (kind != "graded" && kind != run_record::kNoProgram)) {
     return std::nullopt;
   }
+  const bool first_version = header == kFirstResultHeader;
   PairResult result;
   result.has_program = kind == "graded";
   for (std::string line; std::getline(lines, line);) {
@@ -154,13 +187,22 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
     TestResult test;
     std::string answer;
     std::string rest;
-    if (!(fields >> test.first >> test.second >> test.run >> test.cpu_ms >> answer) ||
-        (fields >> rest) || test.first < 0 || test.first > 1 || test.second < 0 ||
-        test.second > 1 || !run_record::IsRunWord(test.run) ||
-        (answer != "answer" && answer != "none")) {
+    const bool read = first_version
+                          ? static_cast<bool>(fields >> test.first >> test.second >> test.run >>
+                                              test.cpu_ms >> answer) &&
+                                !(fields >> rest)
+                          : static_cast<bool>(fields >> test.first >> test.second >> test.run >>
+                                              test.cpu_ms >> test.memory_kib >> answer);
+    if (!read || test.first < 0 || test.first > 1 || test.second < 0 || test.second > 1 ||
+        !run_record::IsRunWord(test.run) || (answer != "answer" && answer != "none")) {
       return std::nullopt;
     }
     test.answered = answer == "answer";
+    if (!first_version) {
+      // The reason is the rest of the line, after the one blank that separates it.
+      std::getline(fields, test.reason);
+      if (!test.reason.empty()) test.reason.erase(0, 1);
+    }
     result.tests.push_back(test);
   }
   return result;

@@ -3,6 +3,7 @@
 // then rename), so a pair without a readable one has not finished and runs again.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,7 +20,10 @@ struct TestResult {
   // How the run ended, in one word of the run record (run_record::RunWord).
   std::string run{run_record::StatusWord(run_record::RunStatus::kOk)};
   int cpu_ms = 0;
-  bool answered = false;  // the program left an answer
+  bool answered = false;        // the program left an answer
+  std::int64_t memory_kib = 0;  // the most resident memory the runner saw
+  // Why the test lost points, in plain words; empty when it lost none that anything can tell.
+  std::string reason{};
 
   bool operator==(const TestResult&) const = default;
 };
@@ -36,9 +40,11 @@ struct PairResult {
 
 /// The file in a pair's folder that marks it finished.
 inline constexpr const char* kResultFileName = "result";
+/// What test_checker --explain says of the pair's answers: "N: reason" lines.
+inline constexpr const char* kReasonsFileName = "reasons.txt";
 
-/// Reads what the runner and the grader left in the pair's folder; on a fault (a file missing or
-/// malformed) returns nothing and says why in `failure`.
+/// Reads what the runner, the grader and the explaining check left in the pair's folder; on a fault
+/// (a file missing or malformed) returns nothing and says why in `failure`.
 std::optional<PairResult> CollectPairFiles(const std::filesystem::path& folder,
                                            const TaskSpec& task, std::string& failure);
 

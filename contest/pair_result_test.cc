@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/tests_csv.h"
 #include "testing/scratch_directory.h"
 
 namespace contest {
@@ -24,6 +25,8 @@ TaskSpec Task(int count) {
   TaskSpec task;
   task.name = "RUX";
   task.count = count;
+  task.limit = 10;
+  task.memory_mib = 64;
   return task;
 }
 
@@ -42,15 +45,20 @@ TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports)
                           "status: memory-limit\ncpu-ms: 912\nwall-ms: 950\nmemory-kib: 70\n");
   // A program that could not start, told by its marker alone.
   kit_testing::WriteBytes("RUX6.STP", Record(0, 127));
+  // What the check says of the answers; a line of another kind is passed over.
+  kit_testing::WriteBytes("reasons.txt",
+                          "4: the answer ends before cut 1 of 3 (line 2, column 1)\nnoise\n");
   std::string failure;
   const std::optional<PairResult> result = CollectPairFiles(".", Task(6), failure);
   ASSERT_TRUE(result) << failure;
-  const std::vector<TestResult> expected{{1, 1, "ok", 300, true},
-                                         {0, 0, "time-limit", 1000, false},
-                                         {0, 0, "signal-11", 0, false},
-                                         {1, 0, "exit-3", 0, true},
-                                         {0, 0, "memory-limit", 912, false},
-                                         {0, 0, "cannot-start", 0, false}};
+  const std::vector<TestResult> expected{
+      {1, 1, "ok", 300, true, 0, ""},
+      {0, 0, "time-limit", 1000, false, 0, "time limit: 1.00 s of 1.00 s"},
+      {0, 0, "signal-11", 0, false, 0, "signal 11 (Segmentation fault)"},
+      {1, 0, "exit-3", 0, true, 0,
+       "exit status 3; the answer ends before cut 1 of 3 (line 2, column 1)"},
+      {0, 0, "memory-limit", 912, false, 70, "memory limit: 1 MiB of 64 MiB"},
+      {0, 0, "cannot-start", 0, false, 0, "cannot start"}};
   EXPECT_EQ(result->tests, expected);
   EXPECT_EQ(result->Total(), 3);
   EXPECT_EQ(RunSummary(*result),
@@ -89,7 +97,9 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
 TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   kit_testing::ScratchDirectory scratch;
   EXPECT_FALSE(ReadResultFile("."));
-  const PairResult graded{true, {{1, 1, "ok", 10, true}, {0, 0, "signal-6", 0, false}}};
+  const PairResult graded{true,
+                          {{1, 1, "ok", 10, true, 2048, ""},
+                           {0, 0, "signal-6", 0, false, 0, "signal 6 (Aborted); a reason, too"}}};
   ASSERT_TRUE(WriteResultFile(".", graded));
   EXPECT_EQ(ReadResultFile("."), graded);
   EXPECT_FALSE(fs::exists("result.new"));
@@ -104,6 +114,31 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
     kit_testing::WriteBytes("result", broken);
     EXPECT_FALSE(ReadResultFile(".")) << broken;
   }
+}
+
+TEST(PairResultTest, AResultOfTheFirstVersionReadsWithoutMemoryOrReasons) {
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("result",
+                          "contest_runner result 1\ngraded\n1 1 ok 10 answer\n0 0 exit-2 5 none\n");
+  const PairResult expected{true, {{1, 1, "ok", 10, true}, {0, 0, "exit-2", 5, false}}};
+  EXPECT_EQ(ReadResultFile("."), expected);
+}
+
+TEST(TestsCsvTest, OneRowPerTestWithItsReasonQuotedWhereItMustBe) {
+  const PairResult graded{
+      true,
+      {{1, 1, "ok", 10, true, 2048, ""},
+       {1, 0, "ok", 20, true, 1024, "cut at 5 is not a position (line 2, column 3)"},
+       {0, 0, "time-limit", 1010, false, 512, "time limit: 1.01 s of 1.00 s"}}};
+  EXPECT_EQ(TestsCsv(graded, 3),
+            "test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason\r\n"
+            "1,2,1,1,ok,10,2048,\r\n"
+            "2,1,1,0,ok,20,1024,\"cut at 5 is not a position (line 2, column 3)\"\r\n"
+            "3,0,0,0,time-limit,1010,512,time limit: 1.01 s of 1.00 s\r\n");
+  EXPECT_EQ(TestsCsv(PairResult{false, {}}, 2),
+            "test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason\r\n"
+            "1,0,0,0,no-program,0,0,no program\r\n"
+            "2,0,0,0,no-program,0,0,no program\r\n");
 }
 
 }  // namespace

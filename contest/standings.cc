@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "contest/csv_field.h"
+
 namespace contest {
 namespace {
 
@@ -12,16 +14,6 @@ std::string TaskCell(const std::optional<PairResult>& result) {
   if (!result->has_program) return "no program";
   return std::to_string(result->Total()) + " (" + std::to_string(result->First()) + "+" +
          std::to_string(result->Second()) + ")";
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 }  // namespace

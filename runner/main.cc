@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     case runner::CommandLine::kRun:
       break;
   }
+  for (const std::string& warning : runner::MisplacedOptionWarnings(options)) {
+    std::fprintf(stderr, "timing_runner: warning: %s\n", warning.c_str());
+  }
   const std::string refused = runner::TestDirectoryProblem(options.test_directory);
   if (!refused.empty()) {
     std::fprintf(stderr, "timing_runner: %s\n", refused.c_str());

@@ -58,12 +58,31 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options) {
 
 std::optional<std::int32_t> KitNumber(const std::string& text) { return textio::SpellNumber(text); }
 
-bool TakePositionals(const std::vector<std::string>& rest, RunnerOptions& options,
-                     std::string& text) {
+// Whether `word` is one of the runner's own options, alone or with "=VALUE".
+bool IsOwnOption(const CLI::App& app, const std::string& word) {
+  if (!word.starts_with("--")) return false;
+  const std::string name = word.substr(0, word.find('='));
+  return name == "--help" || app.get_option_no_throw(name) != nullptr;
+}
+
+constexpr const char* kPositionNames[] = {"TASK", "TESTDIR", "COUNT", "LIMIT", "PROGRAM"};
+static_assert(std::size(kPositionNames) == kFirstProgramArgument, "a name for every position");
+
+bool TakePositionals(const CLI::App& app, const std::vector<std::string>& rest,
+                     RunnerOptions& options, std::string& text) {
   // Options end at TASK, so whatever looks like one there is an option this runner lacks.
   if (!rest.empty() && rest[kTask].size() > 1 && rest[kTask][0] == '-') {
     text = "unknown option " + rest[kTask];
     return false;
+  }
+  // One of the runner's options after TASK stands where an argument belongs: say so, rather
+  // than that it is no number or no program.
+  for (std::size_t at = kTestDirectory; at < rest.size() && at <= kProgram; ++at) {
+    if (IsOwnOption(app, rest[at])) {
+      text = "the option " + rest[at] + " stands where " + kPositionNames[at] +
+             " belongs: the runner's options go before TASK";
+      return false;
+    }
   }
   if (rest.size() <= kProgram) {
     text = "missing " + std::string(rest.size() <= kTask            ? "TASK"
@@ -120,8 +139,24 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions
     case cli::Parsed::kRun:
       break;
   }
-  return TakePositionals(app.remaining(), options, text) ? CommandLine::kRun
-                                                         : CommandLine::kMistaken;
+  return TakePositionals(app, app.remaining(), options, text) ? CommandLine::kRun
+                                                              : CommandLine::kMistaken;
+}
+
+std::vector<std::string> MisplacedOptionWarnings(const RunnerOptions& options) {
+  CLI::App app;
+  cli::SetUpApp(app, kRunnerName);
+  RunnerOptions described;
+  DescribeOptions(app, described);
+  std::vector<std::string> warnings;
+  for (std::size_t at = 1; at < options.command.size(); ++at) {
+    const std::string& word = options.command[at];
+    if (IsOwnOption(app, word)) {
+      warnings.push_back(word + " after PROGRAM goes to the program as its argument: the " +
+                         "runner's options go before TASK");
+    }
+  }
+  return warnings;
 }
 
 }  // namespace runner

@@ -49,4 +49,8 @@ enum class CommandLine { kRun, kShown, kMistaken };
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text);
 
+/// The runner's own options among the program's arguments (after PROGRAM), which go to the
+/// program as they are, though they were seldom meant for it: one warning's text for each.
+std::vector<std::string> MisplacedOptionWarnings(const RunnerOptions& options);
+
 }  // namespace runner

@@ -64,6 +64,12 @@ TEST(RunnerOptions, MistakesAreToldInOneLine) {
       {{"KELPA", "t", "1", "10"}, "missing PROGRAM"},
       {{}, "missing TASK"},
       {{"KELPA", "t", "1", "10", ""}, "PROGRAM"},
+      // One of the runner's own options after TASK is named as such, with where it goes.
+      {{"KELPA", "t", "6", "--memory=64", "./p"},
+       "the option --memory=64 stands where LIMIT belongs: the runner's options go before TASK"},
+      {{"KELPA", "--unconfined", "6", "10", "./p"}, "the option --unconfined stands where TESTDIR"},
+      {{"KELPA", "t", "--box", "3", "10", "./p"}, "the option --box stands where COUNT"},
+      {{"KELPA", "t", "6", "10", "--wall=5", "./p"}, "the option --wall=5 stands where PROGRAM"},
   };
   for (const Case& c : cases) {
     RunnerOptions options;
@@ -71,6 +77,37 @@ TEST(RunnerOptions, MistakesAreToldInOneLine) {
     EXPECT_EQ(Read(c.words, options, text), CommandLine::kMistaken) << c.names;
     EXPECT_NE(text.find(c.names), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
+}
+
+TEST(RunnerOptions, TheRunnersOwnOptionsAfterProgramAreWarnedOfAndPassed) {
+  struct Case {
+    std::vector<std::string> arguments;  // after PROGRAM
+    std::vector<std::string> warned;     // the arguments warned of, in order
+  };
+  const Case cases[] = {
+      {{"--memory=64"}, {"--memory=64"}},
+      {{"--unconfined", "x", "--box", "3"}, {"--unconfined", "--box"}},
+      {{"--help", "--version"}, {"--help", "--version"}},
+      // The program's own options, and words that only begin like the runner's, pass quietly.
+      {{"--memoryless", "-m", "--verbose", "memory=64", "--", "-"}, {}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"KELPA", "t", "1", "10", "./p"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    RunnerOptions options;
+    std::string text;
+    ASSERT_EQ(Read(words, options, text), CommandLine::kRun) << text;
+    EXPECT_EQ(std::vector<std::string>(options.command.begin() + 1, options.command.end()),
+              c.arguments);
+    const std::vector<std::string> warnings = MisplacedOptionWarnings(options);
+    ASSERT_EQ(warnings.size(), c.warned.size()) << words.back();
+    for (std::size_t w = 0; w < warnings.size(); ++w) {
+      EXPECT_EQ(warnings[w], c.warned[w] +
+                                 " after PROGRAM goes to the program as its argument: the "
+                                 "runner's options go before TASK");
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
+#include "test_checker/answer_reasons.h"
 #include "test_checker/test_set.h"
 #include "test_files/test_files.h"
 #include "textio/host.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
                "write each missing expected answer from the reference solution first");
   app.add_flag("--warnings-are-errors", options.warnings_are_errors,
                "count every warning as an error");
+  app.add_flag("--explain", options.explain,
+               "grade the contestant's answers in the current directory as the grader does, and "
+               "say for each test why it lost points");
   if (const auto status = cli::ParseCommandLine(app, argc, argv)) return *status;
   // A folder named on the command line that is not there is no finding of the test set.
   if (!textio::CurrentHost().IsDirectory(options.test_directory)) {
@@ -39,5 +43,6 @@ int main(int argc, char** argv) {
     return exit_status::kNoInput;
   }
   options.task = task == "KELPA" ? test_checker::Task::kKelpa : test_checker::Task::kRux;
+  if (options.explain) return test_checker::ExplainAnswers(options, std::cout);
   return test_checker::CheckTestSet(options, std::cout);
 }

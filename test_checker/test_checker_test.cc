@@ -311,3 +311,47 @@ TEST(TestCheckerTest, FollowsTheCommandLineConventions) {
 }
 
 }  // namespace
+
+TEST(TestCheckerTest, ExplainsTheRecordedAnswersTestByTestAndChangesNoFile) {
+  // The example's recorded runs: every outcome of a test, each with its reason.
+  struct Set {
+    const char* task;
+    const char* folder;
+    const char* reasons;
+  };
+  const Set sets[] = {
+      {"KELPA", EXAMPLES_DIR "/kelpa",
+       "3: no edge between 5 and 7 (line 2, column 7)\n"
+       "4: the path ends at 2, not at T = 6\n"
+       "5: value 3, expected 1 (line 1, column 1)\n"
+       "6: no answer file\n"
+       "8: 2 group changes, the value says 1\n"},
+      {"RUX", EXAMPLES_DIR "/rux",
+       "2: the cuts cost 225, the value says 200\n"
+       "4: cut 3 at 2 cuts a position already cut (line 2, column 5)\n"
+       "5: the answer ends before cut 3 of 3 (line 3, column 1)\n"
+       "6: value 6, expected 5 (line 1, column 1)\n"
+       "8: no answer file\n"
+       "9: no answer file\n"},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.task);
+    const kit_testing::ScratchDirectory scratch;
+    const std::filesystem::path folder = set.folder;
+    std::filesystem::copy(folder / "run", ".");
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      files[entry.path().filename().string()] = kit_testing::ReadBytes(entry.path());
+    }
+    const Outcome outcome = kit_testing::RunForConsole(
+        {TEST_CHECKER_PATH, "--explain", set.task, (folder / "tests").string(), "10"});
+    EXPECT_EQ(outcome.console, set.reasons);
+    EXPECT_EQ(outcome.status, 0);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      after[entry.path().filename().string()] = kit_testing::ReadBytes(entry.path());
+    }
+    after.erase("console.out");
+    EXPECT_EQ(after, files) << "the answers' folder changed";
+  }
+}

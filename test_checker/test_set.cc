@@ -21,6 +21,7 @@
 #include "solver/cut_solver.h"
 #include "test_checker/findings.h"
 #include "test_checker/layouts.h"
+#include "test_checker/observed_stop.h"
 #include "test_checker/text_scan.h"
 #include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
@@ -31,25 +32,6 @@
 
 namespace test_checker {
 namespace {
-
-// The code of the fatal stop that `step` makes, observed without ending the run.
-template <typename Step>
-std::optional<textio::IoCode> StopOf(Step&& step) {
-  const textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stopped) {
-    static_cast<void>(textio::TakeIoError());  // nothing of the stop may reach the next step
-    return stopped.code;
-  }
-  return std::nullopt;
-}
-
-std::string ErrorText(textio::IoCode code) {
-  char text[32];
-  std::snprintf(text, sizeof text, "run-time error %03u", static_cast<unsigned>(code));
-  return text;
-}
 
 // A reader's stop, at the place and with the reason the scan found when it agrees on the code.
 void ReportStop(FileFindings& findings, const std::string& program, textio::IoCode code,

@@ -17,6 +17,8 @@ struct CheckOptions {
   /// Writes every missing expected answer from the reference solution before it is checked.
   bool write_answers = false;
   bool warnings_are_errors = false;
+  /// Explains the contestant's answers in the current directory instead of checking the set.
+  bool explain = false;
 };
 
 inline constexpr int kClean = 0;

@@ -1,0 +1,33 @@
+#include "contest/tests_csv.h"
+
+#include "contest/csv_field.h"
+#include "run_record/run_record.h"
+
+namespace contest {
+
+std::string TestStatus(const PairResult& result, const TestResult& test) {
+  if (!result.has_program) return std::string(run_record::kNoProgram);
+  return test.run;
+}
+
+std::string TestsCsv(const PairResult& result, int count) {
+  std::string text(kTestsCsvHeader);
+  text.append("\r\n");
+  for (int n = 0; n < count; ++n) {
+    const auto index = static_cast<std::size_t>(n);
+    const TestResult test = index < result.tests.size() ? result.tests[index] : TestResult{};
+    const std::string reason = result.has_program ? test.reason : "no program";
+    // Appended field by field: GCC's -Wrestrict misreads chains of "," + text at -O3.
+    text.append(std::to_string(n + 1)).append(",");
+    text.append(std::to_string(test.first + test.second)).append(",");
+    text.append(std::to_string(test.first)).append(",");
+    text.append(std::to_string(test.second)).append(",");
+    text.append(CsvField(TestStatus(result, test))).append(",");
+    text.append(std::to_string(test.cpu_ms)).append(",");
+    text.append(std::to_string(test.memory_kib)).append(",");
+    text.append(CsvField(reason)).append("\r\n");
+  }
+  return text;
+}
+
+}  // namespace contest

@@ -1,0 +1,24 @@
+// A pair's results for programs to read: results/<contestant>/<task>/tests.csv, one RFC 4180 row
+// per test (CR LF lines) under the header
+// test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "contest/pair_result.h"
+
+namespace contest {
+
+inline constexpr const char* kTestsCsvName = "tests.csv";
+inline constexpr std::string_view kTestsCsvHeader =
+    "test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason";
+
+/// The status of a test in the results: the run's word, or the pair's own ("no-program") when
+/// the pair has no run.
+std::string TestStatus(const PairResult& result, const TestResult& test);
+
+/// The whole file; a pair without a program has a row per test of `count`, with no points.
+std::string TestsCsv(const PairResult& result, int count);
+
+}  // namespace contest
