@@ -37,22 +37,12 @@ constexpr const char* kContestFile =
     "count = 1\n"
     "limit = 10\n";
 
-// The same contest, its results folder named where a file is.
-constexpr const char* kTakenResults =
-    "results = \"taken\"\n"
-    "[[task]]\n"
-    "name = \"KELPA\"\n"
-    "grader = \"route_grader\"\n"
-    "tests = \"tests\"\n"
-    "count = 1\n"
-    "limit = 10\n";
-
 TEST(ExitStatus, EachMistakeHasItsStatusInEveryProgram) {
   struct Case {
     const char* what;
     std::vector<std::string> argv;
     int status;
-    const char* contest_file = nullptr;  // laid out first, when there is one
+    std::string contest_file = "";  // laid out first, when there is one
     // The run-time error report of a jury's file on standard output, in place of a line on
     // standard error.
     bool runtime_error = false;
@@ -76,7 +66,7 @@ TEST(ExitStatus, EachMistakeHasItsStatusInEveryProgram) {
        {Program("timing_runner"), "--unconfined", "KELPA", "no_such_folder", "1", "10",
         "/bin/true"},
        3,
-       nullptr,
+       "",
        true},
       // A copy of contest_runner alone in a folder, and a PATH that leads nowhere.
       {"no timing_runner beside contest_runner nor in PATH",
@@ -86,13 +76,14 @@ TEST(ExitStatus, EachMistakeHasItsStatusInEveryProgram) {
       {"results folder that cannot be made",
        {Program("contest_runner"), "contest.toml"},
        73,
-       kTakenResults,
+       // The results folder named where a file is.
+       std::string("results = \"taken\"\n") + kContestFile,
        false,
        "taken"},
   };
   for (const Case& c : cases) {
     const kit_testing::ScratchDirectory scratch;
-    if (c.contest_file != nullptr) LayContest(c.contest_file);
+    if (!c.contest_file.empty()) LayContest(c.contest_file);
     if (c.planted_file != nullptr) kit_testing::WriteBytes(c.planted_file, "");
     fs::create_directories("bin");
     fs::copy_file(Program("contest_runner"), "bin/contest_runner");
