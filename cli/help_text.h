@@ -1,7 +1,8 @@
 // The one help text of the kit's own programs: the usage line first, one line of what the
 // program does, its arguments (and the files it reads and writes by fixed names), its options
-// with their defaults in words, one example, the exit statuses and where the manual page is. The options and the positional arguments are taken
-// from the parser itself, so that the help names exactly what the program takes.
+// with their defaults in words, one example, the exit statuses and where the manual page is. The
+// options and the positional arguments are taken from the parser itself, so that the help names
+// exactly what the program takes.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -17,9 +18,9 @@ struct HelpText {
   std::string summary;  // one line: what the program does
   /// Arguments that the parser does not know as positionals (a runner's TASK ... PROGRAM), each
   /// a name and what it means; the parser's own positionals come first.
-  std::vector<std::pair<std::string, std::string>> arguments;
+  std::vector<std::pair<std::string, std::string>> arguments = {};
   /// The files the program reads and writes by fixed names, each a name and what it is.
-  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::pair<std::string, std::string>> files = {};
   std::string example;  // one command line, or a few lines that belong together
   /// Each a status ("64", or "2, 3, ..." for the run-time error codes) and what it means.
   std::vector<std::pair<std::string, std::string>> exit_statuses;

@@ -132,6 +132,8 @@ TEST(ExitStatus, ABusyBoxIs75AndTouchesNoFile) {
 TEST(ExitStatus, CtrlCStopsAContestWith130) {
   const kit_testing::ScratchDirectory scratch;
   LayContest(kContestFile);
+  kit_testing::WriteBytes("tests/KELPA1.BE", "5 2\r\n");
+  kit_testing::WriteBytes("tests/KELPA1.KI", "4\r\n");
   kit_testing::WriteBytes("contestants/anna/kelpa", "");
   fs::permissions("contestants/anna/kelpa", fs::perms::owner_all);
   fs::create_directories("bin");
@@ -142,7 +144,8 @@ TEST(ExitStatus, CtrlCStopsAContestWith130) {
       "#!/bin/sh\ntouch '" + (fs::current_path() / "started").string() + "'\nexec sleep 30\n");
   fs::permissions("bin/timing_runner", fs::perms::owner_all);
   process::StartRequest request;
-  request.command = {(fs::current_path() / "bin" / "contest_runner").string(), "contest.toml"};
+  request.command = {(fs::current_path() / "bin" / "contest_runner").string(), "contest.toml",
+                     "--no-check-tests"};
   request.output = process::OpenOutputFile("out");
   request.error = process::OpenOutputFile("err");
   const process::Started contest = process::Start(request);
