@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "cli/counted.h"
 #include "contest/handed_in.h"
 #include "process/box_view.h"
 #include "test_files/test_files.h"
@@ -144,12 +145,18 @@ bool CheckTestSets(const Contest& contest, const fs::path& test_checker, Process
     }
     fs::remove(log);
     if (id == 0) {
+      report.mistakes.push_back(TaskPrefix(contest, task) + "test_checker could not be started: " +
+                                failure);
+    } else if (!end.Succeeded() && errors.empty()) {
       report.mistakes.push_back(TaskPrefix(contest, task) +
-                                "test_checker could not be started: " + failure);
+                                "test_checker could not check the test set: exit status " +
+                                std::to_string(end.exit_status) + ", signal " +
+                                std::to_string(end.signal));
     } else if (!end.Succeeded()) {
-      report.mistakes.push_back(TaskPrefix(contest, task) + "test_checker finds " +
-                                std::to_string(errors.size()) +
-                                " errors in the test set (--no-check-tests skips this check):");
+      report.mistakes.push_back(
+          TaskPrefix(contest, task) + "test_checker finds " +
+          cli::Counted(static_cast<std::int64_t>(errors.size()), "error") +
+          " in the test set (--no-check-tests skips this check):");
       for (const std::string& line : errors) report.mistakes.push_back("  " + line);
     }
   }

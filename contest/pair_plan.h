@@ -21,9 +21,8 @@ enum class PairAction { kKeep, kRun, kRegrade };
 struct PairPlan {
   const Pair* pair = nullptr;
   ProgramSearch program;
-  /// For a source: the fingerprint of its compile (its bytes, the language, the compiler), which
-  /// stands for the program's bytes.
-  std::string compiled_from;
+  /// For a source: its language, whose commands the run is made from beside the source's bytes.
+  const Language* language = nullptr;
   Fingerprint run_from;
   Fingerprint grade_from;
   PairAction action = PairAction::kRun;
