@@ -11,9 +11,11 @@
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
+#include "contest/pair_page.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/standings.h"
+#include "contest/standings_writer.h"
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
@@ -89,8 +91,14 @@ struct Job {
 
 class ContestRun {
  public:
-  ContestRun(const Contest& contest, const Tools& tools, ProcessHost& host, Progress& progress)
-      : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
+  ContestRun(const Contest& contest, const Tools& tools, ProcessHost& host, Progress& progress,
+             StandingsWriter& standings, const std::vector<Pair>& pairs)
+      : contest_(contest),
+        tools_(tools),
+        host_(host),
+        progress_(progress),
+        standings_(standings),
+        pairs_(pairs) {}
 
   PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
     for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
@@ -147,28 +155,37 @@ class ContestRun {
     const Pair& pair = *job.pair;
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     const std::string name = pair.contestant + " " + task.name;
-    if (!job.failure.empty()) return Fail(name, job.failure);
+    const auto index = static_cast<std::size_t>(&pair - pairs_.data());
+    if (!job.failure.empty()) return Fail(index, name, job.failure);
     PairResult result;
     if (!job.program) {
       result.has_program = false;
     } else if (ends.size() < kGradingSteps || !ends[kGradingSteps - 1].Succeeded()) {
       const StepEnd& end = ends.back();
-      Fail(name, StepFailure(job.steps[ends.size() - 1], end));
+      Fail(index, name, StepFailure(job.steps[ends.size() - 1], end));
       // The machine cannot confine any program: no further pair would run either.
       return !(ends.size() == 1 && end.started && end.exit_status == run_record::kRunnerNoBox);
     } else {
       std::string failure;
       std::optional<PairResult> collected = CollectPairFiles(pair.folder, task, failure);
-      if (!collected) return Fail(name, failure);
+      if (!collected) return Fail(index, name, failure);
       result = *collected;
     }
     // The result comes last: a pair with one is whole.
+    const std::vector<int>& most = standings_.MostPointsOf(pair.task);
+    // The page links to tests.csv, so that comes first.
     if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, task.count))) {
-      return Fail(name, "cannot write " + (pair.folder / kTestsCsvName).string());
+      return Fail(index, name, "cannot write " + (pair.folder / kTestsCsvName).string());
+    }
+    if (!WriteWhole(pair.folder / kPairPageName, PairPageHtml(contest_, pair, result, most))) {
+      return Fail(index, name, "cannot write " + (pair.folder / kPairPageName).string());
     }
     if (!WriteResultFile(pair.folder, result)) {
-      return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
+      return Fail(index, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
+    standings_.PairEnded(index, result);
+    // A page that cannot be written now is written again when the next pair ends.
+    static_cast<void>(standings_.Write(true));
     const std::string points =
         result.has_program ? cli::Counted(result.Total(), "point") + ", " : "";
     progress_.PairFinished(name + ": " + points + RunSummary(result),
@@ -176,9 +193,11 @@ class ContestRun {
     return true;
   }
 
-  bool Fail(const std::string& name, const std::string& reason) {
+  bool Fail(std::size_t index, const std::string& name, const std::string& reason) {
     failures_.push_back(name + ": " + reason);
     progress_.PairFailed(failures_.back());
+    standings_.PairFailed(index, reason);
+    static_cast<void>(standings_.Write(true));
     return true;
   }
 
@@ -186,6 +205,8 @@ class ContestRun {
   const Tools& tools_;
   ProcessHost& host_;
   Progress& progress_;
+  StandingsWriter& standings_;
+  const std::vector<Pair>& pairs_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
 };
@@ -265,6 +286,8 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
 
   bool failed = false;
   bool refused = false;
+  StandingsWriter standings(contest, contestants, pairs, options.shard.count == 1);
+  std::vector<std::string> notes;
   if (!options.standings_only) {
     const Tools tools = FindTools(contest);
     std::error_code error;
@@ -281,9 +304,11 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
       }
       if (!ReadResultFile(pair->folder)) todo.push_back(pair);
     }
+    standings.ReadResults();
     Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
-    ContestRun run(contest, tools, host, progress);
+    ContestRun run(contest, tools, host, progress, standings, pairs);
     const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
+    static_cast<void>(standings.Write(true));
     const PoolEnd end = run.Run(todo, slots);
     progress.Close();
     if (end == PoolEnd::kStopped) {
@@ -291,6 +316,10 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
                    "contest_runner: stopped; %zu of %zu pairs finished. The same command goes on "
                    "from there.\n",
                    progress.done(), chosen.size());
+      // The last page of a stopped run says so, and no longer reloads.
+      const std::vector<std::string> stopped{"stopped: " + std::to_string(progress.done()) +
+                                             " of " + std::to_string(chosen.size()) + " pairs"};
+      static_cast<void>(standings.Write(false, stopped));
       return kStoppedStatus;
     }
     if (!run.failures().empty()) {
@@ -303,30 +332,24 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
       std::fprintf(err,
                    "contest_runner: timing_runner cannot make a box on this machine; "
                    "the pairs after it were not started\n");
+      notes.push_back("timing_runner cannot make a box on this machine");
     }
     refused = end == PoolEnd::kRefused;
     failed = !run.failures().empty();
+  } else {
+    standings.ReadResults();
   }
 
-  std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
-  std::size_t missing = 0;
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    results[p / contest.tasks.size()].push_back(ReadResultFile(pairs[p].folder));
-    if (!results[p / contest.tasks.size()].back()) ++missing;
-  }
-  const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
+  const std::vector<StandingsRow> rows = standings.Rows();
   std::fputs(StandingsTable(contest, rows).c_str(), out);
   std::fflush(out);
   std::error_code error;
   fs::create_directories(contest.results, error);
-  const fs::path csv = contest.results / "standings.csv";
-  const fs::path html = contest.results / "standings.html";
-  if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
-      !WriteWhole(html, StandingsHtml(contest, rows))) {
+  if (!standings.Write(false, notes)) {
     throw ContestError(contest.results.string() + ": cannot write the standings",
                        exit_status::kCannotWrite);
   }
-  if (missing > 0) {
+  if (const std::size_t missing = standings.Missing(); missing > 0) {
     std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
                  pairs.size());
   }

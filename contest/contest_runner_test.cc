@@ -197,15 +197,27 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   EXPECT_EQ(Count(dom, "<td class=\"total\">"), 6);
   std::size_t at = 0;
   for (const char* name : {"anna", "csaba", "emil", "bela", "dora", "feri"}) {
-    at = dom.find("<td class=\"name\">" + std::string(name) + "</td>", at);
+    at = dom.find("<td class=\"name\" title=\"" + std::string(name) + "\">" + name + "</td>", at);
     ASSERT_NE(at, std::string::npos) << name << " out of rank order";
   }
-  // A cell per test, coloured by its outcome, telling it on hover; a link to every pair's folder.
-  EXPECT_EQ(Count(dom, "<span class=\"test "), 110 + 7);  // 11 pairs of 10 tests, the legend
+  // A chip per test under its number, coloured by its outcome, telling it and its reason on
+  // hover; a legend entry per outcome; a link from every score to the pair's page.
+  EXPECT_EQ(Count(dom, "<span class=\"test "), 110 + 12);  // 11 pairs of 10 tests, the legend
+  EXPECT_EQ(Count(dom, "<b>10</b>"), 11);
   EXPECT_EQ(Count(dom, "<span class=\"test crash\" title=\"test "), 10);
-  EXPECT_EQ(Count(dom, "<span class=\"test time-limit\" title=\"test 2: time limit, CPU "), 2);
-  EXPECT_NE(dom.find("<a href=\"feri/KELPA/\">0</a>"), std::string::npos);
+  EXPECT_EQ(Count(dom,
+                  "<span class=\"test time-limit\" title=\"test 2: time limit - time "
+                  "limit: "),
+            2);
+  // KELPA test 2 has no path: a right -1 is full marks, and the task's most is 19, not 20.
+  EXPECT_EQ(Count(dom, "<span class=\"test both\" title=\"test 2: full marks: no witness"), 3);
+  EXPECT_NE(dom.find("<th>KELPA<span class=\"most\">of 19</span></th>"), std::string::npos);
+  EXPECT_NE(dom.find("<th>Total<span class=\"most\">of 39</span></th>"), std::string::npos);
+  EXPECT_NE(dom.find("<a href=\"feri/KELPA/index.html\">0</a>"), std::string::npos);
   EXPECT_NE(dom.find("<td class=\"task missing\">no program</td>"), std::string::npos);
+  // The final page of a whole run does not reload, and no banner says anything is missing.
+  EXPECT_EQ(dom.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_EQ(dom.find("class=\"banner\""), std::string::npos);
   EXPECT_EQ(dom.find("<script"), std::string::npos);
 }
 

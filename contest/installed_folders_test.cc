@@ -65,9 +65,9 @@ TEST(InstalledFoldersTest, AResultsFolderLiesWithinTheDocumentsOnlyInsideThem) {
       {kit.documents, true},
       {kit.documents / "examples" / "results", true},  // not made yet
       {kit.documents / "examples" / "results" / "deeper", true},
-      {"mine/linked/results", true},                    // through a link
+      {"mine/linked/results", true},  // through a link
       {kit.documents / ".." / "other" / "results", false},
-      {fs::path(sibling) / "results", false},           // a name that only begins alike
+      {fs::path(sibling) / "results", false},  // a name that only begins alike
       {"mine/results", false},
       {kit.prefix, false},
   };
