@@ -20,6 +20,7 @@
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "run_record/run_record.h"
+#include "test_files/test_files.h"
 
 namespace contest {
 namespace {
@@ -87,6 +88,7 @@ struct Job {
   std::optional<fs::path> program;
   std::vector<StepCommand> steps;
   std::string failure;  // found before any step ran
+  bool running = false;
 };
 
 class ContestRun {
@@ -101,13 +103,16 @@ class ContestRun {
         pairs_(pairs) {}
 
   PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
-    for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
+    for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, "", false});
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
-    callbacks.tick = [this] { progress_.Tick(host_.Now()); };
+    callbacks.tick = [this] {
+      ShowRunning();
+      progress_.Tick(host_.Now());
+    };
     progress_.Tick(host_.Now());
     return RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
   }
@@ -115,12 +120,34 @@ class ContestRun {
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
+  // The running pairs and their tests done so far: a test is done once its stopwatch record is
+  // there.
+  void ShowRunning() {
+    std::vector<std::string> names;
+    int tests = 0;
+    for (const Job& job : jobs_) {
+      if (!job.running) continue;
+      const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(job.pair->task)];
+      int done = 0;
+      std::error_code error;
+      for (int test = 1; test <= task.count; ++test) {
+        const std::string record = test_files::TestFileName("", task.name, test, ".STP");
+        done += fs::exists(job.pair->folder / record, error) ? 1 : 0;
+      }
+      tests += done;
+      names.push_back(job.pair->contestant + " " + task.name + " " + std::to_string(done) + "/" +
+                      std::to_string(task.count));
+    }
+    progress_.Running(std::move(names), tests);
+  }
+
   // A pair that was stopped halfway starts afresh: nothing of that run may count. The runner is
   // given no box number: it claims the lowest one that no runner on the machine holds as it
   // starts, so that the pairs of two contests on one machine never meet. A number chosen here
   // and handed over would leave a moment in which another run's runner could claim it.
   std::vector<StepCommand> Prepare(Job& job) {
     const Pair& pair = *job.pair;
+    job.running = true;
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     std::error_code error;
     fs::remove_all(pair.folder, error);
@@ -156,6 +183,7 @@ class ContestRun {
     const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
     const std::string name = pair.contestant + " " + task.name;
     const auto index = static_cast<std::size_t>(&pair - pairs_.data());
+    job.running = false;
     if (!job.failure.empty()) return Fail(index, name, job.failure);
     PairResult result;
     if (!job.program) {

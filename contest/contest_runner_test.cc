@@ -2,7 +2,9 @@
 // programs, and a missing one) run by the real timing_runner and graders in a scratch folder,
 // with the standings compared byte for byte; a run killed halfway, a run stopped by Ctrl-C,
 // shards, and a broken contest file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -262,13 +265,73 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
             std::string::npos);
   EXPECT_FALSE(fs::exists(Results() / "dora" / "KELPA" / "result"));
   EXPECT_FALSE(fs::exists(Results() / "emil" / "KELPA" / "result"));
+  // The last page says the run was stopped, and reloads no more.
+  const std::string page = kit_testing::ReadBytes(Results() / "standings.html");
+  EXPECT_TRUE(
+      std::regex_search(page, std::regex("<p class=\"banner\">stopped: [0-3] of 4 pairs</p>")))
+      << page;
+  EXPECT_EQ(page.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": false"),
+            std::string::npos);
+}
+
+TEST_F(ContestRunnerTest, ThePageDuringARunReloadsAndHoldsThePairsFinishedSoFar) {
+  const pid_t driver = Start({"--jobs", "1"});
+  WaitForFinished(2);
+  // dora's and emil's programs loop for a second each: the run is far from its end.
+  const std::string during = kit_testing::ReadBytes(Results() / "standings.html");
+  const std::string json_during = kit_testing::ReadBytes(Results() / "standings.json");
+  ASSERT_EQ(Wait(driver), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_NE(during.find("<meta http-equiv=\"refresh\""), std::string::npos) << during;
+  EXPECT_GE(Count(during, "/index.html\">"), 1) << "no finished pair on the page";
+  EXPECT_GE(Count(during, "not graded"), 1) << "every pair finished already";
+  EXPECT_NE(json_during.find("\"complete\": false"), std::string::npos);
+  const std::string after = kit_testing::ReadBytes(Results() / "standings.html");
+  EXPECT_EQ(after.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_EQ(Count(after, "/index.html\">"), kPairsRun);
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
+            std::string::npos);
+}
+
+TEST_F(ContestRunnerTest, OnATerminalTheLineNamesThePairsRunning) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const int line = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(line, 0);
+  process::StartRequest request;
+  request.command = {(root_ / "bin" / "contest_runner").string(),
+                     (root_ / "contest" / "contest.toml").string(),
+                     "--only",
+                     "dora",
+                     "--jobs",
+                     "1"};
+  request.output = process::OpenOutputFile((root_ / "out").string());
+  request.error = line;
+  const process::Started started = process::Start(request);
+  process::CloseHandle(request.output);
+  ::close(line);
+  // Read the terminal until the run ends and the last writer closes it.
+  std::string shown;
+  char block[4096];
+  for (ssize_t got; (got = ::read(terminal, block, sizeof block)) > 0;) shown.append(block, got);
+  ::close(terminal);
+  EXPECT_EQ(Wait(started.pid), 0);
+  // dora's KELPA program loops on test 2 for a second: the line names the pair meanwhile.
+  EXPECT_TRUE(std::regex_search(shown, std::regex("; running dora KELPA [0-9]+/10"))) << shown;
 }
 
 TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
   ASSERT_EQ(Run({"--shard", "0/2"}), 0) << kit_testing::ReadBytes(root_ / "err");
   const std::size_t first_shard = Lines(root_ / "runs.log").size();
   ASSERT_EQ(Run({"--shard", "1/2"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  // A shard sees part of the contest: its standings are never final.
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": false"),
+            std::string::npos);
   ASSERT_EQ(Run({"--standings-only"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
+            std::string::npos);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
   const std::vector<std::string> runs = Lines(root_ / "runs.log");
