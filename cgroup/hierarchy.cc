@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "process/control_files.h"
+#include "process/this_process.h"
 
 namespace cgroup {
 namespace {

@@ -7,92 +7,14 @@
 #include <map>
 #include <set>
 
+#include "testing/fake_process_host.h"
+
 namespace contest {
 namespace {
 
 using std::chrono::milliseconds;
 
-class FakeHost : public ProcessHost {
- public:
-  struct Step {
-    std::vector<std::string> argv;
-    milliseconds start{};
-    milliseconds end{};
-    bool asked = false;
-    bool done = false;
-  };
-
-  long Start(const StepCommand& step, std::string& failure) override {
-    if (step.argv[0] == "missing") {
-      failure = "missing: No such file or directory";
-      return 0;
-    }
-    const milliseconds end = now_ + milliseconds(std::stoi(step.argv[1]));
-    steps_[++last_id_] = {step.argv, now_, end, false, false};
-    return last_id_;
-  }
-
-  WaitEvent Wait(milliseconds timeout) override {
-    long next = 0;
-    for (const auto& [id, step] : steps_) {
-      if (!step.done && (next == 0 || step.end < steps_[next].end)) next = id;
-    }
-    const milliseconds until = now_ + timeout;
-    if (stop_at_ && *stop_at_ <= until && (next == 0 || *stop_at_ < steps_[next].end)) {
-      now_ = *stop_at_;
-      stop_at_.reset();
-      return {WaitResult::kStopAsked, 0, {}};
-    }
-    if (next == 0 || steps_[next].end > until) {
-      now_ = until;
-      return {};
-    }
-    Step& step = steps_[next];
-    now_ = step.end;
-    step.done = true;
-    StepEnd end;
-    end.started = true;
-    end.exit_status = std::stoi(step.argv[2]);
-    if (step.asked) {
-      end.exit_status = -1;
-      end.signal = 15;
-    }
-    return {WaitResult::kStepEnded, next, end};
-  }
-
-  void AskToEnd(long id) override {
-    steps_[id].asked = true;
-    steps_[id].end = std::min(steps_[id].end, now_ + milliseconds(10));
-  }
-
-  void EndEverything() override {
-    ++ended_everything_;
-    for (auto& [id, step] : steps_) step.done = true;
-  }
-
-  std::chrono::steady_clock::time_point Now() override {
-    return std::chrono::steady_clock::time_point(now_);
-  }
-
-  // The most steps running at any moment.
-  int MostAtOnce() const {
-    int most = 0;
-    for (const auto& [id, step] : steps_) {
-      int at_once = 0;
-      for (const auto& [other_id, other] : steps_) {
-        at_once += other.start <= step.start && step.start < other.end;
-      }
-      most = std::max(most, at_once);
-    }
-    return most;
-  }
-
-  std::map<long, Step> steps_;
-  std::optional<milliseconds> stop_at_;
-  milliseconds now_{0};
-  long last_id_ = 0;
-  int ended_everything_ = 0;
-};
+using FakeHost = kit_testing::FakeProcessHost;
 
 StepCommand Step(const std::string& name, int ms, int status = 0) {
   return {{name, std::to_string(ms), std::to_string(status)}, ".", "log"};
@@ -104,7 +26,7 @@ TEST(JobPoolTest, RunsAtMostSlotsJobsAtOnceEachInABoxOfItsOwn) {
   std::map<std::size_t, std::pair<int, milliseconds>> boxes;  // job: box, start
   PoolCallbacks callbacks;
   callbacks.steps = [&](std::size_t job, int box) {
-    boxes[job] = {box, host.now_};
+    boxes[job] = {box, host.now};
     // Job 2's first step fails, so its second never runs; job 4 cannot start at all.
     if (job == 2) return std::vector{Step("run", 50, 5), Step("grade", 10)};
     if (job == 4) return std::vector{Step("missing", 0)};
@@ -113,7 +35,7 @@ TEST(JobPoolTest, RunsAtMostSlotsJobsAtOnceEachInABoxOfItsOwn) {
   std::map<std::size_t, milliseconds> ends_at;
   callbacks.finished = [&](std::size_t job, const std::vector<StepEnd>& ends) {
     finished[job] = ends;
-    ends_at[job] = host.now_;
+    ends_at[job] = host.now;
     return true;
   };
   ASSERT_EQ(RunJobs(host, 9, PoolOptions{.slots = 3}, callbacks), PoolEnd::kAllFinished);
@@ -135,12 +57,12 @@ TEST(JobPoolTest, RunsAtMostSlotsJobsAtOnceEachInABoxOfItsOwn) {
           << "jobs " << job << " and " << other << " shared box " << box.first;
     }
   }
-  EXPECT_EQ(host.ended_everything_, 1);
+  EXPECT_EQ(host.ended_everything, 1);
 }
 
 TEST(JobPoolTest, AStopAsksTheRunningStepsToEndThenEndsEverything) {
   FakeHost host;
-  host.stop_at_ = milliseconds(100);
+  host.stop_at = milliseconds(100);
   std::set<std::size_t> finished;
   PoolCallbacks callbacks;
   callbacks.steps = [](std::size_t, int) {
@@ -153,10 +75,10 @@ TEST(JobPoolTest, AStopAsksTheRunningStepsToEndThenEndsEverything) {
   EXPECT_EQ(RunJobs(host, 10, PoolOptions{.slots = 2}, callbacks), PoolEnd::kStopped);
   // Jobs 0 and 1 were in their grading steps at 100 ms: asked, and not finished.
   EXPECT_TRUE(finished.empty());
-  EXPECT_EQ(host.steps_.size(), 4u);
-  EXPECT_TRUE(host.steps_[3].asked);
-  EXPECT_TRUE(host.steps_[4].asked);
-  EXPECT_EQ(host.ended_everything_, 1);
+  EXPECT_EQ(host.steps.size(), 4u);
+  EXPECT_TRUE(host.steps[3].asked);
+  EXPECT_TRUE(host.steps[4].asked);
+  EXPECT_EQ(host.ended_everything, 1);
 }
 
 TEST(JobPoolTest, AJobThatRefusesTheRestLetsTheRunningOnesFinishAndStartsNoMore) {

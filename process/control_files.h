@@ -20,9 +20,5 @@ int OpenControlFile(const std::string& path);
 int MakeFolder(const std::string& path);
 /// Removes an empty folder: 0, or the errno of the failure.
 int RemoveFolder(const std::string& path);
-/// True when this process may write to the file by its permission bits.
-bool MayWrite(const std::string& path);
-/// True when this process runs with the powers of the system's administrator (user id 0).
-bool RunsAsRoot();
 
 }  // namespace process

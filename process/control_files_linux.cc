@@ -47,8 +47,4 @@ int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 
 
 int RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0 ? 0 : errno; }
 
-bool MayWrite(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
-
-bool RunsAsRoot() { return geteuid() == 0; }
-
 }  // namespace process

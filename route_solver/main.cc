@@ -7,16 +7,16 @@
 #include "route/graph_test_reader.h"
 #include "route_solver/route_answer.h"
 #include "route_solver/route_search.h"
+#include "route_solver/solver_help.h"
 #include "textio/host.h"
 #include "textio/stop_reason.h"
 
 int main(int argc, char** argv) {
   textio::StartHost();
   textio::SetProgramName("route_solver");
-  CLI::App app{
-      "Reads kelpa.be and writes the least number of group changes from S to T and a "
-      "path that attains it to kelpa.ki, both in the current directory."};
+  CLI::App app;
   cli::SetUpApp(app, "route_solver");
+  cli::UseHelpText(app, route_solver::SolverHelp());
   if (const auto status = cli::ParseCommandLine(app, argc, argv)) return *status;
 
   route::GraphStore& graph = route::Graph();

@@ -163,6 +163,44 @@ TEST_F(Confined, MemoryBeyondTheLimitStopsTheRunWithoutAnswer) {
   EXPECT_NE(DetailOf(Details(), "message"), "");
 }
 
+// Each way past the memory limit, confined and not: a program that keeps its memory is stopped
+// while it runs; one whose peak comes and goes in a millisecond or two, between two looks as a
+// rule, is found by its peak when it ends. Either way the record says so in the same words and
+// the answer written before does not count. A peak under the limit keeps its answer, so the
+// answer's absence above is the limit's doing.
+TEST_F(Confined, EachWayPastTheMemoryLimitIsRecordedAndCostsTheAnswer) {
+  struct Case {
+    int limit_mib;
+    std::vector<std::string> mode;
+    const char* status;
+  };
+  const Case cases[] = {
+      {32, {"touch-and-hold", "48"}, "memory-limit"},
+      {4, {"answer-and-peak", "kelpa.ki", kJuryAnswer, "4"}, "memory-limit"},
+      {32, {"answer-and-peak", "kelpa.ki", kJuryAnswer, "4"}, "ok"},
+  };
+  for (const bool unconfined : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string memory = "--memory=" + std::to_string(c.limit_mib);
+      std::vector<std::string> options = {memory};
+      if (unconfined) options.push_back("--unconfined");
+      const std::string label = memory + " " + c.mode[0] + (unconfined ? " unconfined" : "");
+      const RunnerRun run = Run(options, c.mode, 1, "50");
+      EXPECT_EQ(run.status, 0) << label;
+      EXPECT_EQ(Status(), c.status) << label;
+      if (std::string_view(c.status) == "ok") {
+        EXPECT_EQ(kit_testing::ReadBytes("KELPA1.KI"), kJuryAnswer) << label;
+        continue;
+      }
+      EXPECT_FALSE(HasAnswer()) << label;
+      EXPECT_EQ(DetailOf(Details(), "message"),
+                "resident memory passed the limit of " + std::to_string(c.limit_mib) + " MiB")
+          << label;
+      EXPECT_TRUE(run.progress.ends_with("  memory limit\r\n")) << label << ": " << run.progress;
+    }
+  }
+}
+
 TEST_F(Confined, TheProgramHasExactlyItsNumberOfTasks) {
   // The program itself is one of them; the box's own processes are none.
   struct Case {

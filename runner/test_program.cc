@@ -10,6 +10,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/msg.h>
 #include <sys/prctl.h>
@@ -122,6 +123,19 @@ int TouchMemory(long mebibytes) {
     for (long at = 0; at < kMebibyte; at += 4096) block[at] = 1;
     blocks.push_back(block);
   }
+  return 0;
+}
+
+// Writes the answer, then holds `mebibytes` more of resident memory for a moment and hands them
+// back: a few mebibytes come and go faster than a look every few milliseconds is likely to see.
+int AnswerAndPeak(const char* name, const char* text, long mebibytes) {
+  if (WriteText(name, text) != 0) return kRefused;
+  const std::size_t bytes = static_cast<std::size_t>(mebibytes) * kMebibyte;
+  // Populated in one call, much faster than a fault per page.
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) return kRefused;
+  munmap(block, bytes);
   return 0;
 }
 
@@ -303,6 +317,8 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "write-file") return WriteText(arg, "pwned\n");
   if (mode == "connect") return Connect(std::atoi(arg));
   if (mode == "touch-memory") return TouchMemory(std::atol(arg));
+  if (mode == "answer-and-peak")
+    return AnswerAndPeak(arg, second, argc > 4 ? std::atol(argv[4]) : 0);
   if (mode == "fork-many") return ForkMany(std::atoi(arg));
   if (mode == "thread-many") return ThreadMany(std::atoi(arg));
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;

@@ -9,8 +9,10 @@ textio::HostAccess AccessOf(HostCall call) {
     case HostCall::kOpenForWriting:
     case HostCall::kWrite:
     case HostCall::kClose:
+    case HostCall::kSync:
     case HostCall::kRemove:
     case HostCall::kRename:
+    case HostCall::kMakeDirectory:
       return textio::HostAccess::kWrite;
     default:
       return textio::HostAccess::kRead;
@@ -65,6 +67,11 @@ textio::IoCode FailingHost::Close(int handle) {
   return closed;
 }
 
+textio::IoCode FailingHost::Sync(int handle) {
+  if (auto code = Due(HostCall::kSync)) return *code;
+  return System().Sync(handle);
+}
+
 textio::IoCode FailingHost::Remove(std::string_view kit_name) {
   if (auto code = Due(HostCall::kRemove)) return *code;
   return System().Remove(kit_name);
@@ -73,6 +80,16 @@ textio::IoCode FailingHost::Remove(std::string_view kit_name) {
 textio::IoCode FailingHost::Rename(std::string_view from_kit_name, std::string_view to_kit_name) {
   if (auto code = Due(HostCall::kRename)) return *code;
   return System().Rename(from_kit_name, to_kit_name);
+}
+
+textio::IoCode FailingHost::MakeDirectory(std::string_view kit_name) {
+  if (auto code = Due(HostCall::kMakeDirectory)) return *code;
+  return System().MakeDirectory(kit_name);
+}
+
+textio::HostEntry FailingHost::Inspect(std::string_view kit_name, textio::HostLinks links) {
+  if (auto code = Due(HostCall::kInspect)) return {.code = *code};
+  return System().Inspect(kit_name, links);
 }
 
 bool FailingHost::IsDirectory(std::string_view kit_name) {

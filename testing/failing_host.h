@@ -17,8 +17,11 @@ enum class HostCall {
   kRead,
   kWrite,
   kClose,
+  kSync,
   kRemove,
   kRename,
+  kMakeDirectory,
+  kInspect,          // a failing look finds nothing, with the code
   kIsDirectory,      // a failing lookup finds no directory
   kLookUpDirectory,  // likewise
 };
@@ -27,7 +30,8 @@ enum class HostCall {
 inline constexpr HostCall kEveryHostCall[] = {
     HostCall::kOpenForReading, HostCall::kOpenForWriting, HostCall::kOpenForUpdate,
     HostCall::kRead,           HostCall::kWrite,          HostCall::kClose,
-    HostCall::kRemove,         HostCall::kRename,         HostCall::kIsDirectory,
+    HostCall::kSync,           HostCall::kRemove,         HostCall::kRename,
+    HostCall::kMakeDirectory,  HostCall::kInspect,        HostCall::kIsDirectory,
     HostCall::kLookUpDirectory};
 
 class FailingHost final : public textio::Host {
@@ -41,8 +45,11 @@ class FailingHost final : public textio::Host {
   textio::HostTransfer Read(int handle, std::span<std::uint8_t> into) override;
   textio::IoCode Write(int handle, std::span<const std::uint8_t> bytes) override;
   textio::IoCode Close(int handle) override;
+  textio::IoCode Sync(int handle) override;
   textio::IoCode Remove(std::string_view kit_name) override;
   textio::IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) override;
+  textio::IoCode MakeDirectory(std::string_view kit_name) override;
+  textio::HostEntry Inspect(std::string_view kit_name, textio::HostLinks links) override;
   bool IsDirectory(std::string_view kit_name) override;
   textio::HostDirectory LookUpDirectory(std::string_view kit_name) override;
 

@@ -47,12 +47,18 @@ textio::IoCode MakeCall(HostCall call) {
       return on_open_file([&](int handle) { return host.Write(handle, {&byte, 1}); });
     case HostCall::kClose:
       return on_open_file([](int) { return textio::kNoError; });
+    case HostCall::kSync:
+      return on_open_file([&](int handle) { return host.Sync(handle); });
     case HostCall::kRemove:
       WriteBytes("gone", "");
       return host.Remove("gone");
     case HostCall::kRename:
       WriteBytes("from", "");
       return host.Rename("from", "to");
+    case HostCall::kMakeDirectory:
+      return host.MakeDirectory("made\\deeper");
+    case HostCall::kInspect:
+      return host.Inspect("in", textio::HostLinks::kKeep).code;
     case HostCall::kIsDirectory:
       return host.IsDirectory(".") ? textio::kNoError : textio::kPathNotFound;
     case HostCall::kLookUpDirectory:
@@ -73,8 +79,11 @@ TEST(FailingHost, FailsEveryCallOnceWithTheCodeTheRealHostGives) {
       {HostCall::kRead, 161},
       {HostCall::kWrite, 160},
       {HostCall::kClose, 160},
+      {HostCall::kSync, 160},
       {HostCall::kRemove, 160},
       {HostCall::kRename, 160},
+      {HostCall::kMakeDirectory, 160},
+      {HostCall::kInspect, 161},
       {HostCall::kIsDirectory, textio::kPathNotFound},
       {HostCall::kLookUpDirectory, textio::kPathNotFound},
   };

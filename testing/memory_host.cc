@@ -23,13 +23,17 @@ const std::string* MemoryHost::FindFile(std::string_view kit_name) const {
 
 std::string MemoryHost::TakeConsole() { return std::exchange(console_, std::string()); }
 
+// `directory` ends with "/".
+bool MemoryHost::HoldsDirectory(std::string_view directory) const {
+  const auto next = files_.lower_bound(directory);
+  return next != files_.end() && next->first.starts_with(directory);
+}
+
 textio::IoCode MemoryHost::MissingCode(const std::string& spelled) const {
   const std::size_t slash = spelled.find_last_of('/');
   if (slash == std::string::npos) return textio::kFileNotFound;
   const std::string_view directory(spelled.data(), slash + 1);
-  const auto next = files_.lower_bound(directory);
-  const bool directory_exists = next != files_.end() && next->first.starts_with(directory);
-  return directory_exists ? textio::kFileNotFound : textio::kPathNotFound;
+  return HoldsDirectory(directory) ? textio::kFileNotFound : textio::kPathNotFound;
 }
 
 textio::HostOpen MemoryHost::Open(Bytes bytes, std::size_t position) {
@@ -96,6 +100,23 @@ textio::IoCode MemoryHost::Close(int handle) {
   if (file == nullptr) return textio::kGeneralFailure;
   *file = OpenFile{};
   return textio::kNoError;
+}
+
+textio::IoCode MemoryHost::Sync(int handle) {
+  return Find(handle) == nullptr ? textio::kGeneralFailure : textio::kNoError;
+}
+
+textio::IoCode MemoryHost::MakeDirectory(std::string_view /*kit_name*/) { return textio::kNoError; }
+
+textio::HostEntry MemoryHost::Inspect(std::string_view kit_name, textio::HostLinks /*links*/) {
+  const std::string spelled = textio::HostSpelling(kit_name);
+  if (const auto found = files_.find(spelled); found != files_.end()) {
+    return {.kind = textio::HostKind::kRegular, .links = 1, .bytes = found->second->size()};
+  }
+  if (spelled.empty() || spelled == "." || HoldsDirectory(spelled + "/")) {
+    return {.kind = textio::HostKind::kDirectory, .links = 1};
+  }
+  return {.code = MissingCode(spelled)};
 }
 
 textio::IoCode MemoryHost::Remove(std::string_view kit_name) {

@@ -36,8 +36,13 @@ class MemoryHost final : public textio::Host {
   textio::HostTransfer Read(int handle, std::span<std::uint8_t> into) override;
   textio::IoCode Write(int handle, std::span<const std::uint8_t> bytes) override;
   textio::IoCode Close(int handle) override;
+  textio::IoCode Sync(int handle) override;
   textio::IoCode Remove(std::string_view kit_name) override;
   textio::IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) override;
+  /// Directories are the prefixes of the files' names; there is none to make.
+  textio::IoCode MakeDirectory(std::string_view kit_name) override;
+  /// A file added or written is regular with one link; a prefix of one is a directory.
+  textio::HostEntry Inspect(std::string_view kit_name, textio::HostLinks links) override;
 
  private:
   // Shared with the open files, so that a file removed while open stays readable, as on POSIX.
@@ -51,6 +56,7 @@ class MemoryHost final : public textio::Host {
   textio::HostOpen Open(Bytes bytes, std::size_t position);
   OpenFile* Find(int handle);
   textio::IoCode MissingCode(const std::string& spelled) const;
+  bool HoldsDirectory(std::string_view directory) const;
 
   std::map<std::string, Bytes, std::less<>> files_;
   std::vector<OpenFile> open_;  // indexed by handle - kFirstHandle

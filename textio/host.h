@@ -1,7 +1,11 @@
-// The one seam between the kit and the operating system. Names reach it as the kit builds them,
-// with "\" as the separator; the host turns them into its own names, finds a name ignoring
-// letter case when the exact one is missing, and maps every failure onto the kit's codes in one
-// function. Nothing outside this seam calls the operating system for files.
+// The one seam between the kit and the operating system for files: opening, reading, writing,
+// syncing, closing, removing and renaming them, making directories, and inspecting a name (its
+// kind, links, size and identity). Names reach it as the kit builds them, with "\" as the
+// separator; the host turns them into its own names, finds a name ignoring letter case when the
+// exact one is missing, and maps every failure onto the kit's codes in one function. The process
+// seam (process/) keeps the few files a box needs before the kit's names mean anything there,
+// and the driver lists folders with the standard library; every other file call goes through
+// this seam.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +36,31 @@ struct HostDirectory {
   }
 };
 
+/// What a name is, as Inspect finds it.
+enum class HostKind {
+  kMissing,  // nothing there, or the name cannot be looked up: `code` says which
+  kRegular,
+  kDirectory,
+  kLink,   // a symbolic link, when links are kept
+  kOther,  // a FIFO, a device or a socket
+};
+
+/// Whether Inspect follows a symbolic link at the end of the name or reports the link itself.
+enum class HostLinks { kFollow, kKeep };
+
+struct HostEntry {
+  HostKind kind = HostKind::kMissing;
+  IoCode code = kNoError;   // for kMissing: kFileNotFound, kPathNotFound or why the lookup failed
+  std::uint64_t links = 0;  // names the file has in all directories
+  std::uint64_t bytes = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool executable = false;  // some execute bit is set
+  bool read_only = false;   // no write bit is set for anyone: read-only for every user
+
+  bool Is(HostKind wanted) const { return kind == wanted; }
+};
+
 struct HostTransfer {
   std::size_t bytes = 0;  // 0 with kNoError: the end of the file
   IoCode code = kNoError;
@@ -54,10 +83,18 @@ class Host {
   /// Hands every byte over or fails: a write the host takes only in part is kDiskWriteError.
   virtual IoCode Write(int handle, std::span<const std::uint8_t> bytes) = 0;
   virtual IoCode Close(int handle) = 0;
+  /// Puts every byte written to the handle on the disk before it returns.
+  virtual IoCode Sync(int handle) = 0;
   /// Removes a file; a missing one is kFileNotFound.
   virtual IoCode Remove(std::string_view kit_name) = 0;
   /// Renames a file, replacing a file of the new name.
   virtual IoCode Rename(std::string_view from_kit_name, std::string_view to_kit_name) = 0;
+  /// Makes the directory and every missing one above it; one that exists is no failure, a file
+  /// in its place or in the place of one above it is kAccessDenied.
+  virtual IoCode MakeDirectory(std::string_view kit_name) = 0;
+  /// What the name is, without opening it: a name that cannot be looked up is kMissing with the
+  /// code of why, an answer rather than a failure, so nothing is noted.
+  virtual HostEntry Inspect(std::string_view kit_name, HostLinks links) = 0;
 
   /// Whether the handle is a terminal, where a person reads the console. A test double is none.
   virtual bool IsTerminal(int /*handle*/) { return false; }
@@ -85,6 +122,15 @@ Host& OperatingSystemHost();
 /// tests and fuzz targets call it, never a program of the kit.
 void SetHost(Host* host);
 
+/// Replaces the file's bytes with `bytes` whole, or leaves the file as it was: the bytes go to a
+/// new file beside it (its name and ".new"), reach the disk, and only then take the name, so
+/// that a crash or a power cut leaves the old file or the whole new one, never a part. A link of
+/// that name is replaced, not followed. A device or a FIFO there has no bytes to keep and is
+/// written in place; a directory, or a file read-only for every user, is kAccessDenied. On a
+/// failure the new file is removed and the failed call's code returned, its note kept for the
+/// caller as every host call keeps it.
+IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes);
+
 /// The host's handles of standard output and standard error.
 inline constexpr int kStandardOutputHandle = 1;
 inline constexpr int kStandardErrorHandle = 2;
@@ -99,6 +145,8 @@ struct HostFailure {
   std::string_view reason;
 };
 void NoteHostFailure(std::string_view name, std::string_view reason);
+/// The reason noted for a file that no one may write.
+inline constexpr std::string_view kReadOnlyReason = "it is read-only: no one has write permission";
 /// The last note, emptied: both parts are empty when the host noted nothing.
 HostFailure TakeHostFailure();
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -130,7 +130,7 @@ IoCode FailOnHandle(int error_number, HostAccess access) {
   return HostErrorCode(error_number, access, true);
 }
 
-IoCode Refuse(const std::string& path, const char* reason) {
+IoCode Refuse(const std::string& path, std::string_view reason) {
   NoteHostFailure(path, reason);
   return kAccessDenied;
 }
@@ -141,8 +141,6 @@ const char* NotRegularReason(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
   return "it is not a regular file";
 }
-
-constexpr const char* kReadOnlyReason = "it is read-only: no one has write permission";
 
 // The kit opens with no status flag but O_NONBLOCK, so clearing every flag clears just that.
 void ClearNonBlocking(int handle) { static_cast<void>(::fcntl(handle, F_SETFL, 0)); }
@@ -177,6 +175,21 @@ HostOpen OpenExistingRegular(std::string_view kit_name, int flags, HostAccess ac
   }
   ClearNonBlocking(handle);
   return {handle, kNoError};
+}
+
+HostKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return HostKind::kRegular;
+  if (S_ISDIR(mode)) return HostKind::kDirectory;
+  if (S_ISLNK(mode)) return HostKind::kLink;
+  return HostKind::kOther;
+}
+
+// Makes one directory of a path whose parent exists.
+IoCode MakeOneDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return kNoError;
+  if (errno != EEXIST) return Fail(errno, HostAccess::kWrite, path);
+  if (IsDirectoryPath(path)) return kNoError;
+  return Refuse(path, "it is a file, not a directory");
 }
 
 // A run of the kit is short and its heap is mostly a few file buffers of 64 KiB that come and
@@ -244,6 +257,12 @@ class PosixHost final : public Host {
     return kNoError;
   }
 
+  IoCode Sync(int handle) override {
+    // EINVAL: the handle is of a file that keeps nothing to sync (a pipe, a device).
+    if (::fsync(handle) != 0 && errno != EINVAL) return FailOnHandle(errno, HostAccess::kWrite);
+    return kNoError;
+  }
+
   IoCode Remove(std::string_view kit_name) override {
     const std::string path = ResolveName(kit_name).path;
     if (::unlink(path.c_str()) != 0) return Fail(errno, HostAccess::kWrite, path);
@@ -257,6 +276,43 @@ class PosixHost final : public Host {
       return Fail(errno, HostAccess::kWrite, errno == ENOENT ? from : to);
     }
     return kNoError;
+  }
+
+  IoCode MakeDirectory(std::string_view kit_name) override {
+    const std::string path = HostSpelling(kit_name);
+    // Each directory from the top down; the leading "/" of an absolute path is none to make.
+    for (std::size_t cut = path.find('/', 1); cut != std::string::npos;
+         cut = path.find('/', cut + 1)) {
+      if (const IoCode code = MakeOneDirectory(path.substr(0, cut)); code != kNoError) {
+        return code;
+      }
+    }
+    return path.ends_with('/') || path.empty() ? kNoError : MakeOneDirectory(path);
+  }
+
+  // A missing name is an answer here, not a failure: nothing is noted, so that no note of it
+  // outlives this call.
+  HostEntry Inspect(std::string_view kit_name, HostLinks links) override {
+    const ResolvedName name = ResolveName(kit_name);
+    struct stat status {};
+    const int looked = links == HostLinks::kFollow ? ::stat(name.path.c_str(), &status)
+                                                   : ::lstat(name.path.c_str(), &status);
+    HostEntry entry;
+    if (looked != 0) {
+      const int error_number = errno;
+      const bool directory_exists =
+          error_number != ENOENT || IsDirectoryPath(Split(name.path).Directory());
+      entry.code = HostErrorCode(error_number, HostAccess::kRead, directory_exists);
+      return entry;
+    }
+    entry.kind = KindOf(status.st_mode);
+    entry.links = status.st_nlink;
+    entry.bytes = static_cast<std::uint64_t>(status.st_size);
+    entry.device = status.st_dev;
+    entry.inode = status.st_ino;
+    entry.executable = (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    entry.read_only = (status.st_mode & kAnyWriteBit) == 0;
+    return entry;
   }
 
   bool IsTerminal(int handle) override { return ::isatty(handle) == 1; }

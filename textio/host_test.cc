@@ -1,5 +1,6 @@
 // How the kit's names and failures meet the host: separators, the 79-character cut, the
-// letter-case fallback, regular files only for reading, the read-only rule and the code table.
+// letter-case fallback, regular files only for reading, the read-only rule, the code table, what
+// an inspection tells of a name and how directories are made.
 #include "textio/host.h"
 
 #include <fcntl.h>
@@ -165,6 +166,82 @@ TEST_F(HostNames, ADirectoryIsKnownByItsIdentityWhateverItsSpelling) {
   ASSERT_EQ(::chdir("tests"), 0);
   EXPECT_TRUE(host.LookUpDirectory("..\\tests").SameAs(host.LookUpDirectory(".")));
   EXPECT_TRUE(host.LookUpDirectory("..\\link").SameAs(host.LookUpDirectory(".")));
+}
+
+// Each kind of name, with links kept and followed: the kind, the links, the size and the code
+// of a name that is not there.
+TEST_F(HostNames, InspectTellsWhatANameIsWithoutOpeningIt) {
+  kit_testing::WriteBytes("plain", "12345");
+  kit_testing::WriteBytes("shared", "1");
+  std::filesystem::create_hard_link("shared", "second");
+  kit_testing::WriteBytes("run.sh", "");
+  ASSERT_EQ(::chmod("run.sh", 0700), 0);
+  kit_testing::WriteBytes("locked", "");
+  ASSERT_EQ(::chmod("locked", 0444), 0);
+  std::filesystem::create_directory("folder");
+  std::filesystem::create_symlink("plain", "link");
+  std::filesystem::create_symlink("missing", "dangling");
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  struct Row {
+    const char* name;
+    HostLinks links;
+    HostKind kind;
+    IoCode code;
+    std::uint64_t link_count;  // checked when above 0
+    std::uint64_t bytes;
+  };
+  constexpr HostLinks kKeep = HostLinks::kKeep;
+  constexpr HostLinks kFollow = HostLinks::kFollow;
+  const Row rows[] = {
+      {"plain", kKeep, HostKind::kRegular, 0, 1, 5},
+      {"PLAIN", kKeep, HostKind::kRegular, 0, 1, 5},  // the letter-case fallback
+      {"shared", kKeep, HostKind::kRegular, 0, 2, 1},
+      {"folder", kKeep, HostKind::kDirectory, 0, 0, 0},
+      {"link", kKeep, HostKind::kLink, 0, 1, 5},  // a link's size is its target's name
+      {"link", kFollow, HostKind::kRegular, 0, 1, 5},
+      {"dangling", kKeep, HostKind::kLink, 0, 1, 7},
+      {"dangling", kFollow, HostKind::kMissing, kFileNotFound, 0, 0},
+      {"fifo", kFollow, HostKind::kOther, 0, 1, 0},
+      {"nothing", kKeep, HostKind::kMissing, kFileNotFound, 0, 0},
+      {"nowhere\\nothing", kKeep, HostKind::kMissing, kPathNotFound, 0, 0},
+      {"plain\\nothing", kKeep, HostKind::kMissing, kPathNotFound, 0, 0},
+  };
+  for (const Row& row : rows) {
+    const HostEntry entry = CurrentHost().Inspect(row.name, row.links);
+    const std::string label = std::string(row.name) + (row.links == kKeep ? " kept" : " followed");
+    EXPECT_EQ(entry.kind, row.kind) << label;
+    EXPECT_EQ(entry.code, row.code) << label;
+    if (row.link_count > 0) {
+      EXPECT_EQ(entry.links, row.link_count) << label;
+    }
+    if (row.kind != HostKind::kDirectory) {
+      EXPECT_EQ(entry.bytes, row.bytes) << label;
+    }
+  }
+  EXPECT_TRUE(CurrentHost().Inspect("run.sh", kKeep).executable);
+  EXPECT_FALSE(CurrentHost().Inspect("plain", kKeep).executable);
+  EXPECT_TRUE(CurrentHost().Inspect("locked", kKeep).read_only);
+  EXPECT_FALSE(CurrentHost().Inspect("plain", kKeep).read_only);
+  EXPECT_EQ(CurrentHost().Inspect("shared", kKeep).inode,
+            CurrentHost().Inspect("second", kKeep).inode);
+  EXPECT_NE(CurrentHost().Inspect("shared", kKeep).inode,
+            CurrentHost().Inspect("plain", kKeep).inode);
+  EXPECT_TRUE(TakeHostFailure().name.empty()) << "a missing name is no failure to note";
+}
+
+TEST_F(HostNames, MakeDirectoryMakesEveryMissingOneAndKeepsThoseThere) {
+  Host& host = CurrentHost();
+  EXPECT_EQ(host.MakeDirectory("results\\anna\\KELPA"), kNoError);
+  EXPECT_TRUE(std::filesystem::is_directory("results/anna/KELPA"));
+  EXPECT_EQ(host.MakeDirectory("results\\anna\\"), kNoError) << "there already";
+  EXPECT_EQ(host.MakeDirectory(scratch_.path() + "/absolute"), kNoError);
+  EXPECT_TRUE(std::filesystem::is_directory("absolute"));
+
+  kit_testing::WriteBytes("results/file", "");
+  EXPECT_EQ(host.MakeDirectory("results\\file"), kAccessDenied);
+  EXPECT_EQ(TakeHostFailure().reason, "it is a file, not a directory");
+  EXPECT_EQ(host.MakeDirectory("results\\file\\below"), kAccessDenied) << "a file above";
+  EXPECT_EQ(kit_testing::ReadBytes("results/file"), "");
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// A whole contest run on a process host played in virtual time: the steps each pair gets, the
+// files and standings that come of them, a pair that fails, and a runner that cannot make a box
+// on this machine, after which no further pair starts.
+#include "contest/contest_run.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "contest/pair_result.h"
+#include "run_record/run_record.h"
+#include "testing/fake_process_host.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+
+namespace contest {
+namespace {
+
+namespace fs = std::filesystem;
+using kit_testing::PlayedStep;
+using kit_testing::ReadBytes;
+using kit_testing::WriteBytes;
+using std::chrono::milliseconds;
+
+// What a stream of the driver received, read back once the run is over.
+class CapturedStream {
+ public:
+  CapturedStream() : file_(::open_memstream(&bytes_, &size_)) {}
+  ~CapturedStream() {
+    std::fclose(file_);
+    std::free(bytes_);
+  }
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+
+  std::FILE* file() { return file_; }
+  std::string Text() {
+    std::fflush(file_);
+    return std::string(bytes_, size_);
+  }
+
+ private:
+  char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+// Two tests of KELPA; anna, bela and csaba have a program, dora has none. The runner and the
+// grader are files that are never run: the played steps write what they would.
+class ContestRunTest : public ::testing::Test {
+ protected:
+  ContestRunTest() {
+    WriteBytes("contest.toml",
+               "jobs = 1\n[[task]]\nname = \"KELPA\"\ngrader = \"./grader\"\n"
+               "tests = \"tests\"\ncount = 2\nlimit = 10\n");
+    fs::create_directory("tests");
+    for (const char* name : {"anna", "bela", "csaba", "dora"}) {
+      fs::create_directories(fs::path("contestants") / name);
+    }
+    for (const char* program : {"./grader", "bin/timing_runner", "contestants/anna/kelpa",
+                                "contestants/bela/kelpa", "contestants/csaba/kelpa"}) {
+      fs::create_directories(fs::path(program).parent_path());
+      WriteBytes(program, "");
+      fs::permissions(program, fs::perms::owner_all);
+    }
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    ::setenv("PATH", (fs::path(scratch_.path()) / "bin").c_str(), 1);
+  }
+  ~ContestRunTest() override { ::setenv("PATH", saved_path_.c_str(), 1); }
+
+  int Run(kit_testing::FakeProcessHost& host, const Options& options = {}) {
+    Options given = options;
+    given.contest_file = "contest.toml";
+    return RunContest(given, host, out_.file(), err_.file(), false);
+  }
+
+  static std::string ProgramOf(const StepCommand& step) {
+    return fs::path(step.argv[0]).filename().string();
+  }
+  static bool IsRunner(const StepCommand& step) { return ProgramOf(step) == "timing_runner"; }
+  static bool IsGrader(const StepCommand& step) { return ProgramOf(step) == "grader"; }
+
+  // The steps that ran the program `name`, in the order they started.
+  static std::vector<StepCommand> StepsOf(const kit_testing::FakeProcessHost& host,
+                                          const std::string& name) {
+    std::vector<StepCommand> steps;
+    for (const auto& [id, step] : host.steps) {
+      if (ProgramOf(step.command) == name) steps.push_back(step.command);
+    }
+    return steps;
+  }
+
+  // A runner that records every test as run in 30 ms, and a grader that gives the first test
+  // both points and the second one the first point. Any further step (the explanation of the
+  // points, when the kit's checker is at hand) succeeds and says nothing.
+  static PlayedStep PlayGoodPair(const StepCommand& step) {
+    if (IsRunner(step)) {
+      run_record::RunRecord record;
+      record.cpu_microseconds = 30'000;
+      record.exit_code = 0;
+      for (const char* name : {"KELPA1.RUN", "KELPA2.RUN"}) {
+        WriteBytes(step.directory / name, run_record::RecordText(record));
+      }
+      WriteBytes(step.directory / "KELPA1.KI", "1\r\n");
+      return {milliseconds(100), 0, ""};
+    }
+    if (IsGrader(step)) WriteBytes(step.directory / "KELPA.ERT", "  1  1\r\n  1  0\r\n");
+    return {milliseconds(10), 0, ""};
+  }
+
+  kit_testing::ScratchDirectory scratch_;
+  std::string saved_path_;
+  CapturedStream out_;
+  CapturedStream err_;
+};
+
+TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings) {
+  kit_testing::FakeProcessHost host(PlayGoodPair);
+  ASSERT_EQ(Run(host), 0) << err_.Text();
+  // A runner and a grader for each of the three programs; dora's pair needs none.
+  ASSERT_EQ(StepsOf(host, "timing_runner").size(), 3u);
+  ASSERT_EQ(StepsOf(host, "grader").size(), 3u);
+  const fs::path anna = fs::path(scratch_.path()) / "results" / "anna" / "KELPA";
+  const StepCommand runner = StepsOf(host, "timing_runner")[0];
+  // The runner is the one beside the driver, or else the one in PATH.
+  EXPECT_TRUE(IsRunner(runner));
+  EXPECT_EQ(std::vector(runner.argv.begin() + 1, runner.argv.end()),
+            (std::vector<std::string>{
+                "--memory=256", "--processes=1", "KELPA", "../../../tests", "2", "10",
+                (fs::path(scratch_.path()) / "contestants/anna/kelpa").string()}));
+  EXPECT_EQ(runner.directory, anna);
+  EXPECT_EQ(runner.output, anna / "runner.log");
+  const StepCommand grader = StepsOf(host, "grader")[0];
+  EXPECT_EQ(grader.argv, (std::vector<std::string>{(fs::path(scratch_.path()) / "grader").string(),
+                                                   "../../../tests", "2", "10"}));
+  EXPECT_EQ(grader.output, anna / "grader.log");
+
+  // The result file, read back as the next run reads it.
+  const std::optional<PairResult> result = ReadResultFile(anna);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->tests.size(), 2u);
+  EXPECT_TRUE(result->has_program);
+  const TestResult& first = result->tests[0];
+  const TestResult& second = result->tests[1];
+  EXPECT_EQ(std::tie(first.first, first.second, first.run, first.cpu_ms, first.answered),
+            std::make_tuple(1, 1, std::string("ok"), 30, true));
+  EXPECT_EQ(std::tie(second.first, second.second, second.run, second.cpu_ms, second.answered),
+            std::make_tuple(1, 0, std::string("ok"), 30, false));
+  const std::optional<PairResult> dora = ReadResultFile("results/dora/KELPA");
+  ASSERT_TRUE(dora.has_value());
+  EXPECT_FALSE(dora->has_program);
+  EXPECT_EQ(ReadBytes("results/standings.csv"),
+            "rank,contestant,KELPA,total\r\n1,anna,3,3\r\n1,bela,3,3\r\n1,csaba,3,3\r\n"
+            "4,dora,0,0\r\n");
+  EXPECT_EQ(out_.Text().find("no program"), out_.Text().rfind("no program"))
+      << "dora's pair alone has no program:\n"
+      << out_.Text();
+
+  // Every pair has its result: a second run starts nothing and writes the same standings.
+  kit_testing::FakeProcessHost again(PlayGoodPair);
+  EXPECT_EQ(Run(again), 0);
+  EXPECT_TRUE(again.steps.empty());
+}
+
+TEST_F(ContestRunTest, APairWhoseStepFailsHasNoResultAndTheOthersGoOn) {
+  kit_testing::FakeProcessHost host([](const StepCommand& step) {
+    if (IsGrader(step) && step.directory.parent_path().filename() == "bela") {
+      WriteBytes(step.output, "Runtime error 002 at 0000:0000.\r\n");
+      return PlayedStep{milliseconds(10), 2, ""};
+    }
+    return PlayGoodPair(step);
+  });
+  EXPECT_EQ(Run(host), kPairsFailedStatus);
+  EXPECT_EQ(StepsOf(host, "grader").size(), 3u);
+  EXPECT_FALSE(kit_testing::FileExists("results/bela/KELPA/result"));
+  EXPECT_TRUE(kit_testing::FileExists("results/csaba/KELPA/result"));
+  EXPECT_NE(err_.Text().find("bela KELPA: grader stopped with exit status 2: Runtime error 002 "
+                             "at 0000:0000."),
+            std::string::npos)
+      << err_.Text();
+}
+
+// The runner's 69 says no box can be made here: the pairs after it would all fail the same way.
+TEST_F(ContestRunTest, ARunnerThatCannotMakeABoxStartsNoFurtherPair) {
+  kit_testing::FakeProcessHost host([](const StepCommand& step) {
+    if (IsRunner(step)) return PlayedStep{milliseconds(5), run_record::kRunnerNoBox, ""};
+    return PlayGoodPair(step);
+  });
+  EXPECT_EQ(Run(host), kNoBoxStatus);
+  ASSERT_EQ(host.steps.size(), 1u) << "only the first pair's runner ran";
+  EXPECT_NE(err_.Text().find("the pairs after it were not started"), std::string::npos)
+      << err_.Text();
+  for (const char* name : {"anna", "bela", "csaba"}) {
+    EXPECT_FALSE(kit_testing::FileExists(fs::path("results") / name / "KELPA" / "result")) << name;
+  }
+}
+
+}  // namespace
+}  // namespace contest

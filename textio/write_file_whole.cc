@@ -1,0 +1,63 @@
+// The one way the kit replaces a file whole, built on the current host's calls so that a test
+// double can fail each of them.
+#include <string>
+
+#include "textio/host.h"
+
+namespace textio {
+namespace {
+
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+IoCode Refuse(std::string_view kit_name, std::string_view reason) {
+  NoteHostFailure(HostSpelling(kit_name), reason);
+  return kAccessDenied;
+}
+
+// A device or a FIFO takes the bytes as they come; there is no old file to keep.
+IoCode WriteInPlace(Host& host, std::string_view kit_name, std::string_view bytes) {
+  const HostOpen opened = host.OpenForWriting(kit_name);
+  if (opened.code != kNoError) return opened.code;
+  const IoCode written = host.Write(opened.handle, BytesOf(bytes));
+  const IoCode closed = host.Close(opened.handle);
+  return written != kNoError ? written : closed;
+}
+
+// Removes what is left of the new file, keeping the note of the failure that came first.
+void DiscardNewFile(Host& host, const std::string& new_name) {
+  const HostFailure first = TakeHostFailure();
+  const std::string name(first.name);
+  const std::string reason(first.reason);
+  static_cast<void>(host.Remove(new_name));
+  static_cast<void>(TakeHostFailure());
+  if (!name.empty() || !reason.empty()) NoteHostFailure(name, reason);
+}
+
+IoCode WriteNewFile(Host& host, const std::string& new_name, std::string_view bytes) {
+  const HostOpen opened = host.OpenForWriting(new_name);
+  if (opened.code != kNoError) return opened.code;
+  IoCode code = host.Write(opened.handle, BytesOf(bytes));
+  // On the disk before it takes the name: a power cut leaves the old file or the whole new one.
+  if (code == kNoError) code = host.Sync(opened.handle);
+  const IoCode closed = host.Close(opened.handle);
+  return code != kNoError ? code : closed;
+}
+
+}  // namespace
+
+IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes) {
+  Host& host = CurrentHost();
+  const HostEntry target = host.Inspect(kit_name, HostLinks::kFollow);
+  if (target.Is(HostKind::kDirectory)) return Refuse(kit_name, "it is a directory");
+  if (target.Is(HostKind::kOther)) return WriteInPlace(host, kit_name, bytes);
+  if (target.Is(HostKind::kRegular) && target.read_only) return Refuse(kit_name, kReadOnlyReason);
+  const std::string new_name = std::string(kit_name) + ".new";
+  IoCode code = WriteNewFile(host, new_name, bytes);
+  if (code == kNoError) code = host.Rename(new_name, kit_name);
+  if (code != kNoError) DiscardNewFile(host, new_name);
+  return code;
+}
+
+}  // namespace textio

@@ -1,0 +1,120 @@
+// A file written whole is the old file or the whole new one, never a part: every call the write
+// makes is failed in turn and leaves the old bytes and no new file behind; what stands in the
+// file's place (a link, a device, a directory, a read-only file) is replaced, written or refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "testing/failing_host.h"
+#include "testing/memory_host.h"
+#include "testing/scratch_directory.h"
+#include "textio/host.h"
+
+namespace textio {
+namespace {
+
+using kit_testing::FileExists;
+using kit_testing::HostCall;
+using kit_testing::ReadBytes;
+using kit_testing::WriteBytes;
+
+TEST(WriteFileWhole, ReplacesTheFileAndLeavesNothingElse) {
+  const kit_testing::ScratchDirectory scratch;
+  EXPECT_EQ(WriteFileWhole("standings", "first\r\n"), kNoError);
+  EXPECT_EQ(ReadBytes("standings"), "first\r\n");
+  EXPECT_EQ(WriteFileWhole("standings", ""), kNoError);
+  EXPECT_EQ(ReadBytes("standings"), "");
+  EXPECT_EQ(kit_testing::FolderBytes("."), (std::map<std::string, std::string>{{"standings", ""}}));
+}
+
+TEST(WriteFileWhole, AFailureAtAnyCallLeavesTheOldFileAndNoNewOne) {
+  struct Row {
+    HostCall call;
+    int error_number;
+    IoCode code;
+  };
+  const Row rows[] = {
+      {HostCall::kOpenForWriting, EMFILE, kTooManyOpenFiles},
+      {HostCall::kWrite, ENOSPC, kDiskWriteError},
+      {HostCall::kSync, EIO, kWriteFault},
+      {HostCall::kClose, EDQUOT, kDiskWriteError},
+      {HostCall::kRename, EROFS, kWriteProtected},
+  };
+  for (const bool old_file : {true, false}) {
+    for (const Row& row : rows) {
+      const kit_testing::ScratchDirectory scratch;
+      if (old_file) WriteBytes("result", "old\n");
+      kit_testing::ScopedFailingHost host;
+      host->FailCall(row.call, row.error_number);
+      const std::string label = "call " + std::to_string(static_cast<int>(row.call)) +
+                                (old_file ? " over an old file" : " with none");
+      EXPECT_EQ(WriteFileWhole("result", "new\n"), row.code) << label;
+      EXPECT_EQ(ReadBytes("result"), old_file ? "old\n" : "<missing>") << label;
+      EXPECT_FALSE(FileExists("result.new")) << label;
+    }
+  }
+}
+
+TEST(WriteFileWhole, ALinkInTheFilesPlaceIsReplacedNotFollowed) {
+  const kit_testing::ScratchDirectory scratch;
+  WriteBytes("jury", "secret");
+  std::filesystem::create_symlink("jury", "result");
+  EXPECT_EQ(WriteFileWhole("result", "new"), kNoError);
+  EXPECT_FALSE(std::filesystem::is_symlink("result"));
+  EXPECT_EQ(ReadBytes("result"), "new");
+  EXPECT_EQ(ReadBytes("jury"), "secret");
+}
+
+TEST(WriteFileWhole, WhatCannotBeReplacedIsRefusedOrWrittenInPlace) {
+  const kit_testing::ScratchDirectory scratch;
+  WriteBytes("locked", "old");
+  ASSERT_EQ(::chmod("locked", 0444), 0);
+  std::filesystem::create_directory("folder");
+  std::filesystem::create_symlink("/dev/full", "full");
+  struct Row {
+    const char* name;
+    IoCode code;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"locked", kAccessDenied, "it is read-only: no one has write permission"},
+      {"folder", kAccessDenied, "it is a directory"},
+      {"full", kDiskWriteError, "no space left on the device"},
+      {"nowhere\\result", kPathNotFound, "no such directory"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(WriteFileWhole(row.name, "new"), row.code) << row.name;
+    EXPECT_EQ(TakeHostFailure().reason, row.reason) << row.name;
+  }
+  EXPECT_EQ(ReadBytes("locked"), "old");
+  EXPECT_TRUE(std::filesystem::is_symlink("full")) << "a device is written, not replaced";
+  EXPECT_EQ(kit_testing::FolderBytes("."), (std::map<std::string, std::string>{{"locked", "old"}}));
+}
+
+// The new file's own failure is the one reported, not the clean-up's after it.
+TEST(WriteFileWhole, KeepsTheNoteOfTheFailureThatStoppedIt) {
+  const kit_testing::ScratchDirectory scratch;
+  std::filesystem::create_directory("result.new");
+  EXPECT_EQ(WriteFileWhole("result", "new"), kAccessDenied);
+  const HostFailure failure = TakeHostFailure();
+  EXPECT_EQ(failure.name, "result.new");
+  EXPECT_EQ(failure.reason, "it is a directory");
+  EXPECT_FALSE(FileExists("result"));
+}
+
+TEST(WriteFileWhole, WorksOnTheMemoryHost) {
+  kit_testing::ScopedMemoryHost host;
+  host->AddFile("results\\standings.csv", "old");
+  EXPECT_EQ(WriteFileWhole("results\\standings.csv", "new"), kNoError);
+  ASSERT_NE(host->FindFile("results\\standings.csv"), nullptr);
+  EXPECT_EQ(*host->FindFile("results\\standings.csv"), "new");
+  EXPECT_EQ(host->FindFile("results\\standings.csv.new"), nullptr);
+  EXPECT_TRUE(host->Inspect("results", HostLinks::kFollow).Is(HostKind::kDirectory));
+  EXPECT_EQ(host->Inspect("results\\standings.csv", HostLinks::kKeep).bytes, 3u);
+  EXPECT_EQ(host->Inspect("results\\other", HostLinks::kKeep).code, kFileNotFound);
+}
+
+}  // namespace
+}  // namespace textio
