@@ -51,6 +51,14 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   app.add_option("--shard", shard,
                  "Run only shard K of N (K from 0 to N-1), a fixed split by contestant name")
       ->type_name("K/N");
+  CLI::Option* regrade =
+      app.add_option("--regrade", options.regrade_pairs,
+                     "Grade these pairs again from their kept runs, without running them: NAME "
+                     "or NAME/TASK; alone, every pair")
+          ->expected(0, -1);
+  app.add_flag(
+      "--no-check-tests", [&options](std::int64_t) { options.check_tests = false; },
+      "Do not check the test sets with test_checker before the first run");
   app.add_flag("--standings-only", options.standings_only,
                "Run nothing: make the standings from the results there are");
   try {
@@ -64,6 +72,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return UsageError(error.what());
   }
+  options.regrade = regrade->count() > 0;
+  // Given alone, the option leaves one empty name behind.
+  std::erase(options.regrade_pairs, std::string());
   if (!shard.empty()) {
     const std::optional<Shard> parsed = ParseShard(shard);
     if (!parsed) return UsageError("--shard: expected K/N with K from 0 to N-1, not " + shard);

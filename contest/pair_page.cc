@@ -107,7 +107,8 @@ std::string PairPageHtml(const Contest& contest, const Pair& pair, const PairRes
       "standings.html\">Standings</a></p>\n<h1>" + Escaped(title) + ": " +
       std::to_string(result.Total()) + " of " + std::to_string(most_total) + "</h1>\n";
   if (!result.has_program) {
-    return html + "<p>No program for this task.</p>\n</body>\n</html>\n";
+    return html + "<p>No program for this task: " + Escaped(result.why_no_program) +
+           ".</p>\n</body>\n</html>\n";
   }
   html +=
       "<table class=\"tests\">\n<thead><tr><th>Test</th><th>Outcome</th><th>Points</th>"

@@ -28,6 +28,7 @@ td.task a { color: #1a237e; font-weight: bold; text-decoration: none; }
 td.task span.split { color: #616161; font-size: 0.85em; }
 div.tests { display: flex; flex-wrap: wrap; gap: 2px; margin-top: 0.3em; }
 td.missing { color: #9e9e9e; font-style: italic; }
+.incomplete { color: #b71c1c; }
 )";
 
 int MostOf(const StandingsState& state, std::size_t task, std::size_t test) {
@@ -56,7 +57,12 @@ std::string TaskCell(const Contest& contest, std::size_t t, const StandingsRow& 
   const TaskSpec& task = contest.tasks[t];
   const std::optional<PairResult>& result = row.tasks[t];
   if (!result) return "<td class=\"task missing\">not graded</td>";
-  if (!result->has_program) return "<td class=\"task missing\">no program</td>";
+  if (result->Failed()) {
+    return "<td class=\"task missing\" title=\"" + Escaped(result->failure) + "\">failed</td>";
+  }
+  if (!result->has_program) {
+    return "<td class=\"task missing\">" + Escaped(result->why_no_program) + "</td>";
+  }
   std::string html = "<td class=\"task\"><a href=\"" + LinkSegment(row.contestant) + "/" +
                      LinkSegment(task.name) + "/index.html\">" + std::to_string(result->Total()) +
                      "</a> <span class=\"split\">(" + std::to_string(result->First()) + "+" +
@@ -113,7 +119,17 @@ std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow
     }
     html += "<td class=\"total\">" + std::to_string(row.total) + "</td></tr>\n";
   }
-  return html + "</tbody>\n</table>\n" + LegendHtml() + "</body>\n</html>\n";
+  html += "</tbody>\n</table>\n";
+  const std::vector<std::string> failed = FailedPairs(contest, rows);
+  if (!failed.empty()) {
+    html +=
+        "<p class=\"incomplete\">The standings are incomplete: " + std::to_string(failed.size()) +
+        (failed.size() == 1 ? " pair" : " pairs") +
+        " failed and earn nothing until they run again.</p>\n<ul class=\"incomplete\">\n";
+    for (const std::string& line : failed) html += "<li>" + Escaped(line) + "</li>\n";
+    html += "</ul>\n";
+  }
+  return html + LegendHtml() + "</body>\n</html>\n";
 }
 
 }  // namespace contest

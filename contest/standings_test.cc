@@ -23,12 +23,18 @@ Contest TwoTasks() {
   return contest;
 }
 
+PairResult NoProgram() {
+  PairResult none;
+  none.has_program = false;
+  none.why_no_program = "no file named rux or rux.py";
+  return none;
+}
+
 std::vector<StandingsRow> Example() {
-  return RankContestants({"zoe", "b,\"q\"", "adam", "cecil"},
-                         {{Points(3, 2), Points(1, 0)},
-                          {Points(2, 2), Points(1, 0)},
-                          {Points(1, 0), PairResult{false, {}}},
-                          {std::nullopt, Points(3, 2)}});
+  return RankContestants({"zoe", "b,\"q\"", "adam", "cecil"}, {{Points(3, 2), Points(1, 0)},
+                                                               {Points(2, 2), Points(1, 0)},
+                                                               {Points(1, 0), NoProgram()},
+                                                               {std::nullopt, Points(3, 2)}});
 }
 
 TEST(StandingsTest, TiesShareARankAndAreListedByName) {
@@ -42,11 +48,11 @@ TEST(StandingsTest, TiesShareARankAndAreListedByName) {
 TEST(StandingsTest, TableAndCsv) {
   const std::vector<StandingsRow> rows = Example();
   EXPECT_EQ(StandingsTable(TwoTasks(), rows),
-            "rank  contestant  KELPA    RUX         total\n"
-            "   1  zoe         5 (3+2)  1 (1+0)         6\n"
-            "   2  b,\"q\"       4 (2+2)  1 (1+0)         5\n"
-            "   2  cecil       -        5 (3+2)         5\n"
-            "   4  adam        1 (1+0)  no program      1\n");
+            "rank  contestant  KELPA    RUX                          total\n"
+            "   1  zoe         5 (3+2)  1 (1+0)                          6\n"
+            "   2  b,\"q\"       4 (2+2)  1 (1+0)                          5\n"
+            "   2  cecil       -        5 (3+2)                          5\n"
+            "   4  adam        1 (1+0)  no file named rux or rux.py      1\n");
   EXPECT_EQ(StandingsCsv(TwoTasks(), rows),
             "rank,contestant,KELPA,RUX,total\r\n"
             "1,zoe,5,1,6\r\n"
@@ -85,9 +91,9 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
   contest.tasks.resize(1);
   contest.tasks[0].name = "KELPA";
   contest.tasks[0].count = 2;
-  PairResult graded{true,
-                    {{1, 1, "ok", 10, true, 64, ""},
-                     {1, 0, "signal-11", 20, true, 32, "signal 11 (Segmentation fault)\tx"}}};
+  PairResult graded;
+  graded.tests = {{1, 1, "ok", 10, true, 64, ""},
+                  {1, 0, "signal-11", 20, true, 32, "signal 11 (Segmentation fault)\tx"}};
   const auto rows = RankContestants({"ann", "bo"}, {{graded}, {std::nullopt}});
   StandingsState state;
   state.written = "2026-12-26T00:00:00Z";
@@ -139,6 +145,35 @@ TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
   EXPECT_EQ(final_page.find("banner\""), std::string::npos);
   EXPECT_NE(final_page.find("Written 2026-12-26T00:00:00Z.</p>"), std::string::npos);
   EXPECT_EQ(final_page.find("<script"), std::string::npos);
+}
+
+// A failed pair earns nothing, shows as failed, and the table and the page say that the
+// standings are incomplete and why the pair failed; its CSV cell is empty, as a pair not graded.
+TEST(StandingsTest, AFailedPairLeavesTheStandingsIncompleteAndSaysWhy) {
+  PairResult failed;
+  failed.failure = "route_grader stopped with exit status 2: route_grader: cannot open <x>";
+  const std::vector<StandingsRow> rows =
+      RankContestants({"anna", "bela"}, {{failed, Points(1, 1)}, {Points(1, 0), Points(1, 1)}});
+  EXPECT_EQ(
+      StandingsTable(TwoTasks(), rows),
+      "rank  contestant  KELPA    RUX      total\n"
+      "   1  bela        1 (1+0)  2 (1+1)      3\n"
+      "   2  anna        failed   2 (1+1)      2\n"
+      "\n"
+      "The standings are incomplete: 1 pair failed and earn nothing until they run again:\n"
+      "  anna KELPA: route_grader stopped with exit status 2: route_grader: cannot open <x>\n");
+  EXPECT_EQ(StandingsCsv(TwoTasks(), rows),
+            "rank,contestant,KELPA,RUX,total\r\n"
+            "1,bela,1,2,3\r\n"
+            "2,anna,,2,2\r\n");
+  const std::string page = StandingsHtml(TwoTasks(), rows, StandingsState{});
+  EXPECT_NE(page.find("<p class=\"incomplete\">The standings are incomplete: 1 pair failed"),
+            std::string::npos);
+  EXPECT_NE(page.find("<li>anna KELPA: route_grader stopped with exit status 2: route_grader: "
+                      "cannot open &lt;x&gt;</li>"),
+            std::string::npos);
+  EXPECT_EQ(StandingsHtml(TwoTasks(), Example(), StandingsState{}).find("incomplete\">"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -22,17 +22,17 @@ void StandingsWriter::PairEnded(std::size_t pair, const PairResult& result) {
   results_.at(pair) = result;
 }
 
-void StandingsWriter::PairFailed(std::size_t pair, const std::string& reason) {
-  const Pair& failed = pairs_.at(pair);
-  failures_.push_back("failed: " + failed.contestant + " " +
-                      contest_.tasks[static_cast<std::size_t>(failed.task)].name + ": " + reason);
-}
-
 std::vector<StandingsRow> StandingsWriter::Rows() const {
   const std::size_t tasks = contest_.tasks.size();
   std::vector<std::vector<std::optional<PairResult>>> by_contestant(contestants_.size());
   for (std::size_t p = 0; p < results_.size(); ++p) by_contestant[p / tasks].push_back(results_[p]);
   return RankContestants(contestants_, std::move(by_contestant));
+}
+
+std::size_t StandingsWriter::Failed() const {
+  std::size_t failed = 0;
+  for (const auto& result : results_) failed += result && result->Failed() ? 1 : 0;
+  return failed;
 }
 
 std::size_t StandingsWriter::Missing() const {
@@ -47,14 +47,13 @@ bool StandingsWriter::Write(bool live, const std::vector<std::string>& notes) {
   state.live = live;
   state.most_points = most_points_;
   const std::size_t missing = Missing();
-  state.complete = whole_ && !live && missing == 0;
+  state.complete = whole_ && !live && missing == 0 && Failed() == 0;
   state.notes = notes;
   if (!live && missing > 0) {
     state.notes.push_back(std::to_string(missing) + " of " + std::to_string(results_.size()) +
                           " pairs have no result");
   }
   if (!whole_) state.notes.push_back("this run covers part of the contest (--shard)");
-  state.notes.insert(state.notes.end(), failures_.begin(), failures_.end());
   const std::vector<StandingsRow> rows = Rows();
   return WriteWhole(contest_.results / "standings.csv", StandingsCsv(contest_, rows)) &&
          WriteWhole(contest_.results / "standings.json", StandingsJson(contest_, rows, state)) &&

@@ -26,12 +26,11 @@ class StandingsWriter {
 
   /// Reads every pair's result that is there.
   void ReadResults();
-  /// The pair `pair` (an index into `pairs`) has its result, or failed with `reason`.
+  /// The pair `pair` (an index into `pairs`) has its result, a failed one included.
   void PairEnded(std::size_t pair, const PairResult& result);
-  void PairFailed(std::size_t pair, const std::string& reason);
 
   /// Writes the three files: `live` while the run goes on (the page reloads itself), with
-  /// `notes` as banners beside those the writer makes for missing and failed pairs. False when
+  /// `notes` as banners beside the one the writer makes for missing pairs. False when
   /// one of them could not be written.
   bool Write(bool live, const std::vector<std::string>& notes = {});
 
@@ -41,6 +40,8 @@ class StandingsWriter {
     return most_points_.at(static_cast<std::size_t>(task));
   }
   std::size_t Missing() const;
+  /// The pairs whose result says they failed.
+  std::size_t Failed() const;
   std::size_t PairCount() const { return results_.size(); }
 
  private:
@@ -49,8 +50,7 @@ class StandingsWriter {
   const std::vector<Pair>& pairs_;
   bool whole_;
   std::vector<std::optional<PairResult>> results_;  // by pair
-  std::vector<std::string> failures_;
-  std::vector<std::vector<int>> most_points_;  // by task, by test
+  std::vector<std::vector<int>> most_points_;       // by task, by test
 };
 
 }  // namespace contest
