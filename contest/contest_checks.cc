@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "cli/counted.h"
 #include "contest/program_finder.h"
 #include "process/box_view.h"
 #include "test_files/test_files.h"
@@ -78,9 +79,9 @@ void CheckTestFiles(const Contest& contest, CheckReport& report) {
       }
     }
     if (!missing.empty()) {
-      report.mistakes.push_back(TaskPrefix(contest, task) +
-                                "count = " + std::to_string(task.count) + ", but " +
-                                task.tests.string() + " has no " + missing);
+      report.mistakes.push_back(TaskPrefix(contest, task) + "count = " +
+                                std::to_string(task.count) + ", but " + task.tests.string() +
+                                " has no " + missing);
     }
   }
 }
@@ -116,12 +117,12 @@ bool CheckTestSets(const Contest& contest, const fs::path& test_checker, Process
     ::close(handle);
     // Relative to the contest's folder: the checker cuts names as the graders do.
     const fs::path folder = contest.file.parent_path();
-    const StepCommand step{
-        {test_checker.string(), task.name, task.tests.lexically_relative(folder).string(),
-         std::to_string(task.count)},
-        folder,
-        log,
-        {}};
+    const StepCommand step{{test_checker.string(), task.name,
+                            task.tests.lexically_relative(folder).string(),
+                            std::to_string(task.count)},
+                           folder,
+                           log,
+                           {}};
     std::string failure;
     const long id = host.Start(step, failure);
     StepEnd end;
@@ -144,12 +145,18 @@ bool CheckTestSets(const Contest& contest, const fs::path& test_checker, Process
     }
     fs::remove(log);
     if (id == 0) {
+      report.mistakes.push_back(TaskPrefix(contest, task) + "test_checker could not be started: " +
+                                failure);
+    } else if (!end.Succeeded() && errors.empty()) {
       report.mistakes.push_back(TaskPrefix(contest, task) +
-                                "test_checker could not be started: " + failure);
+                                "test_checker could not check the test set: exit status " +
+                                std::to_string(end.exit_status) + ", signal " +
+                                std::to_string(end.signal));
     } else if (!end.Succeeded()) {
-      report.mistakes.push_back(TaskPrefix(contest, task) + "test_checker finds " +
-                                std::to_string(errors.size()) +
-                                " errors in the test set (--no-check-tests skips this check):");
+      report.mistakes.push_back(
+          TaskPrefix(contest, task) + "test_checker finds " +
+          cli::Counted(static_cast<std::int64_t>(errors.size()), "error") +
+          " in the test set (--no-check-tests skips this check):");
       for (const std::string& line : errors) report.mistakes.push_back("  " + line);
     }
   }

@@ -440,8 +440,8 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     return {kStoppedStatus, false};
   }
   if (!run.failures().empty()) {
-    std::fprintf(err, "contest_runner: %zu pairs failed and have no points:\n",
-                 run.failures().size());
+    std::fprintf(err, "contest_runner: %s failed and earn nothing:\n",
+                 cli::Counted(static_cast<std::int64_t>(run.failures().size()), "pair").c_str());
     for (const std::string& failure : run.failures()) std::fprintf(err, "  %s\n", failure.c_str());
   }
   if (end == PoolEnd::kRefused) {

@@ -56,9 +56,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                      "Grade these pairs again from their kept runs, without running them: NAME "
                      "or NAME/TASK; alone, every pair")
           ->expected(0, -1);
-  app.add_flag(
-      "--no-check-tests", [&options](std::int64_t) { options.check_tests = false; },
-      "Do not check the test sets with test_checker before the first run");
+  app.add_flag("--no-check-tests", [&options](std::int64_t) { options.check_tests = false; },
+               "Do not check the test sets with test_checker before the first run");
   app.add_flag("--standings-only", options.standings_only,
                "Run nothing: make the standings from the results there are");
   try {

@@ -25,8 +25,9 @@ void TakeFingerprints(const Contest& contest, const PlanTools& tools, FileDigest
   const std::string count = Sha256(std::to_string(task.count));
   // A folder without a program has its reason for a program: a change of the reason, or a
   // program appearing, is a change of what the pair's result is made from.
-  const std::string program = plan.program.program ? digests.Of(*plan.program.program)
-                                                   : Sha256("no program: " + plan.program.why_none);
+  const std::string program = plan.program.program
+                                  ? digests.Of(*plan.program.program)
+                                  : Sha256("no program: " + plan.program.why_none);
   plan.run_from = {{"tests", digests.OfAll(TestFiles(task, ".BE"))},
                    {"program", program},
                    {"timing_runner", digests.Of(tools.runner)},

@@ -156,7 +156,7 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
   text << kResultHeader << "\n"
-       << (result.Failed()      ? kFailed
+       << (result.Failed()         ? kFailed
            : result.has_program ? kGraded
                                 : run_record::kNoProgram)
        << "\n";
@@ -218,7 +218,8 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind;
   if (!std::getline(lines, header) ||
-      (header != kResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
+      (header != kResultHeader && header != kSecondResultHeader &&
+       header != kFirstResultHeader) ||
       !std::getline(lines, kind) ||
       (kind != kGraded && kind != kFailed && kind != run_record::kNoProgram)) {
     return std::nullopt;

@@ -18,8 +18,7 @@ ResultsLock::ResultsLock(const Contest& contest, const Shard& shard) {
         exit_status::kCannotWrite);
   }
   const fs::path path = contest.results / FileName(shard);
-  lock_ =
-      process::TakeRunLock(path.string(), "contest_runner on " + process::ThisProcessAsHolder());
+  lock_ = process::TakeRunLock(path.string(), "contest_runner on " + process::ThisProcessAsHolder());
   if (lock_.taken == process::LockTaken::kBusy) {
     const std::string holder = lock_.text.empty() ? "another contest_runner" : lock_.text;
     throw ContestError(path.string() + ": the results are in use by " + holder +

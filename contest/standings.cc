@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "cli/counted.h"
 #include "contest/csv_field.h"
 
 namespace contest {
@@ -104,8 +105,8 @@ std::vector<std::string> FailedPairs(const Contest& contest,
 
 std::string IncompleteNote(const std::vector<std::string>& failed) {
   if (failed.empty()) return "";
-  std::string text = "\nThe standings are incomplete: " + std::to_string(failed.size()) +
-                     (failed.size() == 1 ? " pair" : " pairs") +
+  std::string text = "\nThe standings are incomplete: " +
+                     cli::Counted(static_cast<std::int64_t>(failed.size()), "pair") +
                      " failed and earn nothing until they run again:\n";
   for (const std::string& line : failed) text += "  " + line + "\n";
   return text;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "contest/page_parts.h"
+#include "cli/counted.h"
 #include "contest/standings.h"
 
 namespace contest {
@@ -122,10 +123,9 @@ std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow
   html += "</tbody>\n</table>\n";
   const std::vector<std::string> failed = FailedPairs(contest, rows);
   if (!failed.empty()) {
-    html +=
-        "<p class=\"incomplete\">The standings are incomplete: " + std::to_string(failed.size()) +
-        (failed.size() == 1 ? " pair" : " pairs") +
-        " failed and earn nothing until they run again.</p>\n<ul class=\"incomplete\">\n";
+    html += "<p class=\"incomplete\">The standings are incomplete: " +
+            cli::Counted(static_cast<std::int64_t>(failed.size()), "pair") +
+            " failed and earn nothing until they run again.</p>\n<ul class=\"incomplete\">\n";
     for (const std::string& line : failed) html += "<li>" + Escaped(line) + "</li>\n";
     html += "</ul>\n";
   }

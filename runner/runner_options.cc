@@ -54,6 +54,8 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
   app.add_option("--program", options.program_file,
                  "a file copied into the box as the program; {program} in PROGRAM and its "
                  "arguments names it");
+  app.add_option("--cgroup", options.cgroup_folder,
+                 "the cgroup v2 folder under which the boxes' groups are made (run below it)");
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");
   app.add_flag("--version", show_version, "print the version and exit");

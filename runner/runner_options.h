@@ -25,6 +25,9 @@ struct RunnerOptions {
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
   std::optional<int> box;  // default: the lowest number no running runner holds
   bool unconfined = false;
+  /// The folder of the cgroup v2 hierarchy under which the boxes' control groups are made; an
+  /// unusable one stops the run (kNoBox). Empty: the top as root, else a delegated own group.
+  std::string cgroup_folder;
   /// A file copied into the box as the program, which the command names as {program}: a compiled
   /// program, or a script that an interpreter of the box runs. Empty: PROGRAM is the program.
   std::string program_file;
