@@ -53,6 +53,28 @@ PlanTools FindTools(const Contest& contest) {
   return tools;
 }
 
+// The tools when all of them are there: without them no fingerprint can be taken.
+std::optional<PlanTools> TryFindTools(const Contest& contest) {
+  try {
+    return FindTools(contest);
+  } catch (const ContestError&) {
+    return std::nullopt;
+  }
+}
+
+// Whether the result is one for the pair as it is now. A pair without a program is made from
+// its runs' side alone, as the choice of what to run again takes it.
+bool MadeFromNow(const Contest& contest, const PlanTools& tools, FileDigests& digests,
+                 const Pair& pair, const PairResult& result) {
+  PairPlan plan;
+  plan.pair = &pair;
+  plan.program =
+      FindProgram(contest, pair.contestant, contest.tasks[static_cast<std::size_t>(pair.task)]);
+  TakeFingerprints(contest, tools, digests, plan);
+  return result.run_from == plan.run_from &&
+         (!result.has_program || result.grade_from == plan.grade_from);
+}
+
 // A line as a reason shows it: no control bytes, no trailing blanks, not too long.
 std::string Shown(std::string line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -374,8 +396,8 @@ struct RunEnd {
 
 RunEnd RunPairs(const Options& options, const Contest& contest,
                 const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
-                const std::vector<const Pair*>& chosen, StandingsWriter& standings,
-                ProcessHost& host, std::FILE* err, bool live) {
+                const std::vector<const Pair*>& chosen, FileDigests& digests,
+                StandingsWriter& standings, ProcessHost& host, std::FILE* err, bool live) {
   PairSet rerun;
   PairSet regrade;
   if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
@@ -403,7 +425,6 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
       break;
   }
 
-  FileDigests digests;
   std::vector<PairPlan> plans;
   for (const Pair* pair : chosen) {
     PairPlan plan;
@@ -425,7 +446,9 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
   Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
   ContestRun run(contest, tools, host, progress, standings, pairs);
   const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
-  standings.ReadResults();
+  static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return MadeFromNow(contest, tools, digests, pair, result);
+  }));
   static_cast<void>(standings.Write(true));
   const PoolEnd end = run.Run(todo, slots);
   progress.Close();
@@ -487,14 +510,26 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     }
   }
 
+  FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
   StandingsWriter standings(contest, contestants, pairs, options.shard.count == 1);
   if (!options.standings_only) {
-    ran = RunPairs(options, contest, contestants, pairs, chosen, standings, host, err, live);
+    ran =
+        RunPairs(options, contest, contestants, pairs, chosen, digests, standings, host, err, live);
     if (!ran.finished) return ran.status;
   }
 
-  standings.ReadResults();
+  // Results of pairs that this run did not run (another shard's, those left out by --only) are
+  // counted only when they were made from what there is now.
+  const std::optional<PlanTools> tools = TryFindTools(contest);
+  if (!tools) {
+    std::fprintf(err,
+                 "contest_runner: warning: timing_runner or a grader is not to be found: the "
+                 "results are shown without a look at what they were made from\n");
+  }
+  const std::size_t stale = standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return !tools || MadeFromNow(contest, *tools, digests, pair, result);
+  });
   const std::size_t missing = standings.Missing();
   const std::size_t failed = standings.Failed();
   const std::vector<StandingsRow> rows = standings.Rows();
@@ -503,11 +538,18 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   std::error_code error;
   fs::create_directories(contest.results, error);
   std::vector<std::string> notes;
-  if (ran.status == kNoBoxStatus)
+  if (ran.status == kNoBoxStatus) {
     notes.push_back("timing_runner cannot make a box on this machine");
+  }
   if (!standings.Write(false, notes)) {
     throw ContestError(contest.results.string() + ": cannot write the standings",
                        exit_status::kCannotWrite);
+  }
+  if (stale > 0) {
+    std::fprintf(err,
+                 "contest_runner: %s made from what has changed since: not counted until run "
+                 "again\n",
+                 cli::Counted(static_cast<std::int64_t>(stale), "result").c_str());
   }
   if (missing > 0) {
     std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,

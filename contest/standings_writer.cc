@@ -14,8 +14,17 @@ StandingsWriter::StandingsWriter(const Contest& contest, std::vector<std::string
   for (const TaskSpec& task : contest.tasks) most_points_.push_back(MostPoints(task));
 }
 
-void StandingsWriter::ReadResults() {
-  for (std::size_t p = 0; p < pairs_.size(); ++p) results_[p] = ReadResultFile(pairs_[p].folder);
+std::size_t StandingsWriter::ReadResults(
+    const std::function<bool(const Pair&, const PairResult&)>& counts) {
+  std::size_t left_out = 0;
+  for (std::size_t p = 0; p < pairs_.size(); ++p) {
+    results_[p] = ReadResultFile(pairs_[p].folder);
+    if (results_[p] && !counts(pairs_[p], *results_[p])) {
+      results_[p].reset();
+      ++left_out;
+    }
+  }
+  return left_out;
 }
 
 void StandingsWriter::PairEnded(std::size_t pair, const PairResult& result) {

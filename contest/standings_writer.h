@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ class StandingsWriter {
   StandingsWriter(const Contest& contest, std::vector<std::string> contestants,
                   const std::vector<Pair>& pairs, bool whole);
 
-  /// Reads every pair's result that is there.
-  void ReadResults();
+  /// Reads every pair's result that is there and that `counts` takes (one made from what there
+  /// is now); returns how many it did not take.
+  std::size_t ReadResults(const std::function<bool(const Pair&, const PairResult&)>& counts);
   /// The pair `pair` (an index into `pairs`) has its result, a failed one included.
   void PairEnded(std::size_t pair, const PairResult& result);
 
