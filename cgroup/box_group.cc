@@ -224,6 +224,14 @@ std::vector<pid_t> BoxGroup::ProgramProcesses() const {
   return processes;
 }
 
+int BoxGroup::OpenProgramEntry() const {
+  return process::OpenControlFile(program_ + "/cgroup.procs");
+}
+
+int BoxGroup::OpenKeeperEntry() const {
+  return process::OpenControlFile(keeper_ + "/cgroup.procs");
+}
+
 bool BoxGroup::Populated() const { return PopulatedFolder(box_); }
 
 bool BoxGroup::EndAll(milliseconds patience) { return EndAndEmpty(box_, patience); }

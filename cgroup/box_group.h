@@ -45,6 +45,11 @@ class BoxGroup {
   const std::string& program() const { return program_; }
   const std::string& keeper() const { return keeper_; }
   const Controllers& controllers() const { return controllers_; }
+  /// A handle on a leaf's cgroup.procs (closing on execution), -1 when it cannot be opened. A
+  /// process that writes "0" to it joins the leaf with the rights of the opener, so that the
+  /// runner can hand it into a box whose processes could not move themselves.
+  int OpenProgramEntry() const;
+  int OpenKeeperEntry() const;
 
   /// Makes the program's leaf again, empty, so that the next program's counts start at zero.
   /// Call only while the leaf is empty (after EndAll).

@@ -3,7 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <string_view>
 
 #include "test_files/test_files.h"
@@ -115,6 +115,7 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   std::string lower = task.name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+  task.lower_name = lower;
   task.program = reader.Text(table, "task", "program").value_or(lower);
   if (!IsPlainFileName(task.program)) {
     reader.Fail(table.get("program")->source(), "task.program", "must be a file name without '/'");
@@ -149,12 +150,18 @@ Contest ReadContestFile(const fs::path& file) {
   if (list == nullptr || !list->is_array_of_tables() || list->empty()) {
     reader.Fail(tasks->source(), "task", "must be tables written as [[task]]");
   }
-  std::set<std::string> names;
+  // Names that differ in letter case only are one task: the graders' files of the two would be
+  // one file on a disk that ignores case, and one to a person.
+  std::map<std::string, std::string> names;  // lower case -> as written
   for (const toml::node& node : *list) {
     TaskSpec task = ReadTask(reader, *node.as_table());
-    if (!names.insert(task.name).second) {
+    const auto [known, added] = names.emplace(task.lower_name, task.name);
+    if (!added) {
       reader.Fail(node.as_table()->get("name")->source(), "task.name",
-                  "the task " + task.name + " is named twice");
+                  known->second == task.name
+                      ? "the task " + task.name + " is named twice"
+                      : "the task " + task.name + " is the task " + known->second +
+                            " again: names that differ in letter case only are one task");
     }
     contest.tasks.push_back(std::move(task));
   }

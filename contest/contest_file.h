@@ -36,6 +36,7 @@ struct TaskSpec {
   int memory_mib = static_cast<int>(run_record::kDefaultMemoryMib);
   int processes = static_cast<int>(run_record::kDefaultProcesses);  // tasks at once
   std::string program;  // the file in each contestant's folder, or that name + ".py"
+  std::string lower_name;  // the task name in lower case: "kelpa"
 };
 
 struct Contest {

@@ -66,6 +66,10 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
       {"[[task]]\nname = \"K\"\ngrader = \"g\"\ntests = \"t\"\ncount = 16\n",
        "5: task.count: must be a whole number from 0 to 15"},
       {std::string(kTask) + kTask, "8: task.name: the task KELPA is named twice"},
+      {std::string(kTask) + "[[task]]\nname = \"kelpa\"\ngrader = \"g\"\ntests = \"t\"\ncount = 1\n"
+           "limit = 1\n",
+       "8: task.name: the task kelpa is the task KELPA again: names that differ in letter case "
+       "only are one task"},
   };
   for (const auto& c : cases) {
     kit_testing::ScratchDirectory scratch;

@@ -8,11 +8,14 @@
 #include <set>
 
 #include "cli/counted.h"
+#include "contest/contest_checks.h"
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
+#include "contest/pair_plan.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
+#include "contest/results_lock.h"
 #include "contest/standings.h"
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
@@ -26,22 +29,12 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxReasonLength = 200;
 
-struct Tools {
-  fs::path runner;
-  std::vector<fs::path> graders;  // one per task
-  // Says why answers lost points; without it the reasons come from the runs alone.
-  std::optional<fs::path> explainer;
-};
-
-// The steps that grade a pair; a step after them only explains, and its failure costs nothing.
-constexpr std::size_t kGradingSteps = 2;
-
 // The tasks whose answers test_checker can explain.
 bool Explainable(const TaskSpec& task) { return task.name == "KELPA" || task.name == "RUX"; }
 
-Tools FindTools(const Contest& contest) {
+PlanTools FindTools(const Contest& contest) {
   const fs::path folder = contest.file.parent_path();
-  Tools tools;
+  PlanTools tools;
   const auto find = [&](const std::string& name) {
     std::optional<fs::path> path = FindTool(name, folder);
     if (!path) {
@@ -57,18 +50,29 @@ Tools FindTools(const Contest& contest) {
   return tools;
 }
 
-// The last line a step wrote: a fatal stop's "Runtime error 002 at 5A1C:0031.".
-std::string LastLine(const fs::path& log) {
-  std::ifstream in(log, std::ios::binary);
-  std::string last;
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) last = line;
-  }
-  for (char& c : last) {
+// A line as a reason shows it: no control bytes, no trailing blanks, not too long.
+std::string Shown(std::string line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  for (char& c : line) {
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   }
-  return last.substr(0, kMaxReasonLength);
+  return line.substr(0, kMaxReasonLength);
+}
+
+// The first line of what a step said on standard error: its reason ("route_grader: cannot open
+// the jury's answer ..."); else the last line of its standard output, where a fatal stop puts
+// "Runtime error 002 at 5A1C:0031.".
+std::string StepReason(const StepCommand& step) {
+  std::ifstream error(step.error, std::ios::binary);
+  for (std::string line; std::getline(error, line);) {
+    if (!Shown(line).empty()) return Shown(line);
+  }
+  std::ifstream output(step.output, std::ios::binary);
+  std::string last;
+  for (std::string line; std::getline(output, line);) {
+    if (!Shown(line).empty()) last = Shown(line);
+  }
+  return last;
 }
 
 std::string StepFailure(const StepCommand& step, const StepEnd& end) {
@@ -76,24 +80,27 @@ std::string StepFailure(const StepCommand& step, const StepEnd& end) {
   if (!end.started) return name + " could not be started: " + end.failure;
   if (end.signal != 0) return name + " was killed by signal " + std::to_string(end.signal);
   std::string reason = name + " stopped with exit status " + std::to_string(end.exit_status);
-  const std::string last = LastLine(step.output);
-  return last.empty() ? reason : reason + ": " + last;
+  const std::string said = StepReason(step);
+  return said.empty() ? reason : reason + ": " + said;
 }
 
 struct Job {
-  const Pair* pair = nullptr;
-  std::optional<fs::path> program;
+  const PairPlan* plan = nullptr;
   std::vector<StepCommand> steps;
   std::string failure;  // found before any step ran
+  // The steps that grade the pair (the runner and the grader, or the grader alone for a
+  // regrade); a step after them only explains, and its failure costs nothing.
+  std::size_t grading_steps = 0;
 };
 
 class ContestRun {
  public:
-  ContestRun(const Contest& contest, const Tools& tools, ProcessHost& host, Progress& progress)
+  ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host,
+             Progress& progress)
       : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
 
-  PoolEnd Run(const std::vector<const Pair*>& pairs, int slots) {
-    for (const Pair* pair : pairs) jobs_.push_back(Job{pair, std::nullopt, {}, ""});
+  PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
+    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", 0});
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
@@ -107,83 +114,127 @@ class ContestRun {
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
-  // A pair that was stopped halfway starts afresh: nothing of that run may count. The runner is
-  // given no box number: it claims the lowest one that no runner on the machine holds as it
-  // starts, so that the pairs of two contests on one machine never meet. A number chosen here
-  // and handed over would leave a moment in which another run's runner could claim it.
+  const TaskSpec& TaskOf(const Job& job) const {
+    return contest_.tasks[static_cast<std::size_t>(job.plan->pair->task)];
+  }
+
+  StepCommand GraderStep(const Job& job) const {
+    const Pair& pair = *job.plan->pair;
+    const TaskSpec& task = TaskOf(job);
+    return {{tools_.graders[static_cast<std::size_t>(pair.task)].string(), pair.tests_from_folder,
+             std::to_string(task.count), std::to_string(task.limit)},
+            pair.folder,
+            pair.folder / "grader.log",
+            pair.folder / "grader.err"};
+  }
+
+  // Why answers lost points, for the tasks that test_checker can explain.
+  void AddExplainer(Job& job) const {
+    const TaskSpec& task = TaskOf(job);
+    const Pair& pair = *job.plan->pair;
+    if (!tools_.explainer || !Explainable(task)) return;
+    job.steps.push_back({{tools_.explainer->string(), "--explain", task.name,
+                          pair.tests_from_folder, std::to_string(task.count)},
+                         pair.folder,
+                         pair.folder / kReasonsFileName,
+                         {}});
+  }
+
+  // A pair that runs starts afresh: nothing of an earlier run may count. A regrade keeps the
+  // runs and takes away only the score table, so that no earlier one passes as the new one.
+  // The runner is given no box number: it claims the lowest one that no runner on the machine
+  // holds as it starts, so that the pairs of two contests on one machine never meet. A number
+  // chosen here and handed over would leave a moment in which another run's runner could claim
+  // it.
   std::vector<StepCommand> Prepare(Job& job) {
-    const Pair& pair = *job.pair;
-    const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
+    const PairPlan& plan = *job.plan;
+    const Pair& pair = *plan.pair;
+    const TaskSpec& task = TaskOf(job);
     std::error_code error;
+    if (plan.action == PairAction::kRegrade) {
+      fs::remove(pair.folder / (task.name + ".ERT"), error);
+      job.steps = {GraderStep(job)};
+      job.grading_steps = job.steps.size();
+      AddExplainer(job);
+      return job.steps;
+    }
     fs::remove_all(pair.folder, error);
     if (!error) fs::create_directories(pair.folder, error);
     if (error) {
       job.failure = "cannot make the folder " + pair.folder.string() + ": " + error.message();
       return {};
     }
-    job.program = ProgramOf(contest_, pair);
-    if (!job.program) return {};
-    const std::string count = std::to_string(task.count);
-    const std::string limit = std::to_string(task.limit);
+    if (!plan.program.program) return {};
     job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
                    "--processes=" + std::to_string(task.processes), task.name,
-                   pair.tests_from_folder, count, limit, job.program->string()},
+                   pair.tests_from_folder, std::to_string(task.count), std::to_string(task.limit),
+                   plan.program.program->string()},
                   pair.folder,
-                  pair.folder / "runner.log"},
-                 {{tools_.graders[static_cast<std::size_t>(pair.task)].string(),
-                   pair.tests_from_folder, count, limit},
-                  pair.folder,
-                  pair.folder / "grader.log"}};
-    if (tools_.explainer && Explainable(task)) {
-      job.steps.push_back(
-          {{tools_.explainer->string(), "--explain", task.name, pair.tests_from_folder, count},
-           pair.folder,
-           pair.folder / kReasonsFileName});
-    }
+                  pair.folder / "runner.log",
+                  pair.folder / "runner.err"},
+                 GraderStep(job)};
+    job.grading_steps = job.steps.size();
+    AddExplainer(job);
     return job.steps;
   }
 
-  bool Finished(Job& job, const std::vector<StepEnd>& ends) {
-    const Pair& pair = *job.pair;
-    const TaskSpec& task = contest_.tasks[static_cast<std::size_t>(pair.task)];
-    const std::string name = pair.contestant + " " + task.name;
-    if (!job.failure.empty()) return Fail(name, job.failure);
+  PairResult Made(const PairPlan& plan) const {
     PairResult result;
-    if (!job.program) {
+    result.run_from = plan.run_from;
+    result.grade_from = plan.grade_from;
+    return result;
+  }
+
+  bool Finished(Job& job, const std::vector<StepEnd>& ends) {
+    const PairPlan& plan = *job.plan;
+    const Pair& pair = *plan.pair;
+    const std::string name = pair.contestant + " " + TaskOf(job).name;
+    if (!job.failure.empty()) return Fail(job, name, job.failure);
+    PairResult result = Made(plan);
+    if (!plan.program.program) {
       result.has_program = false;
-    } else if (ends.size() < kGradingSteps || !ends[kGradingSteps - 1].Succeeded()) {
+      result.why_no_program = plan.program.why_none;
+    } else if (ends.size() < job.grading_steps || !ends[job.grading_steps - 1].Succeeded()) {
       const StepEnd& end = ends.back();
-      Fail(name, StepFailure(job.steps[ends.size() - 1], end));
+      Fail(job, name, StepFailure(job.steps[ends.size() - 1], end));
       // The machine cannot confine any program: no further pair would run either.
-      return !(ends.size() == 1 && end.started && end.exit_status == run_record::kRunnerNoBox);
+      return !(plan.action == PairAction::kRun && ends.size() == 1 && end.started &&
+               end.exit_status == run_record::kRunnerNoBox);
     } else {
       std::string failure;
-      std::optional<PairResult> collected = CollectPairFiles(pair.folder, task, failure);
-      if (!collected) return Fail(name, failure);
-      result = *collected;
+      std::optional<PairResult> collected = CollectPairFiles(pair.folder, TaskOf(job), failure);
+      if (!collected) return Fail(job, name, failure);
+      result.tests = collected->tests;
     }
     // The result comes last: a pair with one is whole.
-    if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, task.count))) {
-      return Fail(name, "cannot write " + (pair.folder / kTestsCsvName).string());
+    if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, TaskOf(job).count))) {
+      return Fail(job, name, "cannot write " + (pair.folder / kTestsCsvName).string());
     }
     if (!WriteResultFile(pair.folder, result)) {
-      return Fail(name, "cannot write " + (pair.folder / kResultFileName).string());
+      return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
-    const std::string points =
-        result.has_program ? cli::Counted(result.Total(), "point") + ", " : "";
-    progress_.PairFinished(name + ": " + points + RunSummary(result),
-                           static_cast<int>(result.tests.size()), job.program.has_value());
+    std::string text = name + ": ";
+    if (!plan.why.empty()) {
+      text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
+    }
+    if (result.has_program) text += cli::Counted(result.Total(), "point") + ", ";
+    progress_.PairFinished(text + RunSummary(result), static_cast<int>(result.tests.size()),
+                           plan.program.program.has_value() && plan.action == PairAction::kRun);
     return true;
   }
 
-  bool Fail(const std::string& name, const std::string& reason) {
+  // The pair earns nothing and says why in the standings; the next run runs it again.
+  bool Fail(const Job& job, const std::string& name, const std::string& reason) {
     failures_.push_back(name + ": " + reason);
     progress_.PairFailed(failures_.back());
+    PairResult failed = Made(*job.plan);
+    failed.failure = reason;
+    WriteResultFile(job.plan->pair->folder, failed);
     return true;
   }
 
   const Contest& contest_;
-  const Tools& tools_;
+  const PlanTools& tools_;
   ProcessHost& host_;
   Progress& progress_;
   std::vector<Job> jobs_;
@@ -203,26 +254,145 @@ int CommandLineError(std::FILE* err, const std::string& message) {
   return kUsageStatus;
 }
 
-// Which pairs --rerun names; a name that is no contestant or task is a mistake.
-std::optional<std::string> RerunPairs(const Options& options, const Contest& contest,
+using PairSet = std::set<std::pair<std::string, int>>;
+
+// The pairs that --rerun or --regrade names; a name that is no contestant or task is a mistake.
+std::optional<std::string> NamedPairs(const char* option, const std::vector<std::string>& names,
+                                      const Contest& contest,
                                       const std::vector<std::string>& contestants,
-                                      std::set<std::pair<std::string, int>>& rerun) {
-  for (const std::string& entry : options.rerun) {
+                                      PairSet& pairs) {
+  for (const std::string& entry : names) {
     const std::size_t slash = entry.find('/');
     const std::string name = entry.substr(0, slash);
     if (!std::binary_search(contestants.begin(), contestants.end(), name)) {
-      return "--rerun: no contestant " + name;
+      return std::string(option) + ": no contestant " + name;
     }
     bool found = false;
     for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
       if (slash == std::string::npos || contest.tasks[t].name == entry.substr(slash + 1)) {
-        rerun.emplace(name, static_cast<int>(t));
+        pairs.emplace(name, static_cast<int>(t));
         found = true;
       }
     }
-    if (!found) return "--rerun: no task " + entry.substr(slash + 1);
+    if (!found) return std::string(option) + ": no task " + entry.substr(slash + 1);
   }
   return std::nullopt;
+}
+
+// Every check before the first box. The mistakes are told, each on its line, and stop the
+// contest; the warnings are told and it goes on.
+enum class Checked { kPassed, kMistaken, kStopped };
+
+Checked CheckBeforeRunning(const Options& options, const Contest& contest,
+                           const std::vector<std::string>& contestants, ProcessHost& host,
+                           std::FILE* err) {
+  CheckReport report;
+  CheckGraders(contest, report);
+  CheckTestFiles(contest, report);
+  CheckPrograms(contest, contestants, report);
+  bool stopped = false;
+  if (options.check_tests && report.mistakes.empty()) {
+    const std::optional<fs::path> checker = FindTool("test_checker", contest.file.parent_path());
+    if (!checker) {
+      report.warnings.push_back("no test_checker beside contest_runner or in PATH: the test sets "
+                                "are not checked");
+    } else {
+      stopped = !CheckTestSets(contest, *checker, host, report);
+    }
+  }
+  for (const std::string& line : report.warnings) {
+    std::fprintf(err, "contest_runner: warning: %s\n", line.c_str());
+  }
+  if (stopped) return Checked::kStopped;
+  for (const std::string& line : report.mistakes) {
+    std::fprintf(err, "contest_runner: %s\n", line.c_str());
+  }
+  return report.mistakes.empty() ? Checked::kPassed : Checked::kMistaken;
+}
+
+int MistakesFound(std::FILE* err) {
+  std::fprintf(err, "contest_runner: the contest was checked before the first run; nothing ran\n");
+  return exit_status::kDataError;
+}
+
+struct RunEnd {
+  int status = exit_status::kDone;
+  bool finished = true;  // false: stopped, with no standings to write
+};
+
+RunEnd RunPairs(const Options& options, const Contest& contest,
+                const std::vector<std::string>& contestants,
+                const std::vector<const Pair*>& chosen, ProcessHost& host, std::FILE* err,
+                bool live) {
+  PairSet rerun;
+  PairSet regrade;
+  if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
+    return {CommandLineError(err, *mistake), false};
+  }
+  if (auto mistake =
+          NamedPairs("--regrade", options.regrade_pairs, contest, contestants, regrade)) {
+    return {CommandLineError(err, *mistake), false};
+  }
+  CheckReport folders;
+  CheckFolders(contest, folders);
+  for (const std::string& line : folders.mistakes) {
+    std::fprintf(err, "contest_runner: %s\n", line.c_str());
+  }
+  if (!folders.mistakes.empty()) return {MistakesFound(err), false};
+  // Held to the end of the run: the lock file is the only thing written before the checks.
+  const ResultsLock lock(contest, options.shard);
+  const PlanTools tools = FindTools(contest);
+  switch (CheckBeforeRunning(options, contest, contestants, host, err)) {
+    case Checked::kMistaken:
+      return {MistakesFound(err), false};
+    case Checked::kStopped:
+      return {kStoppedStatus, false};
+    case Checked::kPassed:
+      break;
+  }
+
+  FileDigests digests;
+  std::vector<PairPlan> plans;
+  for (const Pair* pair : chosen) {
+    PairPlan plan;
+    plan.pair = pair;
+    plan.program = FindProgram(contest, pair->contestant,
+                               contest.tasks[static_cast<std::size_t>(pair->task)]);
+    TakeFingerprints(contest, tools, digests, plan);
+    const bool regrade_asked = options.regrade && (options.regrade_pairs.empty() ||
+                                                   regrade.contains({pair->contestant, pair->task}));
+    ChooseAction(ReadResultFile(pair->folder), rerun.contains({pair->contestant, pair->task}),
+                 regrade_asked, plan);
+    plans.push_back(std::move(plan));
+  }
+  std::vector<const PairPlan*> todo;
+  for (const PairPlan& plan : plans) {
+    if (plan.action != PairAction::kKeep) todo.push_back(&plan);
+  }
+  Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
+  ContestRun run(contest, tools, host, progress);
+  const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
+  const PoolEnd end = run.Run(todo, slots);
+  progress.Close();
+  if (end == PoolEnd::kStopped) {
+    std::fprintf(err,
+                 "contest_runner: stopped; %zu of %zu pairs finished. The same command goes on "
+                 "from there.\n",
+                 progress.done(), chosen.size());
+    return {kStoppedStatus, false};
+  }
+  if (!run.failures().empty()) {
+    std::fprintf(err, "contest_runner: %s failed and earn nothing:\n",
+                 cli::Counted(static_cast<std::int64_t>(run.failures().size()), "pair").c_str());
+    for (const std::string& failure : run.failures()) std::fprintf(err, "  %s\n", failure.c_str());
+  }
+  if (end == PoolEnd::kRefused) {
+    std::fprintf(err,
+                 "contest_runner: timing_runner cannot make a box on this machine; "
+                 "the pairs after it were not started\n");
+    return {kNoBoxStatus, true};
+  }
+  return {run.failures().empty() ? exit_status::kDone : kPairsFailedStatus, true};
 }
 
 // Results belong to the jury, not to the package: written into the kit's installed documents
@@ -249,10 +419,6 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
           err, "--only: no contestant " + name + " in " + contest.contestants.string());
     }
   }
-  std::set<std::pair<std::string, int>> rerun;
-  if (auto mistake = RerunPairs(options, contest, contestants, rerun)) {
-    return CommandLineError(err, *mistake);
-  }
   const std::vector<Pair> pairs = PlanPairs(contest, contestants);
   std::vector<const Pair*> chosen;
   for (const Pair& pair : pairs) {
@@ -263,56 +429,20 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     }
   }
 
-  bool failed = false;
-  bool refused = false;
+  RunEnd ran;
   if (!options.standings_only) {
-    const Tools tools = FindTools(contest);
-    std::error_code error;
-    fs::create_directories(contest.results, error);
-    if (error) {
-      throw ContestError(
-          contest.results.string() + ": cannot make the results folder: " + error.message(),
-          exit_status::kCannotWrite);
-    }
-    std::vector<const Pair*> todo;
-    for (const Pair* pair : chosen) {
-      if (rerun.contains({pair->contestant, pair->task})) {
-        fs::remove(pair->folder / kResultFileName, error);
-      }
-      if (!ReadResultFile(pair->folder)) todo.push_back(pair);
-    }
-    Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
-    ContestRun run(contest, tools, host, progress);
-    const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
-    const PoolEnd end = run.Run(todo, slots);
-    progress.Close();
-    if (end == PoolEnd::kStopped) {
-      std::fprintf(err,
-                   "contest_runner: stopped; %zu of %zu pairs finished. The same command goes on "
-                   "from there.\n",
-                   progress.done(), chosen.size());
-      return kStoppedStatus;
-    }
-    if (!run.failures().empty()) {
-      std::fprintf(err, "contest_runner: %zu pairs failed and have no result:\n",
-                   run.failures().size());
-      for (const std::string& failure : run.failures())
-        std::fprintf(err, "  %s\n", failure.c_str());
-    }
-    if (end == PoolEnd::kRefused) {
-      std::fprintf(err,
-                   "contest_runner: timing_runner cannot make a box on this machine; "
-                   "the pairs after it were not started\n");
-    }
-    refused = end == PoolEnd::kRefused;
-    failed = !run.failures().empty();
+    ran = RunPairs(options, contest, contestants, chosen, host, err, live);
+    if (!ran.finished) return ran.status;
   }
 
   std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
   std::size_t missing = 0;
+  std::size_t failed = 0;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
-    results[p / contest.tasks.size()].push_back(ReadResultFile(pairs[p].folder));
-    if (!results[p / contest.tasks.size()].back()) ++missing;
+    std::optional<PairResult> result = ReadResultFile(pairs[p].folder);
+    if (!result) ++missing;
+    if (result && result->Failed()) ++failed;
+    results[p / contest.tasks.size()].push_back(std::move(result));
   }
   const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
   std::fputs(StandingsTable(contest, rows).c_str(), out);
@@ -330,8 +460,9 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
                  pairs.size());
   }
-  if (refused) return kNoBoxStatus;
-  return failed ? kPairsFailedStatus : exit_status::kDone;
+  if (ran.status != exit_status::kDone) return ran.status;
+  // A failed pair of another shard, or of an earlier run, leaves the standings incomplete too.
+  return failed > 0 ? kPairsFailedStatus : exit_status::kDone;
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ class ContestRunTest : public ::testing::Test {
                "jobs = 1\n[[task]]\nname = \"KELPA\"\ngrader = \"./grader\"\n"
                "tests = \"tests\"\ncount = 2\nlimit = 10\n");
     fs::create_directory("tests");
+    // The test set that the checks before the first box look for.
+    for (const char* name : {"KELPA1.BE", "KELPA1.KI", "KELPA2.BE", "KELPA2.KI"}) {
+      WriteBytes(fs::path("tests") / name, "");
+    }
     for (const char* name : {"anna", "bela", "csaba", "dora"}) {
       fs::create_directories(fs::path("contestants") / name);
     }
@@ -76,6 +80,9 @@ class ContestRunTest : public ::testing::Test {
   int Run(kit_testing::FakeProcessHost& host, const Options& options = {}) {
     Options given = options;
     given.contest_file = "contest.toml";
+    // The kit's test checker beside this test would be one more step of the host: the test sets
+    // here are empty files, which the pairs alone read.
+    given.check_tests = false;
     return RunContest(given, host, out_.file(), err_.file(), false);
   }
 
@@ -164,10 +171,10 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
   // Every pair has its result: a second run starts nothing and writes the same standings.
   kit_testing::FakeProcessHost again(PlayGoodPair);
   EXPECT_EQ(Run(again), 0);
-  EXPECT_TRUE(again.steps.empty());
+  EXPECT_TRUE(again.steps.empty()) << err_.Text();
 }
 
-TEST_F(ContestRunTest, APairWhoseStepFailsHasNoResultAndTheOthersGoOn) {
+TEST_F(ContestRunTest, APairWhoseStepFailsEarnsNothingSaysWhyAndTheOthersGoOn) {
   kit_testing::FakeProcessHost host([](const StepCommand& step) {
     if (IsGrader(step) && step.directory.parent_path().filename() == "bela") {
       WriteBytes(step.output, "Runtime error 002 at 0000:0000.\r\n");
@@ -177,7 +184,9 @@ TEST_F(ContestRunTest, APairWhoseStepFailsHasNoResultAndTheOthersGoOn) {
   });
   EXPECT_EQ(Run(host), kPairsFailedStatus);
   EXPECT_EQ(StepsOf(host, "grader").size(), 3u);
-  EXPECT_FALSE(kit_testing::FileExists("results/bela/KELPA/result"));
+  const std::optional<PairResult> bela = ReadResultFile("results/bela/KELPA");
+  ASSERT_TRUE(bela.has_value());
+  EXPECT_EQ(bela->failure, "grader stopped with exit status 2: Runtime error 002 at 0000:0000.");
   EXPECT_TRUE(kit_testing::FileExists("results/csaba/KELPA/result"));
   EXPECT_NE(err_.Text().find("bela KELPA: grader stopped with exit status 2: Runtime error 002 "
                              "at 0000:0000."),
@@ -192,10 +201,11 @@ TEST_F(ContestRunTest, ARunnerThatCannotMakeABoxStartsNoFurtherPair) {
     return PlayGoodPair(step);
   });
   EXPECT_EQ(Run(host), kNoBoxStatus);
-  ASSERT_EQ(host.steps.size(), 1u) << "only the first pair's runner ran";
+  ASSERT_EQ(host.steps.size(), 1u) << "only the first pair's runner ran" << err_.Text();
   EXPECT_NE(err_.Text().find("the pairs after it were not started"), std::string::npos)
       << err_.Text();
-  for (const char* name : {"anna", "bela", "csaba"}) {
+  EXPECT_TRUE(ReadResultFile("results/anna/KELPA")->Failed()) << "it runs again next time";
+  for (const char* name : {"bela", "csaba"}) {
     EXPECT_FALSE(kit_testing::FileExists(fs::path("results") / name / "KELPA" / "result")) << name;
   }
 }

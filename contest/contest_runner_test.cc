@@ -3,10 +3,12 @@
 // with the standings compared byte for byte; a run killed halfway, a run stopped by Ctrl-C,
 // shards, and a broken contest file.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -41,13 +43,13 @@ const char* const kStandingsCsv =
     "6,feri,0,14,14\r\n";
 
 const char* const kStandingsTable =
-    "rank  contestant  KELPA      RUX         total\n"
-    "   1  anna        19 (10+9)  20 (10+10)     39\n"
-    "   2  csaba       12 (10+2)  20 (10+10)     32\n"
-    "   2  emil        18 (9+9)   14 (10+4)      32\n"
-    "   4  bela        17 (9+8)   14 (10+4)      31\n"
-    "   5  dora        18 (9+9)   no program     18\n"
-    "   6  feri        0 (0+0)    14 (10+4)      14\n";
+    "rank  contestant  KELPA      RUX                          total\n"
+    "   1  anna        19 (10+9)  20 (10+10)                      39\n"
+    "   2  csaba       12 (10+2)  20 (10+10)                      32\n"
+    "   2  emil        18 (9+9)   14 (10+4)                       32\n"
+    "   4  bela        17 (9+8)   14 (10+4)                       31\n"
+    "   5  dora        18 (9+9)   no file named rux or rux.py     18\n"
+    "   6  feri        0 (0+0)    14 (10+4)                       14\n";
 
 std::vector<std::string> Lines(const fs::path& path) {
   std::vector<std::string> lines;
@@ -69,14 +71,14 @@ class ContestRunnerTest : public ::testing::Test {
   }
 
   // The example contest under `root`, and beside it the programs contest_runner finds beside
-  // itself: a copy of it, the real graders and a timing_runner that records in which pair's
-  // folder it ran (runs.log) and, in pids.log, with which pid.
+  // itself: a copy of it, the real graders and test checker, and a timing_runner that records in
+  // which pair's folder it ran (runs.log) and, in pids.log, with which pid.
   static void LayContest(const fs::path& root) {
     fs::copy(KIT_EXAMPLE_CONTEST, root / "contest", fs::copy_options::recursive);
     fs::create_directory(root / "bin");
     fs::copy_file(fs::path(KIT_BIN_DIR) / "contest_runner", root / "bin" / "contest_runner");
-    for (const char* grader : {"route_grader", "cut_grader"}) {
-      fs::create_symlink(fs::path(KIT_BIN_DIR) / grader, root / "bin" / grader);
+    for (const char* tool : {"route_grader", "cut_grader", "test_checker"}) {
+      fs::create_symlink(fs::path(KIT_BIN_DIR) / tool, root / "bin" / tool);
     }
     const std::string runner = (fs::path(KIT_BIN_DIR) / "timing_runner").string();
     std::string shim = "#!/bin/sh\n";
@@ -93,16 +95,20 @@ class ContestRunnerTest : public ::testing::Test {
   }
 
   // Starts contest_runner on the contest with `options`; standard output and error go to files.
-  pid_t Start(const std::vector<std::string>& options) { return StartIn(root_, options); }
+  pid_t Start(const std::vector<std::string>& options, const std::string& out = "out",
+              const std::string& err = "err") {
+    return StartIn(root_, options, out, err);
+  }
 
-  static pid_t StartIn(const fs::path& root, const std::vector<std::string>& options) {
+  static pid_t StartIn(const fs::path& root, const std::vector<std::string>& options,
+                       const std::string& out = "out", const std::string& err = "err") {
     std::vector<std::string> argv{(root / "bin" / "contest_runner").string(),
                                   (root / "contest" / "contest.toml").string()};
     argv.insert(argv.end(), options.begin(), options.end());
     process::StartRequest request;
     request.command = argv;
-    request.output = process::OpenOutputFile((root / "out").string());
-    request.error = process::OpenOutputFile((root / "err").string());
+    request.output = process::OpenOutputFile((root / out).string());
+    request.error = process::OpenOutputFile((root / err).string());
     const process::Started started = process::Start(request);
     process::CloseHandle(request.output);
     process::CloseHandle(request.error);
@@ -118,6 +124,17 @@ class ContestRunnerTest : public ::testing::Test {
   int Run(const std::vector<std::string>& options) { return Wait(Start(options)); }
 
   fs::path Results() const { return root_ / "contest" / "results"; }
+  fs::path Contest() const { return root_ / "contest"; }
+  std::string Err() const { return kit_testing::ReadBytes(root_ / "err"); }
+  std::size_t Runs() const { return Lines(root_ / "runs.log").size(); }
+
+  // Replaces the first `from` in the contest file with `to`.
+  void EditContestFile(const std::string& from, const std::string& to) const {
+    std::string text = kit_testing::ReadBytes(Contest() / "contest.toml");
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    kit_testing::WriteBytes(Contest() / "contest.toml", text.replace(at, from.size(), to));
+  }
 
   std::vector<fs::path> Finished() const {
     std::vector<fs::path> pairs;
@@ -205,7 +222,8 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   EXPECT_EQ(Count(dom, "<span class=\"test crash\" title=\"test "), 10);
   EXPECT_EQ(Count(dom, "<span class=\"test time-limit\" title=\"test 2: time limit, CPU "), 2);
   EXPECT_NE(dom.find("<a href=\"feri/KELPA/\">0</a>"), std::string::npos);
-  EXPECT_NE(dom.find("<td class=\"task missing\">no program</td>"), std::string::npos);
+  EXPECT_NE(dom.find("<td class=\"task missing\">no file named rux or rux.py</td>"),
+            std::string::npos);
   EXPECT_EQ(dom.find("<script"), std::string::npos);
 }
 
@@ -322,6 +340,223 @@ TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
                 ":6: task.count: must be a whole number from 0 to 15\n");
   EXPECT_FALSE(fs::exists(Results()));
   EXPECT_FALSE(fs::exists(root_ / "runs.log"));
+}
+
+// The first two lines of a table: the header and the leader.
+std::string Leader(const std::string& table) {
+  const std::size_t end = table.find('\n', table.find('\n') + 1);
+  return table.substr(0, end + 1);
+}
+
+TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
+  ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
+  const std::size_t runs = Runs();
+  // The jury lowers the best count of test 1; the checker would object, the jury knows why.
+  kit_testing::WriteBytes(Contest() / "kelpa/tests/KELPA1.KI", "2\r\n1 2\r\n");
+  ASSERT_EQ(Run({"--only", "anna", "--no-check-tests"}), 0) << Err();
+  EXPECT_EQ(Runs(), runs) << "graded again from the kept runs";
+  EXPECT_NE(Err().find("] anna KELPA: expected answers changed, graded again: 17 points, 10 "
+                       "tests: 10 ok\n"),
+            std::string::npos)
+      << Err();
+  EXPECT_EQ(Err().find("anna RUX"), std::string::npos) << "RUX kept its result";
+  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
+            "rank  contestant  KELPA     RUX         total\n"
+            "   1  anna        17 (9+8)  20 (10+10)     37\n");
+  EXPECT_TRUE(fs::exists(Results() / "anna" / "KELPA" / "KELPAa.STP")) << "the runs were kept";
+  ASSERT_EQ(Run({"--only", "anna", "--no-check-tests"}), 0) << Err();
+  EXPECT_EQ(Runs(), runs);
+  EXPECT_EQ(Err().find("graded again"), std::string::npos) << "nothing changed since";
+}
+
+TEST_F(ContestRunnerTest, AChangeOfWhatTheRunsUseRunsThePairAgain) {
+  ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
+  const fs::path tests = Contest() / "kelpa" / "tests";
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"limit changed", [&] { EditContestFile("limit = 10 ", "limit = 12 "); }},
+      {"memory limit changed", [&] { EditContestFile("memory = 256 ", "memory = 128 "); }},
+      {"test inputs changed",
+       [&] {
+         // Tests 1 and 2 trade places, each with its expected answer.
+         for (const char* extension : {".BE", ".KI"}) {
+           fs::rename(tests / ("KELPA1" + std::string(extension)), tests / "swap");
+           fs::rename(tests / ("KELPA2" + std::string(extension)),
+                      tests / ("KELPA1" + std::string(extension)));
+           fs::rename(tests / "swap", tests / ("KELPA2" + std::string(extension)));
+         }
+       }},
+      {"program changed",
+       [&] {
+         std::ofstream(Contest() / "contestants" / "anna" / "kelpa", std::ios::app) << '\n';
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::size_t runs = Runs();
+    c.make();
+    ASSERT_EQ(Run({"--only", "anna"}), 0) << c.change << ": " << Err();
+    EXPECT_EQ(Runs(), runs + 1) << c.change << ": KELPA alone runs again";
+    EXPECT_NE(Err().find("] anna KELPA: " + std::string(c.change) + ", run: 19 points"),
+              std::string::npos)
+        << Err();
+  }
+}
+
+TEST_F(ContestRunnerTest, RegradeGradesTheNamedPairsOrAllAgainWithoutRunning) {
+  ASSERT_EQ(Run({"--only", "anna", "bela"}), 0) << Err();
+  const std::size_t runs = Runs();
+  ASSERT_EQ(Run({"--only", "anna", "bela", "--regrade", "anna/RUX"}), 0) << Err();
+  EXPECT_EQ(Count(Err(), "graded again"), 1) << Err();
+  EXPECT_NE(Err().find("] anna RUX: asked for by --regrade, graded again: 20 points"),
+            std::string::npos)
+      << Err();
+  ASSERT_EQ(Run({"--only", "anna", "bela", "--regrade"}), 0) << Err();
+  EXPECT_EQ(Count(Err(), "asked for by --regrade, graded again"), 4) << Err();
+  EXPECT_EQ(Runs(), runs) << "nothing ran";
+  EXPECT_EQ(Run({"--regrade", "nobody"}), 64);
+  EXPECT_EQ(Err(), "contest_runner: --regrade: no contestant nobody\n");
+}
+
+TEST_F(ContestRunnerTest, EveryMistakeFoundBeforeTheFirstBoxStopsTheContest) {
+  const fs::path file = Contest() / "contest.toml";
+  const fs::path tests = Contest() / "kelpa" / "tests";
+  std::string shared = "/usr/local/kit-results-XXXXXX";
+  ASSERT_NE(::mkdtemp(shared.data()), nullptr);
+  struct Case {
+    std::function<void()> plant;
+    std::string line;
+  };
+  const std::string task = file.string() + ": task KELPA: ";
+  const Case cases[] = {
+      {[&] { EditContestFile("name = \"KELPA\"", "name = \"kelpa\""); },
+       file.string() + ": task kelpa: route_grader grades the task KELPA only (its files are "
+                       "named KELPA1.BE, ...), not kelpa"},
+      {[&] { EditContestFile("grader = \"route_grader\"", "grader = \"cut_grader\""); },
+       task + "cut_grader grades the task RUX only (its files are named RUX1.BE, ...), not KELPA"},
+      {[&] { EditContestFile("count = 10", "count = 12"); },
+       task + "count = 12, but " + tests.string() + " has no KELPAb.BE, KELPAb.KI, KELPAc.BE, " +
+           "KELPAc.KI"},
+      {[&] { fs::remove(tests / "KELPA3.KI"); },
+       task + "count = 10, but " + tests.string() + " has no KELPA3.KI"},
+      {[&] { EditContestFile("program = \"kelpa\"", "program = \"kelpaa\""); },
+       task + "no contestant has a program kelpaa or kelpaa.py"},
+      {[&] {
+         fs::remove_all(Contest() / "contestants");
+         fs::create_directory(Contest() / "contestants");
+       },
+       (Contest() / "contestants").string() +
+           ": no contestant: the folder holds no contestant's folder"},
+      {[&] { kit_testing::WriteBytes(tests / "KELPA1.KI", "2\r\n1 2\r\n"); },
+       task + "test_checker finds 2 errors in the test set (--no-check-tests skips this check):\n"
+              "contest_runner:   kelpa/tests/KELPA1.KI:1:1: error: the expected count is 2"},
+      {[&] { EditContestFile("results = \"results\"", "results = \"" + shared + "/results\""); },
+       "the results folder " + shared + "/results lies inside /usr, which every box sees"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Contest());
+    fs::copy(KIT_EXAMPLE_CONTEST, Contest(), fs::copy_options::recursive);
+    c.plant();
+    EXPECT_EQ(Run({}), 65) << c.line;
+    EXPECT_NE(Err().find("contest_runner: " + c.line), std::string::npos) << Err();
+    EXPECT_TRUE(Err().ends_with(
+        "contest_runner: the contest was checked before the first run; nothing ran\n"))
+        << Err();
+    EXPECT_FALSE(fs::exists(root_ / "runs.log")) << c.line;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(Results(), ignored)) {
+      EXPECT_EQ(entry.path().filename(), ".lock") << "only the lock is written before the checks";
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(shared)) << "nothing made under a folder every box sees";
+  fs::remove_all(shared);
+}
+
+TEST_F(ContestRunnerTest, AProgramThatCannotRunSaysWhyAndIsNoFailure) {
+  const fs::path program = Contest() / "contestants" / "anna" / "kelpa";
+  fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
+  EXPECT_NE(Err().find("] anna KELPA: no program: kelpa is not executable (chmod +x)\n"),
+            std::string::npos)
+      << Err();
+  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
+            "rank  contestant  KELPA                               RUX         total\n"
+            "   1  anna        kelpa is not executable (chmod +x)  20 (10+10)     20\n");
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
+                .find("<td class=\"task missing\">kelpa is not executable (chmod +x)</td>"),
+            std::string::npos);
+  // Made executable, the program runs: the outcome without it is not kept.
+  fs::permissions(program, fs::perms::owner_all);
+  ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
+  EXPECT_NE(Err().find("] anna KELPA: program changed, run: 19 points"), std::string::npos)
+      << Err();
+}
+
+TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
+  kit_testing::WriteBytes(Contest() / "kelpa/tests/KELPA2.KI", "x\r\n");
+  EXPECT_EQ(Run({"--only", "anna", "--no-check-tests"}), 1);
+  const std::string said =
+      "route_grader: cannot read the jury's answer ../../../kelpa/tests/KELPA2.KI: 'x' is not a "
+      "number (run-time error 106)";
+  const std::string reason = "route_grader stopped with exit status 106: " + said;
+  const std::string out = kit_testing::ReadBytes(root_ / "out");
+  EXPECT_EQ(Leader(out),
+            "rank  contestant  KELPA   RUX         total\n"
+            "   1  anna        failed  20 (10+10)     20\n");
+  EXPECT_TRUE(out.ends_with("\nThe standings are incomplete: 1 pair failed and earn nothing "
+                            "until they run again:\n  anna KELPA: " +
+                            reason + "\n"))
+      << out;
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
+                .find("<li>anna KELPA: " + reason.substr(0, 60)),
+            std::string::npos);
+  const fs::path pair = Results() / "anna" / "KELPA";
+  EXPECT_EQ(kit_testing::ReadBytes(pair / "grader.err"), said + "\n");
+  EXPECT_EQ(kit_testing::ReadBytes(pair / "runner.err"), "");
+  // Fixed, the pair runs again.
+  fs::copy_file(fs::path(KIT_EXAMPLE_CONTEST) / "kelpa/tests/KELPA2.KI",
+                Contest() / "kelpa/tests/KELPA2.KI", fs::copy_options::overwrite_existing);
+  EXPECT_EQ(Run({"--only", "anna"}), 0) << Err();
+  EXPECT_NE(Err().find("] anna KELPA: failed before, run: 19 points"), std::string::npos) << Err();
+}
+
+// The second run of one shard stops at once, naming the first, which finishes as if alone;
+// two shards of one results folder run side by side.
+TEST_F(ContestRunnerTest, OneRunPerResultsFolderAndShard) {
+  const pid_t first = Start({"--only", "dora", "emil", "--jobs", "1"});
+  const fs::path lock = Results() / ".lock";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (kit_testing::ReadBytes(lock).find("process") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(Wait(Start({"--only", "anna"}, "out2", "err2")), 75);
+  const std::string holder = "process " + std::to_string(first);
+  std::string held = kit_testing::ReadBytes(lock);
+  ASSERT_TRUE(held.ends_with("\n"));
+  held.pop_back();
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "err2"),
+            "contest_runner: " + lock.string() + ": the results are in use by " + held +
+                "; this run stops so as not to mix with it (try again when it ends)\n");
+  EXPECT_TRUE(held.starts_with("contest_runner on host ")) << held;
+  EXPECT_TRUE(held.ends_with(holder)) << held;
+  ASSERT_EQ(Wait(first), 0) << Err();
+  EXPECT_EQ(Runs(), 3u) << "dora's KELPA, emil's two";
+  EXPECT_FALSE(fs::exists(Results() / "anna"));
+
+  fs::remove_all(Results());
+  fs::remove(root_ / "runs.log");
+  const pid_t zero = Start({"--shard", "0/2"}, "out0", "err0");
+  const pid_t one = Start({"--shard", "1/2"}, "out1", "err1");
+  EXPECT_EQ(Wait(zero), 0) << kit_testing::ReadBytes(root_ / "err0");
+  EXPECT_EQ(Wait(one), 0) << kit_testing::ReadBytes(root_ / "err1");
+  EXPECT_TRUE(fs::exists(Results() / ".lock-0-of-2"));
+  EXPECT_TRUE(fs::exists(Results() / ".lock-1-of-2"));
+  ASSERT_EQ(Run({"--standings-only"}), 0) << Err();
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
+  EXPECT_EQ(Runs(), static_cast<std::size_t>(kPairsRun));
 }
 
 }  // namespace

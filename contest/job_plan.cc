@@ -1,7 +1,5 @@
 #include "contest/job_plan.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <system_error>
 
@@ -77,17 +75,6 @@ std::vector<Pair> PlanPairs(const Contest& contest, const std::vector<std::strin
     }
   }
   return pairs;
-}
-
-std::optional<fs::path> ProgramOf(const Contest& contest, const Pair& pair) {
-  const std::string& name = contest.tasks[pair.task].program;
-  const fs::path folder = contest.contestants / pair.contestant;
-  std::error_code error;
-  const fs::path program = folder / name;
-  if (fs::is_regular_file(program, error) && ::access(program.c_str(), X_OK) == 0) return program;
-  const fs::path script = folder / (name + ".py");
-  if (fs::is_regular_file(script, error)) return script;
-  return std::nullopt;
 }
 
 }  // namespace contest

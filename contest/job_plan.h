@@ -39,8 +39,4 @@ int ShardOf(const std::string& contestant, int shard_count);
 /// ContestError when a task's tests are missing or a name the graders build would be cut.
 std::vector<Pair> PlanPairs(const Contest& contest, const std::vector<std::string>& contestants);
 
-/// The contestant's program for the task: `program`, or else `program.py`; none when neither is
-/// a regular file (or the first is not executable and there is no second).
-std::optional<std::filesystem::path> ProgramOf(const Contest& contest, const Pair& pair);
-
 }  // namespace contest

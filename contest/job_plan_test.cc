@@ -42,23 +42,17 @@ TEST(JobPlanTest, ShardsSplitTheContestantsIntoFixedDisjointParts) {
   EXPECT_EQ(ShardOf("anna", 1), 0);
 }
 
-TEST(JobPlanTest, ListsContestantFoldersInOrderAndFindsTheirPrograms) {
+TEST(JobPlanTest, ListsContestantFoldersInOrder) {
   kit_testing::ScratchDirectory scratch;
   const Contest contest = SmallContest(scratch.path(), "tests");
   for (const char* folder : {"contestants/zoe", "contestants/adam", "contestants/.git"}) {
     fs::create_directories(folder);
   }
   kit_testing::WriteBytes("contestants/notes.txt", "");
-  kit_testing::WriteBytes("contestants/zoe/kelpa.py", "print(1)\n");
-  kit_testing::WriteBytes("contestants/adam/kelpa", "");  // not executable, and no kelpa.py
   EXPECT_EQ(ListContestants(contest), (std::vector<std::string>{"adam", "zoe"}));
   const std::vector<Pair> pairs = PlanPairs(contest, ListContestants(contest));
   ASSERT_EQ(pairs.size(), 2u);
   EXPECT_EQ(pairs[0].tests_from_folder, "../../../tests");
-  EXPECT_EQ(ProgramOf(contest, pairs[0]), std::nullopt);
-  EXPECT_EQ(ProgramOf(contest, pairs[1]), fs::path(scratch.path()) / "contestants/zoe/kelpa.py");
-  fs::permissions("contestants/adam/kelpa", fs::perms::owner_all);
-  EXPECT_EQ(ProgramOf(contest, pairs[0]), fs::path(scratch.path()) / "contestants/adam/kelpa");
 }
 
 TEST(JobPlanTest, RefusesTestsThatTheGradersCouldNotOpen) {

@@ -17,7 +17,7 @@ using std::chrono::milliseconds;
 using FakeHost = kit_testing::FakeProcessHost;
 
 StepCommand Step(const std::string& name, int ms, int status = 0) {
-  return {{name, std::to_string(ms), std::to_string(status)}, ".", "log"};
+  return {{name, std::to_string(ms), std::to_string(status)}, ".", "log", {}};
 }
 
 TEST(JobPoolTest, RunsAtMostSlotsJobsAtOnceEachInABoxOfItsOwn) {

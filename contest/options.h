@@ -19,8 +19,13 @@ struct Options {
   std::optional<int> jobs;
   std::vector<std::string> only;   // contestants
   std::vector<std::string> rerun;  // NAME or NAME/TASK
+  /// --regrade: grade these pairs again from their kept runs (NAME or NAME/TASK); every pair
+  /// when it is given without any.
+  bool regrade = false;
+  std::vector<std::string> regrade_pairs;
   Shard shard;
   bool standings_only = false;
+  bool check_tests = true;  // --no-check-tests turns the test checker's look before the run off
 };
 
 /// The options, or the exit status when the program has nothing more to do.

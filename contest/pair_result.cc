@@ -23,9 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFieldWidth = 3;  // a score table's field: "  1"
-// Version 2 adds each test's memory and reason; a version 1 result reads with neither.
-constexpr const char* kResultHeader = "contest_runner result 2";
+// Version 3 adds what the result was made from and why a pair failed or has no program; version 2
+// each test's memory and reason. A version 1 result reads with none of them; a result without
+// fingerprints is never taken for what things are now.
+constexpr const char* kResultHeader = "contest_runner result 3";
+constexpr const char* kSecondResultHeader = "contest_runner result 2";
 constexpr const char* kFirstResultHeader = "contest_runner result 1";
+constexpr const char* kGraded = "graded";
+constexpr const char* kFailed = "failed";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -150,7 +155,19 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
-  text << kResultHeader << "\n" << (result.has_program ? "graded" : run_record::kNoProgram) << "\n";
+  text << kResultHeader << "\n"
+       << (result.Failed()         ? kFailed
+           : result.has_program ? kGraded
+                                : run_record::kNoProgram)
+       << "\n";
+  if (result.Failed()) text << "reason " << OneLine(result.failure) << "\n";
+  if (!result.has_program) text << "reason " << OneLine(result.why_no_program) << "\n";
+  for (const Component& component : result.run_from) {
+    text << "run " << component.name << ' ' << component.digest << "\n";
+  }
+  for (const Component& component : result.grade_from) {
+    text << "grade " << component.name << ' ' << component.digest << "\n";
+  }
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
@@ -169,20 +186,52 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   return std::rename(temporary.c_str(), (folder / kResultFileName).c_str()) == 0;
 }
 
+// A line of the result file that says what the result was made from or why it has no points;
+// false when the line is none of those.
+bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
+  const std::size_t space = line.find(' ');
+  const std::string key = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  if (key == "reason") {
+    if (result.Failed()) {
+      result.failure = rest;
+    } else if (!result.has_program) {
+      result.why_no_program = rest;
+    } else {
+      malformed = true;  // a graded pair has points, not a reason
+    }
+    return true;
+  }
+  if (key != "run" && key != "grade") return false;
+  std::istringstream fields(rest);
+  Component component;
+  std::string extra;
+  if (!(fields >> component.name >> component.digest) || (fields >> extra)) malformed = true;
+  (key == "run" ? result.run_from : result.grade_from).push_back(component);
+  return true;
+}
+
 std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   const std::optional<std::string> bytes = ReadWhole(folder / kResultFileName);
   if (!bytes) return std::nullopt;
   std::istringstream lines(*bytes);
   std::string header;
   std::string kind;
-  if (!std::getline(lines, header) || (header != kResultHeader && header != kFirstResultHeader) ||
-      !std::getline(lines, kind) || (kind != "graded" && kind != run_record::kNoProgram)) {
+  if (!std::getline(lines, header) ||
+      (header != kResultHeader && header != kSecondResultHeader &&
+       header != kFirstResultHeader) ||
+      !std::getline(lines, kind) ||
+      (kind != kGraded && kind != kFailed && kind != run_record::kNoProgram)) {
     return std::nullopt;
   }
   const bool first_version = header == kFirstResultHeader;
   PairResult result;
-  result.has_program = kind == "graded";
+  result.has_program = kind != run_record::kNoProgram;
+  // A failed pair's reason is its failure: marked before the reason line is read.
+  if (kind == kFailed) result.failure = "?";
+  bool malformed = false;
   for (std::string line; std::getline(lines, line);) {
+    if (ReadNote(line, result, malformed)) continue;
     std::istringstream fields(line);
     TestResult test;
     std::string answer;
@@ -205,11 +254,13 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
     }
     result.tests.push_back(test);
   }
+  if (malformed) return std::nullopt;
   return result;
 }
 
 std::string RunSummary(const PairResult& result) {
-  if (!result.has_program) return "no program";
+  if (result.Failed()) return "failed: " + result.failure;
+  if (!result.has_program) return "no program: " + result.why_no_program;
   std::vector<std::pair<std::string, int>> counts;
   for (const TestResult& test : result.tests) {
     auto known = std::find_if(counts.begin(), counts.end(),

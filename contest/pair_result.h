@@ -1,6 +1,8 @@
 // What a finished pair earned, test by test, and the small result file that marks it finished.
 // The result file is the last thing a pair writes, and it is written whole or not at all (write,
-// then rename), so a pair without a readable one has not finished and runs again.
+// then rename), so a pair without a readable one has not finished and runs again. It records
+// what the result was made from, so that no result is reused for anything else, and why a pair
+// has no program or failed, so that the standings can say it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "contest/contest_file.h"
+#include "contest/fingerprint.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -31,6 +34,14 @@ struct TestResult {
 struct PairResult {
   bool has_program = true;  // false: the contestant's folder holds no program for the task
   std::vector<TestResult> tests;
+  std::string why_no_program;  // "kelpa is not executable (chmod +x)"
+  /// Not empty: the pair failed (the runner or the grader did), earns nothing and runs again on
+  /// the next run of the contest; the first line of the reason.
+  std::string failure;
+  Fingerprint run_from;    // what its runs were made from
+  Fingerprint grade_from;  // what its grading was made from
+
+  bool Failed() const { return !failure.empty(); }
 
   int First() const;
   int Second() const;
@@ -54,7 +65,8 @@ bool WriteResultFile(const std::filesystem::path& folder, const PairResult& resu
 /// The pair's result; nothing when it has none or the file is not one the driver wrote.
 std::optional<PairResult> ReadResultFile(const std::filesystem::path& folder);
 
-/// "10 tests: 9 ok, 1 time limit" or "no program".
+/// "10 tests: 9 ok, 1 time limit", "no program: kelpa is not executable (chmod +x)" or
+/// "failed: ...".
 std::string RunSummary(const PairResult& result);
 
 }  // namespace contest

@@ -97,20 +97,36 @@ TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
 TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   kit_testing::ScratchDirectory scratch;
   EXPECT_FALSE(ReadResultFile("."));
-  const PairResult graded{true,
-                          {{1, 1, "ok", 10, true, 2048, ""},
-                           {0, 0, "signal-6", 0, false, 0, "signal 6 (Aborted); a reason, too"}}};
+  PairResult graded;
+  graded.tests = {{1, 1, "ok", 10, true, 2048, ""},
+                  {0, 0, "signal-6", 0, false, 0, "signal 6 (Aborted); a reason, too"}};
+  graded.run_from = {{"tests", Sha256("a")}, {"program", Sha256("b")}};
+  graded.grade_from = {{"answers", Sha256("c")}};
   ASSERT_TRUE(WriteResultFile(".", graded));
   EXPECT_EQ(ReadResultFile("."), graded);
   EXPECT_FALSE(fs::exists("result.new"));
-  const PairResult none{false, {}};
+  PairResult none;
+  none.has_program = false;
+  none.why_no_program = "kelpa is not executable (chmod +x)";
+  none.run_from = {{"program", Sha256("none")}};
   ASSERT_TRUE(WriteResultFile(".", none));
   EXPECT_EQ(ReadResultFile("."), none);
+  PairResult failed = graded;
+  failed.tests.clear();
+  failed.failure = "route_grader stopped with exit status 2: no\nanswer";
+  ASSERT_TRUE(WriteResultFile(".", failed));
+  const std::optional<PairResult> read = ReadResultFile(".");
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->Failed());
+  EXPECT_EQ(read->failure, "route_grader stopped with exit status 2: no answer") << "one line";
+  EXPECT_EQ(read->Total(), 0);
 
   ASSERT_TRUE(WriteResultFile(".", graded));
   const std::string whole = kit_testing::ReadBytes("result");
-  for (const std::string& broken : {whole.substr(0, 10), whole + "1 1 ok\n",
-                                    whole + "2 0 ok 0 none\n", whole + "1 1 nap 0 none\n"}) {
+  for (const std::string& broken :
+       {whole.substr(0, 10), whole + "1 1 ok\n", whole + "2 0 ok 0 none\n",
+        whole + "1 1 nap 0 none\n", whole + "reason a graded pair has none\n",
+        whole + "run tests\n", whole + "grade grader abc def\n"}) {
     kit_testing::WriteBytes("result", broken);
     EXPECT_FALSE(ReadResultFile(".")) << broken;
   }
@@ -120,22 +136,24 @@ TEST(PairResultTest, AResultOfTheFirstVersionReadsWithoutMemoryOrReasons) {
   kit_testing::ScratchDirectory scratch;
   kit_testing::WriteBytes("result",
                           "contest_runner result 1\ngraded\n1 1 ok 10 answer\n0 0 exit-2 5 none\n");
-  const PairResult expected{true, {{1, 1, "ok", 10, true}, {0, 0, "exit-2", 5, false}}};
+  PairResult expected;
+  expected.tests = {{1, 1, "ok", 10, true}, {0, 0, "exit-2", 5, false}};
   EXPECT_EQ(ReadResultFile("."), expected);
 }
 
 TEST(TestsCsvTest, OneRowPerTestWithItsReasonQuotedWhereItMustBe) {
-  const PairResult graded{
-      true,
-      {{1, 1, "ok", 10, true, 2048, ""},
-       {1, 0, "ok", 20, true, 1024, "cut at 5 is not a position (line 2, column 3)"},
-       {0, 0, "time-limit", 1010, false, 512, "time limit: 1.01 s of 1.00 s"}}};
+  PairResult graded;
+  graded.tests = {{1, 1, "ok", 10, true, 2048, ""},
+                  {1, 0, "ok", 20, true, 1024, "cut at 5 is not a position (line 2, column 3)"},
+                  {0, 0, "time-limit", 1010, false, 512, "time limit: 1.01 s of 1.00 s"}};
   EXPECT_EQ(TestsCsv(graded, 3),
             "test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason\r\n"
             "1,2,1,1,ok,10,2048,\r\n"
             "2,1,1,0,ok,20,1024,\"cut at 5 is not a position (line 2, column 3)\"\r\n"
             "3,0,0,0,time-limit,1010,512,time limit: 1.01 s of 1.00 s\r\n");
-  EXPECT_EQ(TestsCsv(PairResult{false, {}}, 2),
+  PairResult none;
+  none.has_program = false;
+  EXPECT_EQ(TestsCsv(none, 2),
             "test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason\r\n"
             "1,0,0,0,no-program,0,0,no program\r\n"
             "2,0,0,0,no-program,0,0,no program\r\n");

@@ -15,7 +15,8 @@ namespace contest {
 struct StepCommand {
   std::vector<std::string> argv;  // argv[0] a path
   std::filesystem::path directory;
-  std::filesystem::path output;  // standard output and error; standard input reads /dev/null
+  std::filesystem::path output;  // standard output; standard input reads /dev/null
+  std::filesystem::path error;   // standard error; empty: the file of standard output
 };
 
 struct StepEnd {

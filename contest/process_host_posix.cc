@@ -30,23 +30,30 @@ class PosixProcessHost : public ProcessHost {
   }
 
   long Start(const StepCommand& step, std::string& failure) override {
-    // Standard output and error share one file, opened before the step moves to its directory.
+    // The files are opened before the step moves to its directory.
     const int output = process::OpenOutputFile(step.output.string());
     if (output < 0) {
       failure = step.argv[0] + ": " + std::strerror(errno);
+      return 0;
+    }
+    const int error = step.error.empty() ? output : process::OpenOutputFile(step.error.string());
+    if (error < 0) {
+      failure = step.argv[0] + ": " + std::strerror(errno);
+      process::CloseHandle(output);
       return 0;
     }
     process::StartRequest request;
     request.command = step.argv;
     request.directory = step.directory.string();
     request.output = output;
-    request.error = output;
+    request.error = error;
     request.own_group = true;
     // A driver that crashes leaves no runner behind to write into a pair's folder while the
     // next run uses it.
     request.dies_with_parent = true;
     const process::Started started = process::Start(request);
     process::CloseHandle(output);
+    if (error != output) process::CloseHandle(error);
     if (started.pid < 0 || started.exec_error != 0) {
       if (started.pid > 0) process::WaitToEnd(started.pid);
       failure = step.argv[0] + ": " + std::strerror(started.exec_error);

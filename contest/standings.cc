@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "cli/counted.h"
 #include "contest/csv_field.h"
 
 namespace contest {
@@ -11,7 +12,8 @@ namespace {
 
 std::string TaskCell(const std::optional<PairResult>& result) {
   if (!result) return "-";
-  if (!result->has_program) return "no program";
+  if (result->Failed()) return "failed";
+  if (!result->has_program) return result->why_no_program;
   return std::to_string(result->Total()) + " (" + std::to_string(result->First()) + "+" +
          std::to_string(result->Second()) + ")";
 }
@@ -35,6 +37,28 @@ std::vector<StandingsRow> RankContestants(
     rows[r].rank = tied ? rows[r - 1].rank : static_cast<int>(r) + 1;
   }
   return rows;
+}
+
+std::vector<std::string> FailedPairs(const Contest& contest, const std::vector<StandingsRow>& rows) {
+  std::vector<std::string> failed;
+  for (const StandingsRow& row : rows) {
+    for (std::size_t t = 0; t < row.tasks.size(); ++t) {
+      if (row.tasks[t] && row.tasks[t]->Failed()) {
+        failed.push_back(row.contestant + " " + contest.tasks[t].name + ": " +
+                         row.tasks[t]->failure);
+      }
+    }
+  }
+  return failed;
+}
+
+std::string IncompleteNote(const std::vector<std::string>& failed) {
+  if (failed.empty()) return "";
+  std::string text = "\nThe standings are incomplete: " +
+                     cli::Counted(static_cast<std::int64_t>(failed.size()), "pair") +
+                     " failed and earn nothing until they run again:\n";
+  for (const std::string& line : failed) text += "  " + line + "\n";
+  return text;
 }
 
 std::string StandingsTable(const Contest& contest, const std::vector<StandingsRow>& rows) {
@@ -66,7 +90,7 @@ std::string StandingsTable(const Contest& contest, const std::vector<StandingsRo
     while (out.ends_with(' ')) out.pop_back();
     text += out + "\n";
   }
-  return text;
+  return text + IncompleteNote(FailedPairs(contest, rows));
 }
 
 std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>& rows) {
@@ -78,7 +102,7 @@ std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>
     text.append(std::to_string(row.rank)).append(",").append(CsvField(row.contestant));
     for (const auto& result : row.tasks) {
       text.append(",");
-      if (result) text.append(std::to_string(result->Total()));
+      if (result && !result->Failed()) text.append(std::to_string(result->Total()));
     }
     text.append(",").append(std::to_string(row.total)).append("\r\n");
   }

@@ -24,7 +24,13 @@ std::vector<StandingsRow> RankContestants(
     const std::vector<std::string>& contestants,
     std::vector<std::vector<std::optional<PairResult>>> results);
 
-/// The table for the console, LF lines: a task's cell is "19 (10+9)", "no program" or "-".
+/// The pairs that failed, "anna KELPA: route_grader stopped with exit status 2: ...", in the
+/// rows' order: while there is one, the standings are incomplete.
+std::vector<std::string> FailedPairs(const Contest& contest, const std::vector<StandingsRow>& rows);
+
+/// The table for the console, LF lines: a task's cell is "19 (10+9)", why the contestant has no
+/// program ("no file named rux or rux.py"), "failed" or "-"; below it, when pairs failed, that
+/// the standings are incomplete and why each failed.
 std::string StandingsTable(const Contest& contest, const std::vector<StandingsRow>& rows);
 
 /// RFC 4180 (CR LF lines): the header `rank,contestant,<TASK>...,total`, then a row per

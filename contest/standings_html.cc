@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "cli/counted.h"
 #include "contest/standings.h"
 
 namespace contest {
@@ -29,6 +30,7 @@ span.test { display: inline-block; min-width: 1.9em; padding: 0.1em 0; text-alig
 .crash { background: #424242; color: #ffffff; }
 .no-answer { background: #e0e0e0; color: #757575; }
 td.missing { color: #9e9e9e; font-style: italic; }
+.incomplete { color: #b71c1c; }
 p.legend span.test { min-width: 6em; margin-right: 0.4em; }
 )";
 
@@ -126,7 +128,12 @@ std::string CpuSeconds(int cpu_ms) {
 std::string TaskCell(const TaskSpec& task, const StandingsRow& row,
                      const std::optional<PairResult>& result) {
   if (!result) return "<td class=\"task missing\">not graded</td>";
-  if (!result->has_program) return "<td class=\"task missing\">no program</td>";
+  if (result->Failed()) {
+    return "<td class=\"task missing\" title=\"" + Escaped(result->failure) + "\">failed</td>";
+  }
+  if (!result->has_program) {
+    return "<td class=\"task missing\">" + Escaped(result->why_no_program) + "</td>";
+  }
   std::string html = "<td class=\"task\"><a href=\"" + LinkSegment(row.contestant) + "/" +
                      LinkSegment(task.name) + "/\">" + std::to_string(result->Total()) +
                      "</a> <span class=\"split\">(" + std::to_string(result->First()) + "+" +
@@ -159,8 +166,17 @@ std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow
     }
     html += "<td class=\"total\">" + std::to_string(row.total) + "</td></tr>\n";
   }
+  html += "</tbody>\n</table>\n";
+  const std::vector<std::string> failed = FailedPairs(contest, rows);
+  if (!failed.empty()) {
+    html += "<p class=\"incomplete\">The standings are incomplete: " +
+            cli::Counted(static_cast<std::int64_t>(failed.size()), "pair") +
+            " failed and earn nothing until they run again.</p>\n<ul class=\"incomplete\">\n";
+    for (const std::string& line : failed) html += "<li>" + Escaped(line) + "</li>\n";
+    html += "</ul>\n";
+  }
   html +=
-      "</tbody>\n</table>\n<p class=\"legend\">Each test shows its value point and its witness "
+      "<p class=\"legend\">Each test shows its value point and its witness "
       "point; hover over it for its outcome and CPU time.<br>";
   using run_record::RunStatus;
   for (const auto& [css_class, words] :

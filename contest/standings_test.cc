@@ -22,11 +22,18 @@ Contest TwoTasks() {
   return contest;
 }
 
+PairResult NoProgram() {
+  PairResult none;
+  none.has_program = false;
+  none.why_no_program = "no file named rux or rux.py";
+  return none;
+}
+
 std::vector<StandingsRow> Example() {
   return RankContestants({"zoe", "b,\"q\"", "adam", "cecil"},
                          {{Points(3, 2), Points(1, 0)},
                           {Points(2, 2), Points(1, 0)},
-                          {Points(1, 0), PairResult{false, {}}},
+                          {Points(1, 0), NoProgram()},
                           {std::nullopt, Points(3, 2)}});
 }
 
@@ -41,17 +48,44 @@ TEST(StandingsTest, TiesShareARankAndAreListedByName) {
 TEST(StandingsTest, TableAndCsv) {
   const std::vector<StandingsRow> rows = Example();
   EXPECT_EQ(StandingsTable(TwoTasks(), rows),
-            "rank  contestant  KELPA    RUX         total\n"
-            "   1  zoe         5 (3+2)  1 (1+0)         6\n"
-            "   2  b,\"q\"       4 (2+2)  1 (1+0)         5\n"
-            "   2  cecil       -        5 (3+2)         5\n"
-            "   4  adam        1 (1+0)  no program      1\n");
+            "rank  contestant  KELPA    RUX                          total\n"
+            "   1  zoe         5 (3+2)  1 (1+0)                          6\n"
+            "   2  b,\"q\"       4 (2+2)  1 (1+0)                          5\n"
+            "   2  cecil       -        5 (3+2)                          5\n"
+            "   4  adam        1 (1+0)  no file named rux or rux.py      1\n");
   EXPECT_EQ(StandingsCsv(TwoTasks(), rows),
             "rank,contestant,KELPA,RUX,total\r\n"
             "1,zoe,5,1,6\r\n"
             "2,\"b,\"\"q\"\"\",4,1,5\r\n"
             "2,cecil,,5,5\r\n"
             "4,adam,1,0,1\r\n");
+}
+
+// A failed pair earns nothing, shows as failed, and the table and the page say that the
+// standings are incomplete and why the pair failed; its CSV cell is empty, as a pair not graded.
+TEST(StandingsTest, AFailedPairLeavesTheStandingsIncompleteAndSaysWhy) {
+  PairResult failed;
+  failed.failure = "route_grader stopped with exit status 2: route_grader: cannot open <x>";
+  const std::vector<StandingsRow> rows =
+      RankContestants({"anna", "bela"}, {{failed, Points(1, 1)}, {Points(1, 0), Points(1, 1)}});
+  EXPECT_EQ(StandingsTable(TwoTasks(), rows),
+            "rank  contestant  KELPA    RUX      total\n"
+            "   1  bela        1 (1+0)  2 (1+1)      3\n"
+            "   2  anna        failed   2 (1+1)      2\n"
+            "\n"
+            "The standings are incomplete: 1 pair failed and earn nothing until they run again:\n"
+            "  anna KELPA: route_grader stopped with exit status 2: route_grader: cannot open <x>\n");
+  EXPECT_EQ(StandingsCsv(TwoTasks(), rows),
+            "rank,contestant,KELPA,RUX,total\r\n"
+            "1,bela,1,2,3\r\n"
+            "2,anna,,2,2\r\n");
+  const std::string page = StandingsHtml(TwoTasks(), rows);
+  EXPECT_NE(page.find("<p class=\"incomplete\">The standings are incomplete: 1 pair failed"),
+            std::string::npos);
+  EXPECT_NE(page.find("<li>anna KELPA: route_grader stopped with exit status 2: route_grader: "
+                      "cannot open &lt;x&gt;</li>"),
+            std::string::npos);
+  EXPECT_EQ(StandingsHtml(TwoTasks(), Example()).find("incomplete\">"), std::string::npos);
 }
 
 }  // namespace

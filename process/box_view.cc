@@ -5,8 +5,7 @@ namespace {
 
 // `path` is `folder` or lies below it; "/usrx" is not below "/usr".
 bool Holds(std::string_view folder, std::string_view path) {
-  return path.starts_with(folder) &&
-         (path.size() == folder.size() || path[folder.size()] == '/');
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 }  // namespace

@@ -122,6 +122,9 @@ class HeldStopSignals {
   sigset_t caller_mask_{};
 };
 
+/// Run as root: kills every process of the user `user` (SIGKILL, from a helper that takes on the
+/// user's identity, so that nothing of another user is touched). False when it cannot.
+bool KillEveryProcessOf(uid_t user);
 /// Orphaned descendants come back to this process rather than to the system's first process.
 void BecomeReaperOfDescendants();
 /// Keeps other processes of the same user from reading this one's memory or handles.
@@ -173,6 +176,13 @@ struct ProcessSample {
   std::int64_t children_ticks = 0;  // of the children it has reaped
   std::int64_t resident_pages = 0;
 };
+
+/// The process as the table shows it now; nothing when it has ended.
+std::optional<ProcessSample> SampleOf(pid_t pid);
+
+/// The process's proportional set size in KiB: a page shared by several processes counts a
+/// share in each, so that their sum counts it once. Nothing when it has ended.
+std::optional<std::int64_t> ProportionalSetKib(pid_t pid);
 
 /// Parses the text of /proc/<pid>/stat; nothing when it is cut short or malformed. The command
 /// name in parentheses may itself hold blanks and parentheses.

@@ -194,6 +194,21 @@ void Interrupt(pid_t pid) { kill(pid, SIGINT); }
 
 bool Exists(pid_t pid, bool group) { return kill(group ? -pid : pid, 0) == 0 || errno != ESRCH; }
 
+bool KillEveryProcessOf(uid_t user) {
+  const pid_t helper = fork();
+  if (helper < 0) return false;
+  if (helper == 0) {
+    // As the user, -1 reaches exactly the processes of that user, the helper itself spared.
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(1);
+    kill(-1, SIGKILL);
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(helper, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BecomeReaperOfDescendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 void ForbidInspection() { prctl(PR_SET_DUMPABLE, 0); }
@@ -332,6 +347,29 @@ std::optional<ProcessSample> ReadSample(pid_t pid) {
   if (got <= 0) return std::nullopt;
   return ParseProcessSample(pid, {text.data(), static_cast<std::size_t>(got)});
 }
+
+}  // namespace
+
+std::optional<ProcessSample> SampleOf(pid_t pid) { return ReadSample(pid); }
+
+std::optional<std::int64_t> ProportionalSetKib(pid_t pid) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/smaps_rollup", static_cast<int>(pid));
+  const int handle = open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return std::nullopt;
+  const std::string text = ReadAll(handle);
+  close(handle);
+  const std::size_t at = text.find("\nPss:");
+  if (at == std::string::npos) return std::nullopt;
+  std::size_t digits = at + 5;
+  while (digits < text.size() && text[digits] == ' ') ++digits;
+  std::int64_t kib = 0;
+  const auto [end, error] = std::from_chars(text.data() + digits, text.data() + text.size(), kib);
+  if (error != std::errc()) return std::nullopt;
+  return kib;
+}
+
+namespace {
 
 // The table's entries for processes are named by their ids; the others by words.
 std::optional<pid_t> ProcessId(std::string_view name) {

@@ -74,9 +74,20 @@ std::optional<int> SmallNumberOf(std::string_view text) {
 }
 
 // The record's keys in the order they are written; the first four are always there.
-enum Key { kStatus, kCpu, kWall, kMemory, kExitCode, kSignalNumber, kMessage, kKeyCount };
-constexpr std::string_view kKeys[kKeyCount] = {"status",    "cpu-ms", "wall-ms", "memory-kib",
-                                               "exit-code", "signal", "message"};
+enum Key {
+  kStatus,
+  kCpu,
+  kWall,
+  kMemory,
+  kAccounting,
+  kExitCode,
+  kSignalNumber,
+  kMessage,
+  kKeyCount
+};
+constexpr std::string_view kKeys[kKeyCount] = {"status",     "cpu-ms",    "wall-ms", "memory-kib",
+                                               "accounting", "exit-code", "signal",  "message"};
+constexpr std::string_view kAccountingWords[] = {"control-group", "processes"};
 constexpr int kRequiredKeys = kMemory + 1;
 
 std::optional<Key> KeyOf(std::string_view name) {
@@ -142,6 +153,10 @@ bool ReadNumbers(const std::map<Key, std::string_view>& values, RunRecord& recor
 
 std::string_view StatusWord(RunStatus status) { return NamesOf(status).word; }
 
+std::string_view AccountingWord(Accounting accounting) {
+  return kAccountingWords[static_cast<int>(accounting)];
+}
+
 std::optional<RunStatus> StatusOfWord(std::string_view word) {
   for (const StatusNames& names : kNames) {
     if (names.word == word) return names.status;
@@ -195,6 +210,9 @@ std::string RecordText(const RunRecord& record) {
   text += "cpu-ms: " + std::to_string(record.cpu_microseconds / 1000) + "\n";
   text += "wall-ms: " + std::to_string(record.wall_milliseconds) + "\n";
   text += "memory-kib: " + std::to_string(record.memory_kib) + "\n";
+  if (record.accounting) {
+    text += "accounting: " + std::string(AccountingWord(*record.accounting)) + "\n";
+  }
   if (record.exit_code) text += "exit-code: " + std::to_string(*record.exit_code) + "\n";
   if (record.signal) text += "signal: " + std::to_string(*record.signal) + "\n";
   if (!record.message.empty()) {
@@ -227,6 +245,15 @@ std::optional<RunRecord> ParseRecord(std::string_view text, std::string& failure
     failure = "no key " +
               std::string(kKeys[record.status == RunStatus::kExit ? kExitCode : kSignalNumber]);
     return std::nullopt;
+  }
+  if (const auto accounting = values->find(kAccounting); accounting != values->end()) {
+    const auto word =
+        std::find(std::begin(kAccountingWords), std::end(kAccountingWords), accounting->second);
+    if (word == std::end(kAccountingWords)) {
+      failure = "an unknown accounting " + std::string(accounting->second);
+      return std::nullopt;
+    }
+    record.accounting = static_cast<Accounting>(word - std::begin(kAccountingWords));
   }
   if (const auto message = values->find(kMessage); message != values->end()) {
     record.message = message->second;

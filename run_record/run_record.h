@@ -38,14 +38,24 @@ inline constexpr std::string_view kCompileError = "compile-error";
 
 inline constexpr std::int64_t kMicrosecondsPerTenth = 100'000;
 
+/// How a run's CPU time and memory were counted: by the kernel, for the control group of its box
+/// (every process, waited for or not, every kind of memory where the memory controller counts),
+/// or from the process table, which misses the CPU of children nobody waits for and a mapping
+/// shared down forks (exact only while the program has one task).
+enum class Accounting { kControlGroup, kProcesses };
+
+/// "control-group" or "processes".
+std::string_view AccountingWord(Accounting accounting);
+
 struct RunRecord {
   RunStatus status = RunStatus::kOk;
   std::int64_t cpu_microseconds = 0;
   std::int64_t wall_milliseconds = 0;
-  std::int64_t memory_kib = 0;   // the most resident memory seen
-  std::optional<int> exit_code;  // when the program exited
-  std::optional<int> signal;     // when a signal ended it
-  std::string message;           // one line, for a limit or a failure
+  std::int64_t memory_kib = 0;           // the most resident memory seen
+  std::optional<int> exit_code;          // when the program exited
+  std::optional<int> signal;             // when a signal ended it
+  std::string message;                   // one line, for a limit or a failure
+  std::optional<Accounting> accounting;  // written after memory-kib
 
   bool operator==(const RunRecord&) const = default;
 };
@@ -67,8 +77,8 @@ std::string OutcomeText(const RunRecord& record);
 /// OutcomeText of the run that RunWord gave `word`.
 std::string OutcomeTextOfWord(std::string_view word);
 
-/// TASKd.RUN's text: status, cpu-ms, wall-ms, memory-kib, then exit-code, signal and message
-/// when the run has them.
+/// TASKd.RUN's text: status, cpu-ms, wall-ms, memory-kib, then accounting, exit-code, signal
+/// and message when the run has them.
 std::string RecordText(const RunRecord& record);
 /// Reads TASKd.RUN's text; nothing, with the reason in `failure`, for a line that is no
 /// "key: value", a missing or unknown or repeated key, a value that is no number, or an unknown

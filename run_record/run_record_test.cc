@@ -9,9 +9,9 @@
 namespace run_record {
 namespace {
 
-RunRecord Exited(int code) { return {RunStatus::kExit, 0, 0, 0, code, {}, ""}; }
-RunRecord Signalled(RunStatus status, int signal) { return {status, 0, 0, 0, {}, signal, ""}; }
-RunRecord Limited(RunStatus status) { return {status, 0, 0, 0, {}, {}, ""}; }
+RunRecord Exited(int code) { return {RunStatus::kExit, 0, 0, 0, code, {}, "", {}}; }
+RunRecord Signalled(RunStatus status, int signal) { return {status, 0, 0, 0, {}, signal, "", {}}; }
+RunRecord Limited(RunStatus status) { return {status, 0, 0, 0, {}, {}, "", {}}; }
 
 // One table for both directions: the marker the runner writes for a run, and the word the driver
 // reads back from that marker when the runner left no details file.
@@ -23,7 +23,7 @@ TEST(RunRecord, MarkerIsWrittenAndReadBackByOneRule) {
     const char* read_back;  // RunWord of the record the marker alone gives
   };
   const Case cases[] = {
-      {{RunStatus::kOk, 0, 0, 0, 0, {}, ""}, 0, "ok", "ok"},
+      {{RunStatus::kOk, 0, 0, 0, 0, {}, "", {}}, 0, "ok", "ok"},
       {Exited(3), 3, "exit 3", "exit-3"},
       {Exited(255), 255, "exit 255", "exit-255"},
       // A program that exits with 127 or 139 by itself looks like a failed start or a signal
@@ -69,26 +69,30 @@ TEST(RunRecord, TimeIsCutDownToWholeTenths) {
        std::numeric_limits<std::int32_t>::max()},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ElapsedTenths({RunStatus::kOk, c.microseconds, 0, 0, 0, {}, ""}), c.tenths)
+    EXPECT_EQ(ElapsedTenths({RunStatus::kOk, c.microseconds, 0, 0, 0, {}, "", {}}), c.tenths)
         << c.microseconds;
   }
 }
 
 TEST(RunRecord, TheDetailsFileHasItsKeysInOrder) {
-  const RunRecord signalled{RunStatus::kSignal,   1'234'567, 2'000, 512, {}, 11,
-                            "Segmentation\nfault"};
+  const RunRecord signalled{RunStatus::kSignal,    1'234'567, 2'000, 512, {}, 11,
+                            "Segmentation\nfault", {}};
   EXPECT_EQ(RecordText(signalled),
             "status: signal\ncpu-ms: 1234\nwall-ms: 2000\nmemory-kib: 512\nsignal: 11\n"
             "message: Segmentation fault\n");
-  const RunRecord exited{RunStatus::kOk, 0, 3, 100, 0, {}, ""};
+  const RunRecord exited{RunStatus::kOk, 0, 3, 100, 0, {}, "", {}};
   EXPECT_EQ(RecordText(exited),
             "status: ok\ncpu-ms: 0\nwall-ms: 3\nmemory-kib: 100\nexit-code: 0\n");
+  const RunRecord grouped{RunStatus::kExit, 0, 3, 100, 2, {}, "", Accounting::kControlGroup};
+  EXPECT_EQ(RecordText(grouped),
+            "status: exit\ncpu-ms: 0\nwall-ms: 3\nmemory-kib: 100\n"
+            "accounting: control-group\nexit-code: 2\n");
 }
 
 // Every status the runner writes reads back as it was written, its word and its numbers.
 TEST(RunRecord, EveryStatusReadsBackAsWritten) {
   for (const RunStatus status : kEveryStatus) {
-    RunRecord record{status, 7'000, 12, 300, {}, {}, "a message"};
+    RunRecord record{status, 7'000, 12, 300, {}, {}, "a message", Accounting::kProcesses};
     if (status == RunStatus::kExit || status == RunStatus::kOk) record.exit_code = 4;
     if (status == RunStatus::kSignal || status == RunStatus::kMemoryLimit) record.signal = 9;
     std::string failure;
@@ -118,6 +122,7 @@ TEST(RunRecord, AFaultyDetailsFileIsRefusedWithItsReason) {
       {whole + "exit-code: 99999999999\n", "the key exit-code without a number"},
       {"status: exit\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\n", "no key exit-code"},
       {"status: signal\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\n", "no key signal"},
+      {whole + "accounting: guessed\n", "an unknown accounting guessed"},
       {"", "no key status"},
   };
   for (const Case& c : cases) {

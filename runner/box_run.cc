@@ -52,7 +52,7 @@ class BoxHandles {
   BoxHandles() = default;
   ~BoxHandles() {
     for (const int handle : {answer, status.read, status.write, report.read, report.write,
-                             errors.read, errors.write}) {
+                             errors.read, errors.write, keeper_group, program_group}) {
       process::CloseHandle(handle);
     }
   }
@@ -67,6 +67,10 @@ class BoxHandles {
   }
 
   int answer = -1;
+  // The cgroup.procs of the box's two leaves, opened by the runner: a process that writes to
+  // them joins with the runner's right to move it, even from inside the box.
+  int keeper_group = -1;
+  int program_group = -1;
   process::Pipe status;
   process::Pipe report;
   process::Pipe errors;
@@ -121,7 +125,9 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
   start.error = handles.errors.write;
   start.kept_handles = {request.input_handle,    materials.program_handle, materials.keeper_handle,
                         materials.filter_handle, handles.status.write,     handles.report.write,
-                        handles.answer};
+                        handles.answer,          handles.program_group};
+  // bubblewrap and everything of the box join the keeper's leaf before any namespace is made.
+  start.group_handle = handles.keeper_group;
   std::erase(start.kept_handles, -1);
   start.dies_with_parent = true;
   if (geteuid() == 0) {
@@ -142,6 +148,19 @@ bool OpenBoxHandles(BoxHandles& handles, std::string& why) {
     return false;
   }
   return true;
+}
+
+// Makes the program's leaf afresh under the run's limits and opens the way into both leaves.
+bool EnterGroup(cgroup::BoxGroup& group, const RunLimits& limits, BoxHandles& handles,
+                std::string& why) {
+  if (!group.RenewProgram(why) || !group.Limit(limits.memory_bytes, limits.processes, why)) {
+    return false;
+  }
+  handles.keeper_group = group.OpenKeeperEntry();
+  handles.program_group = group.OpenProgramEntry();
+  if (handles.keeper_group >= 0 && handles.program_group >= 0) return true;
+  why = "cannot enter the control group " + group.keeper() + ": " + std::strerror(errno);
+  return false;
 }
 
 std::string ReadAnswer(int answer_handle) {
@@ -190,7 +209,9 @@ ProgramRun RunConfined(const BoxRequest& request) {
   while (process::ReapIfEnded(-1)) {
   }
   BoxHandles handles;
-  if (!OpenBoxHandles(handles, run.box_failure)) {
+  if (!OpenBoxHandles(handles, run.box_failure) ||
+      (request.group != nullptr &&
+       !EnterGroup(*request.group, request.limits, handles, run.box_failure))) {
     run.details = CannotStart(request.command.empty() ? "" : request.command[0], errno);
     return run;
   }
@@ -201,6 +222,7 @@ ProgramRun RunConfined(const BoxRequest& request) {
   // The keeper runs as the program's user, in the same user namespace: its one process is
   // added, so that the program itself has exactly its number of tasks.
   orders.limits = ProcessLimits(request.limits, request.limits.processes + 1);
+  orders.group_handle = handles.program_group;
   orders.command = InnerProgramCommand(request.command);
   const process::Started started =
       process::Start(BoxStart(request, handles, KeeperCommand(kBoxKeeper, orders)));
@@ -213,9 +235,11 @@ ProgramRun RunConfined(const BoxRequest& request) {
   }
   const pid_t keeper = ReadKeeperId(handles.status.read);
   const pid_t root = keeper > 0 ? keeper : started.pid;
-  WatchedProcesses watched_processes{started.pid,         root, true, keeper <= 0,
-                                     handles.errors.read, false};
+  // With a control group, whatever the keeper left in it ends with the box.
+  WatchedProcesses watched_processes{
+      started.pid, root, true, keeper <= 0, handles.errors.read, request.group != nullptr};
   watched_processes.error_tail_bytes = request.error_tail_bytes;
+  watched_processes.group = request.group;
   const Watched watched =
       WatchRun(watched_processes, {request.limits.cpu_microseconds,
                                    request.limits.wall_milliseconds, request.limits.memory_bytes});
@@ -237,16 +261,19 @@ ProgramRun RunConfined(const BoxRequest& request) {
     run.details = CannotStart(request.command[0], report->exec_error);
     return run;
   }
-  run.details = Classify(
-      watched, {report->signalled, report->code, report->output_full}, report->cpu_microseconds,
-      std::max(report->peak_resident_kib, watched.peak_resident_kib), request.limits);
+  // The group's count is exact; the keeper's misses what ran in children nobody waited for.
+  const std::int64_t cpu_microseconds =
+      request.group != nullptr ? watched.cpu_microseconds : report->cpu_microseconds;
+  run.details =
+      Classify(watched, {report->signalled, report->code, report->output_full}, cpu_microseconds,
+               std::max(report->peak_resident_kib, watched.peak_resident_kib), request.limits);
   const bool counts = run.details.status != RunStatus::kMemoryLimit &&
                       run.details.status != RunStatus::kOutputLimit;
   if (counts && report->answer == AnswerState::kTaken) run.answer = ReadAnswer(handles.answer);
   return run;
 }
 
-bool CanMakeBox(const BoxMaterials& materials, std::string& why) {
+bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::string& why) {
   const int input = process::MakeMemoryFile("probe");
   BoxRequest request;
   request.materials = &materials;
@@ -254,6 +281,7 @@ bool CanMakeBox(const BoxMaterials& materials, std::string& why) {
   request.input_handle = input;
   request.limits.output_bytes = process::PageBytes();
   BoxHandles handles;
+  if (group != nullptr) handles.keeper_group = group->OpenKeeperEntry();
   if (input < 0 || !OpenBoxHandles(handles, why)) {
     process::CloseHandle(input);
     return false;

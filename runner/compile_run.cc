@@ -79,7 +79,7 @@ std::vector<std::string> BoxCompileCommand(const CompileOptions& options) {
 int RunCompile(const CompileOptions& options) {
   BoxMaterials box;
   std::string why;
-  if (!PrepareBox(process::OwnExecutable(), box, why) || !CanMakeBox(box, why)) {
+  if (!PrepareBox(process::OwnExecutable(), box, why) || !CanMakeBox(box, nullptr, why)) {
     std::fprintf(stderr, "timing_runner: no box can be made on this machine: %s\n", why.c_str());
     return kNoBox;
   }

@@ -1,13 +1,13 @@
 #include "runner/file_steps.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "process/process.h"
 #include "textio/fatal_stop.h"
 #include "textio/file_ops.h"
+#include "textio/host.h"
 #include "textio/io_error.h"
+#include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
 namespace runner {
@@ -76,11 +76,11 @@ int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes) {
 }
 
 void WriteWholeFile(std::string_view role, std::string_view name, std::string_view bytes) {
-  textio::TextFile file(role);
-  textio::OpenForWriting(file, name);
-  textio::CheckIo();
-  file.Put(bytes);
-  textio::CloseFile(file);
+  const std::string_view used = textio::UsedFileName(name);
+  // Not synced: a test's files are made again whenever its run is, and a sync costs about as
+  // much as the rest of the runner's work on a test.
+  const textio::IoCode code = textio::WriteFileWhole(used, bytes, textio::WholeWrite::kAtomic);
+  if (code != textio::kNoError) textio::SetFileError(code, "write", role, used);
   textio::CheckIo();
 }
 
@@ -95,12 +95,11 @@ bool MoveIfPresent(std::string_view from, std::string_view to) {
 }
 
 bool KeepOnlyPlainFile(std::string_view name) {
-  // The host's own opens follow links, so this one question goes to the system directly.
-  struct stat status;
-  if (::lstat(std::string(name).c_str(), &status) != 0) return false;
-  if (S_ISREG(status.st_mode) && status.st_nlink == 1) return true;
+  const textio::HostEntry entry = textio::CurrentHost().Inspect(name, textio::HostLinks::kKeep);
+  if (entry.Is(textio::HostKind::kMissing)) return false;
+  if (entry.Is(textio::HostKind::kRegular) && entry.links == 1) return true;
   // A directory cannot pass for an answer, and removing its contents is not the runner's job.
-  if (!S_ISDIR(status.st_mode)) EraseIfPresent(name);
+  if (!entry.Is(textio::HostKind::kDirectory)) EraseIfPresent(name);
   return false;
 }
 

@@ -15,7 +15,8 @@ void CopyFile(std::string_view from, std::string_view to);
 /// `bytes` takes the size. Memory that cannot be had is a fatal stop with code 203.
 int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes);
 
-/// Creates (or empties) the file and writes `bytes` into it; `role` names it in a reason line.
+/// Replaces the file with one that holds `bytes`, whole or not at all; `role` names it in a
+/// reason line.
 void WriteWholeFile(std::string_view role, std::string_view name, std::string_view bytes);
 
 /// Removes the file when it exists; a missing file is no failure.

@@ -123,6 +123,37 @@ TEST(EraseAndMove, AMissingFileReportedByTheHostIsNoFault) {
   EXPECT_FALSE(textio::IoErrorPending());
 }
 
+// The run's files are whole or not there: a failure at any call leaves the old file, and stops
+// the run with a reason line that names the file by its role.
+TEST(WriteWholeFile, ReplacesTheFileOrStopsTheRunLeavingTheOldOne) {
+  const kit_testing::ScratchDirectory scratch;
+  EXPECT_EQ(StopCode([] { WriteWholeFile("the run's details", "KELPA1.RUN", "status: ok\n"); }),
+            textio::kNoError);
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.RUN"), "status: ok\n");
+  struct Row {
+    kit_testing::HostCall call;
+    int error_number;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {kit_testing::HostCall::kWrite, ENOSPC, "the disk is full (run-time error 101)"},
+      {kit_testing::HostCall::kClose, EIO, "a device error while writing (run-time error 160)"},
+      {kit_testing::HostCall::kRename, EACCES, "access denied (run-time error 5)"},
+  };
+  for (const Row& row : rows) {
+    kit_testing::ScopedFailingHost host;
+    host->FailCall(row.call, row.error_number);
+    const auto stop = kit_testing::StopOf(
+        [] { WriteWholeFile("the run's details", "KELPA1.RUN", "status: memory-limit\n"); });
+    ASSERT_TRUE(stop.has_value()) << row.reason;
+    EXPECT_TRUE(stop->reason.ends_with(
+        std::string(": cannot write the run's details KELPA1.RUN: ") + row.reason + "\n"))
+        << stop->reason;
+    EXPECT_EQ(kit_testing::ReadBytes("KELPA1.RUN"), "status: ok\n") << row.reason;
+    EXPECT_FALSE(kit_testing::FileExists("KELPA1.RUN.new")) << row.reason;
+  }
+}
+
 TEST(KeepOnlyPlainFile, KeepsARegularFileAndRemovesLinksAndSpecialFiles) {
   const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("tests");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cgroup/box_group.h"
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/run_details.h"
@@ -85,6 +86,9 @@ struct BoxRequest {
   std::vector<std::string> binds;
   /// How much of the end of the program's standard error is kept.
   std::size_t error_tail_bytes = kErrorTailBytes;
+  /// The box's control group, or none: then the program runs in its leaf, made afresh, under
+  /// the limits its controllers take, and the box's own processes in the other.
+  cgroup::BoxGroup* group = nullptr;
 };
 
 /// Runs the program in a fresh box, removed afterwards whatever happened.
@@ -95,7 +99,8 @@ ProgramRun RunConfined(const BoxRequest& request);
 ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimits& limits);
 
 /// Whether a box can be made here from `materials`; `why` tells what failed when none can.
-bool CanMakeBox(const BoxMaterials& materials, std::string& why);
+/// The probe's box runs in `group`'s keeper leaf when there is one.
+bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::string& why);
 
 /// The user a box runs as when the runner runs as root: 60000 + the box number.
 inline constexpr unsigned kFirstBoxUser = 60000;

@@ -65,6 +65,11 @@ class Watch {
     // What was reaped since the last look was counted live there too: look again, so that
     // each process counts once, reaped or living.
     if (result_.limit == LimitPassed::kNone) Look();
+    const cgroup::BoxGroup* group = processes_.group;
+    if (result_.limit == LimitPassed::kNone && group != nullptr &&
+        group->ProgramOutOfMemoryKills() > 0) {
+      result_.limit = LimitPassed::kMemory;
+    }
     TakeErrorOutput();
     result_.wall_milliseconds =
         std::chrono::duration_cast<milliseconds>(Clock::now() - start_).count();
@@ -74,27 +79,70 @@ class Watch {
 
  private:
   // Reaps every child that has ended: the run's own child, and orphans that came back to the
-  // runner, whose time is the run's.
+  // runner, whose time is the run's unless a control group counts it.
   void ReapEnded() {
     while (const std::optional<process::Ended> ended = process::ReapIfEnded(-1)) {
-      reaped_microseconds_ += ended->cpu_microseconds;
-      result_.peak_resident_kib = std::max(result_.peak_resident_kib, ended->peak_resident_kib);
+      if (processes_.group == nullptr) {
+        reaped_microseconds_ += ended->cpu_microseconds;
+        result_.peak_resident_kib = std::max(result_.peak_resident_kib, ended->peak_resident_kib);
+      }
       if (ended->pid == processes_.ends_run) result_.end = *ended;
     }
   }
 
   void Look() {
+    if (processes_.group != nullptr) {
+      LookAtGroup(*processes_.group);
+      return;
+    }
     std::int64_t ticks = 0;
-    std::int64_t pages = 0;
+    std::vector<process::ProcessSample> counted;
     for (const process::ProcessSample& sample : table_.Members()) {
       ticks += sample.children_ticks;
       const bool is_root = sample.pid == processes_.root;
       if (is_root && !processes_.root_uses_time) continue;
       ticks += sample.own_ticks;
-      pages += sample.resident_pages;
+      counted.push_back(sample);
     }
     live_microseconds_ = ticks * 1'000'000 / process::TicksPerSecond();
+    CountMemory(counted);
+  }
+
+  // The program's leaf holds the program's processes only, whatever they did: nobody needs to
+  // wait for a process for its time to count.
+  void LookAtGroup(const cgroup::BoxGroup& group) {
+    if (const std::optional<std::int64_t> cpu = group.ProgramCpuMicroseconds()) {
+      live_microseconds_ = *cpu;
+    }
+    if (group.controllers().memory) {
+      // The kernel holds the program to its limit itself; its peak counts every kind of memory.
+      result_.peak_resident_kib =
+          std::max(result_.peak_resident_kib, group.ProgramPeakBytes() / kBytesPerKib);
+      return;
+    }
+    std::vector<process::ProcessSample> counted;
+    for (const pid_t pid : group.ProgramProcesses()) {
+      if (const std::optional<process::ProcessSample> sample = process::SampleOf(pid)) {
+        counted.push_back(*sample);
+      }
+    }
+    CountMemory(counted);
+  }
+
+  // The resident sizes' sum is quick but counts a page shared after a fork once per process;
+  // past the limit, the proportional sizes decide.
+  void CountMemory(const std::vector<process::ProcessSample>& counted) {
+    std::int64_t pages = 0;
+    for (const process::ProcessSample& sample : counted) pages += sample.resident_pages;
     resident_bytes_ = pages * process::PageBytes();
+    if (limits_.memory_bytes > 0 && resident_bytes_ > limits_.memory_bytes && counted.size() > 1) {
+      std::int64_t kib = 0;
+      for (const process::ProcessSample& sample : counted) {
+        kib += process::ProportionalSetKib(sample.pid)
+                   .value_or(sample.resident_pages * process::PageBytes() / kBytesPerKib);
+      }
+      resident_bytes_ = kib * kBytesPerKib;
+    }
     result_.peak_resident_kib = std::max(result_.peak_resident_kib, resident_bytes_ / kBytesPerKib);
   }
 
@@ -115,9 +163,21 @@ class Watch {
     result_.end.reset();
   }
 
-  // Kills the root with its namespace or group, then the runner's own child, and reaps until
-  // nothing of the run is left.
+  // Kills the root with its namespace or group (or everything in the control group), then the
+  // runner's own child, and reaps until nothing of the run is left.
   void KillAndReap() {
+    if (processes_.group != nullptr) {
+      processes_.group->EndAll(kReapPatience);
+      if (!result_.end) process::Kill(processes_.ends_run);
+      const Clock::time_point give_up = Clock::now() + kReapPatience;
+      while (!result_.end && Clock::now() < give_up) {
+        ReapEnded();
+        if (result_.end) break;
+        const std::array<int, 1> handles = {end_handle_};
+        process::WaitForReadable(handles, kLookInterval);
+      }
+      return;
+    }
     process::Kill(processes_.root, !processes_.by_descent);
     if (!result_.end) process::Kill(processes_.ends_run);
     const Clock::time_point give_up = Clock::now() + kReapPatience;

@@ -1,6 +1,9 @@
-// Watching one run until it ends or passes a limit: the CPU time and the resident memory of all
-// its processes together, read from the process table as often as kLookInterval, the wall clock,
-// and the program's standard error, of which the last kErrorTailBytes are kept.
+// Watching one run until it ends or passes a limit: the CPU time and the memory of all its
+// processes together, looked at every kLookInterval, the wall clock, and the program's standard
+// error, of which the last kErrorTailBytes are kept. With a control group the kernel's own
+// accounts are read (one file for the CPU time, and for the memory where its controller counts);
+// without one, the process table. Memory counts a page shared by several processes once: the
+// quick sum of resident sizes is replaced by the proportional one when it passes the limit.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "cgroup/box_group.h"
 #include "process/process.h"
 
 namespace runner {
@@ -41,6 +45,9 @@ struct WatchedProcesses {
   /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
   bool kill_leftovers = false;
   std::size_t error_tail_bytes = kErrorTailBytes;  // how much of the standard error's end is kept
+  /// The box's control group, or none: then its program leaf's accounts are the run's, and
+  /// ending the run is ending everything in the group.
+  cgroup::BoxGroup* group = nullptr;
 };
 
 enum class LimitPassed { kNone, kCpu, kWall, kMemory };
@@ -55,7 +62,9 @@ struct Watched {
 };
 
 /// Watches until ends_run ends, or kills the run at the first limit passed: the root and its
-/// group or namespace, then ends_run. Every child the runner reaps meanwhile counts its time.
+/// group or namespace (or the control group), then ends_run. Without a control group every
+/// child the runner reaps meanwhile counts its time. A run the kernel ended at the memory
+/// controller's limit has passed the memory limit.
 Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits);
 
 /// Keeps the last `keep` bytes of what it is given.

@@ -16,6 +16,7 @@
 namespace runner {
 
 inline constexpr int kUsageError = exit_status::kUsage;
+inline constexpr const char* kRunnerName = "timing_runner";
 inline constexpr int kNoBox = run_record::kRunnerNoBox;
 
 struct RunnerOptions {
@@ -23,8 +24,11 @@ struct RunnerOptions {
   std::int64_t output_mib = run_record::kDefaultOutputMib;
   std::int64_t processes = run_record::kDefaultProcesses;
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
-  std::optional<int> box;  // default: the lowest number no running runner holds
+  std::optional<int> box;                   // default: the lowest number no running runner holds
   bool unconfined = false;
+  /// The folder of the cgroup v2 hierarchy under which the boxes' control groups are made; an
+  /// unusable one stops the run (kNoBox). Empty: the top as root, else a delegated own group.
+  std::string cgroup_folder;
   /// A file copied into the box as the program, which the command names as {program}: a compiled
   /// program, or a script that an interpreter of the box runs. Empty: PROGRAM is the program.
   std::string program_file;

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -207,6 +208,45 @@ void Trickle(long milliseconds) {
   SleepForEver();
 }
 
+// Children that nobody waits for: the kernel reaps them at once and adds their time to no one.
+void ReapNobody(std::string_view how) {
+  struct sigaction action {};
+  action.sa_handler = how == "nocldwait" ? SIG_DFL : SIG_IGN;
+  action.sa_flags = how == "nocldwait" ? SA_NOCLDWAIT : 0;
+  sigaction(SIGCHLD, &action, nullptr);
+}
+
+// Waits until every child has gone; with children nobody waits for, waitpid reports none.
+void AwaitChildren() {
+  while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+}
+
+// Burns `milliseconds` of CPU in `width` children at once, again and again in short children of
+// 20 ms each, none of them waited for; standard error tells what they burnt.
+int HiddenBurn(long milliseconds, int width, std::string_view how) {
+  constexpr long kChildMilliseconds = 20;
+  ReapNobody(how);
+  long burnt = 0;
+  while (burnt < milliseconds) {
+    for (int i = 0; i < width; ++i) {
+      const pid_t child = fork();
+      if (child < 0) {
+        std::fprintf(stderr, "fork refused after %ld ms in children\n", burnt);
+        return kRefused;
+      }
+      if (child == 0) {
+        Burn(kChildMilliseconds);
+        std::_Exit(0);
+      }
+    }
+    AwaitChildren();
+    burnt += width * kChildMilliseconds;
+  }
+  std::fprintf(stderr, "burnt %ld ms in children\n", burnt);
+  return 0;
+}
+
 // Starts `count` threads that sleep; the exit status is how many started.
 int ThreadMany(int count) {
   int made = 0;
@@ -321,6 +361,8 @@ int Attack(std::string_view mode, int argc, char** argv) {
     return AnswerAndPeak(arg, second, argc > 4 ? std::atol(argv[4]) : 0);
   if (mode == "fork-many") return ForkMany(std::atoi(arg));
   if (mode == "thread-many") return ThreadMany(std::atoi(arg));
+  if (mode == "hidden-chain") return HiddenBurn(std::atol(arg), 1, second);
+  if (mode == "hidden-parallel") return HiddenBurn(std::atol(arg), 4, second);
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;
   if (mode == "outside") return HoldOutside(arg) ? 0 : kRefused;
   if (mode == "touch-and-hold") TouchAndHold(std::atol(arg));

@@ -2,10 +2,15 @@
 
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "box_number/box_claim.h"
+#include "cgroup/box_group.h"
+#include "cgroup/hierarchy.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
 #include "stopwatch/stopwatch_record.h"
@@ -31,6 +36,8 @@ struct TimingRun {
   RunLimits limits;
   BoxMaterials box;  // prepared once, for a confined run
   bool told_cannot_start = false;
+  /// The box's control group, made once for the run; none where the machine gives none.
+  std::unique_ptr<cgroup::BoxGroup> group;
 };
 
 // A --program file is copied into the box, where the command finds it at kBoxProgram; a run
@@ -94,6 +101,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
   request.input_handle = input;
   request.input_bytes = input_bytes;
   request.limits = run.limits;
+  request.group = run.group.get();
   ProgramRun result = RunConfined(request);
   process::CloseHandle(input);
   if (result.answer) WriteWholeFile("the answer", TestFile(run, test, ".KI"), *result.answer);
@@ -119,7 +127,9 @@ ProgramRun RunHere(const TimingRun& run, int test) {
 void RunTest(TimingRun& run, int test) {
   // Neither an answer of an earlier test nor one of an earlier run may pass as this run's.
   EraseIfPresent(TestFile(run, test, ".KI"));
-  const ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
+  ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
+  result.details.accounting =
+      run.group ? run_record::Accounting::kControlGroup : run_record::Accounting::kProcesses;
   stopwatch::WriteStopwatchRecord(TestFile(run, test, ".STP"),
                                   {ElapsedTenths(result.details), StopwatchMarker(result.details)});
   WriteWholeFile("the run's details", TestFile(run, test, ".RUN"), DetailsText(result.details));
@@ -140,6 +150,28 @@ void CheckTestInputs(const TimingRun& run) {
   }
 }
 
+// The box's control group, where one can be had, with `why` none can be; false only when the
+// jury named a folder that cannot hold it: the run then never falls back to counting less.
+bool MakeGroup(TimingRun& run, std::string& why) {
+  const bool named = !run.options.cgroup_folder.empty();
+  const cgroup::KitPlace place = cgroup::ChooseKitPlace(
+      cgroup::FindHierarchy(),
+      named ? std::optional<std::string>(run.options.cgroup_folder) : std::nullopt);
+  if (place.parent.empty()) {
+    why = place.why;
+    if (!named && process::RunsAsRoot()) {
+      process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(*run.options.box));
+    }
+    return !named;
+  }
+  run.group = cgroup::BoxGroup::Make(place.parent, *run.options.box, why);
+  if (!run.group && process::RunsAsRoot()) {
+    // No group holds what a runner killed on this box left: its processes are the box user's.
+    process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(*run.options.box));
+  }
+  return run.group || !named;
+}
+
 int RunTests(TimingRun& run) {
   CheckTestInputs(run);
   for (int test = 1; test <= run.options.test_count; ++test) RunTest(run, test);
@@ -155,14 +187,31 @@ int RunClaimed(const RunnerOptions& options) {
                 test_files::TestDirectoryPrefix(options.test_directory),
                 LimitsOf(options),
                 {},
-                false};
+                false,
+                {}};
   if (options.unconfined) return RunTests(run);
   std::string why;
   if (!TakeProgram(ProgramToCopy(options), run.box, why)) {
     std::fprintf(stderr, "timing_runner: %s\n", why.c_str());
     return kUsageError;
   }
-  if (!PrepareBox(process::OwnExecutable(), run.box, why) || !CanMakeBox(run.box, why)) {
+  // The group first: it ends whatever a runner killed on this box left, and the probe's box is
+  // in it too, so that a runner killed while it probes leaves nothing behind either.
+  std::string no_group;
+  if (!MakeGroup(run, no_group)) {
+    std::fprintf(stderr, "timing_runner: --cgroup=%s cannot hold the boxes: %s\n",
+                 options.cgroup_folder.c_str(), no_group.c_str());
+    return kNoBox;
+  }
+  if (!run.group && options.processes > 1) {
+    std::fprintf(stderr,
+                 "timing_runner: no control group for the boxes (%s): with --processes above 1, "
+                 "the CPU time of children that nobody waits for and memory shared down forks "
+                 "are not counted (accounting: processes)\n",
+                 no_group.c_str());
+  }
+  if (!PrepareBox(process::OwnExecutable(), run.box, why) ||
+      !CanMakeBox(run.box, run.group.get(), why)) {
     std::fprintf(
         stderr,
         "timing_runner: no box can be made on this machine: %s\n"

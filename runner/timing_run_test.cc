@@ -26,13 +26,13 @@ TEST(ProgressLine, ShowsTheTestTheRecordedTimeAndTheOutcome) {
     const char* line;
   };
   const Case cases[] = {
-      {1, {RunStatus::kOk, 0, 0, 0, 0, {}, ""}, "test  1:   0.0 s  ok"},
-      {2, {RunStatus::kTimeLimit, 1'099'999, 0, 0, {}, {}, ""}, "test  2:   1.0 s  time limit"},
-      {9, {RunStatus::kExit, 250'000, 0, 0, 1, {}, ""}, "test  9:   0.2 s  exit 1"},
-      {15, {RunStatus::kSignal, 0, 0, 0, {}, 11, ""}, "test 15:   0.0 s  signal 11"},
-      {3, {RunStatus::kOk, 1'234'567'890, 0, 0, 0, {}, ""}, "test  3: 1234.5 s  ok"},
-      {4, {RunStatus::kMemoryLimit, 0, 0, 0, {}, 9, ""}, "test  4:   0.0 s  memory limit"},
-      {5, {RunStatus::kCannotStart, 0, 0, 0, {}, {}, ""}, "test  5:   0.0 s  cannot start"},
+      {1, {RunStatus::kOk, 0, 0, 0, 0, {}, "", {}}, "test  1:   0.0 s  ok"},
+      {2, {RunStatus::kTimeLimit, 1'099'999, 0, 0, {}, {}, "", {}}, "test  2:   1.0 s  time limit"},
+      {9, {RunStatus::kExit, 250'000, 0, 0, 1, {}, "", {}}, "test  9:   0.2 s  exit 1"},
+      {15, {RunStatus::kSignal, 0, 0, 0, {}, 11, "", {}}, "test 15:   0.0 s  signal 11"},
+      {3, {RunStatus::kOk, 1'234'567'890, 0, 0, 0, {}, "", {}}, "test  3: 1234.5 s  ok"},
+      {4, {RunStatus::kMemoryLimit, 0, 0, 0, {}, 9, "", {}}, "test  4:   0.0 s  memory limit"},
+      {5, {RunStatus::kCannotStart, 0, 0, 0, {}, {}, "", {}}, "test  5:   0.0 s  cannot start"},
   };
   for (const Case& c : cases) EXPECT_EQ(ProgressLine(c.test, c.details), c.line);
 }

@@ -17,8 +17,10 @@ bool CanMakeBoxes(const std::string& timing_runner) {
   const auto found = known->find(timing_runner);
   if (found != known->end()) return found->second;
   const ScratchDirectory scratch;
-  const ConsoleRun run =
-      RunForConsole({timing_runner, "KELPA", ".", "0", "0", "/bin/true"}, "probe.out", "probe.err");
+  // No test, from a test folder that is not the working directory (which the runner refuses
+  // before it looks for a box).
+  const ConsoleRun run = RunForConsole({timing_runner, "KELPA", "no_tests", "0", "0", "/bin/true"},
+                                       "probe.out", "probe.err");
   return (*known)[timing_runner] = run.status != kNoBox;
 }
 

@@ -122,14 +122,23 @@ Host& OperatingSystemHost();
 /// tests and fuzz targets call it, never a program of the kit.
 void SetHost(Host* host);
 
+/// How far a whole write goes before the file takes its new bytes' name.
+enum class WholeWrite {
+  /// A crash of the program leaves the old file or the whole new one; a power cut may leave an
+  /// empty one. For files that are made again when their run is (a runner's files of a test).
+  kAtomic,
+  /// The bytes reach the disk first, so a power cut too leaves the old file or the whole new
+  /// one. For files that mark work done (a pair's result, the standings).
+  kDurable,
+};
+
 /// Replaces the file's bytes with `bytes` whole, or leaves the file as it was: the bytes go to a
-/// new file beside it (its name and ".new"), reach the disk, and only then take the name, so
-/// that a crash or a power cut leaves the old file or the whole new one, never a part. A link of
-/// that name is replaced, not followed. A device or a FIFO there has no bytes to keep and is
-/// written in place; a directory, or a file read-only for every user, is kAccessDenied. On a
-/// failure the new file is removed and the failed call's code returned, its note kept for the
-/// caller as every host call keeps it.
-IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes);
+/// new file beside it (its name and ".new"), synced when durable, and only then take the name.
+/// A link of that name is replaced, not followed. A device or a FIFO there has no bytes to keep
+/// and is written in place; a directory, or a file read-only for every user, is kAccessDenied.
+/// On a failure the new file is removed and the failed call's code returned, its note kept for
+/// the caller as every host call keeps it.
+IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how);
 
 /// The host's handles of standard output and standard error.
 inline constexpr int kStandardOutputHandle = 1;

@@ -35,26 +35,27 @@ void DiscardNewFile(Host& host, const std::string& new_name) {
   if (!name.empty() || !reason.empty()) NoteHostFailure(name, reason);
 }
 
-IoCode WriteNewFile(Host& host, const std::string& new_name, std::string_view bytes) {
+IoCode WriteNewFile(Host& host, const std::string& new_name, std::string_view bytes,
+                    WholeWrite how) {
   const HostOpen opened = host.OpenForWriting(new_name);
   if (opened.code != kNoError) return opened.code;
   IoCode code = host.Write(opened.handle, BytesOf(bytes));
   // On the disk before it takes the name: a power cut leaves the old file or the whole new one.
-  if (code == kNoError) code = host.Sync(opened.handle);
+  if (code == kNoError && how == WholeWrite::kDurable) code = host.Sync(opened.handle);
   const IoCode closed = host.Close(opened.handle);
   return code != kNoError ? code : closed;
 }
 
 }  // namespace
 
-IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes) {
+IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how) {
   Host& host = CurrentHost();
   const HostEntry target = host.Inspect(kit_name, HostLinks::kFollow);
   if (target.Is(HostKind::kDirectory)) return Refuse(kit_name, "it is a directory");
   if (target.Is(HostKind::kOther)) return WriteInPlace(host, kit_name, bytes);
   if (target.Is(HostKind::kRegular) && target.read_only) return Refuse(kit_name, kReadOnlyReason);
   const std::string new_name = std::string(kit_name) + ".new";
-  IoCode code = WriteNewFile(host, new_name, bytes);
+  IoCode code = WriteNewFile(host, new_name, bytes, how);
   if (code == kNoError) code = host.Rename(new_name, kit_name);
   if (code != kNoError) DiscardNewFile(host, new_name);
   return code;

@@ -22,9 +22,9 @@ using kit_testing::WriteBytes;
 
 TEST(WriteFileWhole, ReplacesTheFileAndLeavesNothingElse) {
   const kit_testing::ScratchDirectory scratch;
-  EXPECT_EQ(WriteFileWhole("standings", "first\r\n"), kNoError);
+  EXPECT_EQ(WriteFileWhole("standings", "first\r\n", WholeWrite::kDurable), kNoError);
   EXPECT_EQ(ReadBytes("standings"), "first\r\n");
-  EXPECT_EQ(WriteFileWhole("standings", ""), kNoError);
+  EXPECT_EQ(WriteFileWhole("standings", "", WholeWrite::kDurable), kNoError);
   EXPECT_EQ(ReadBytes("standings"), "");
   EXPECT_EQ(kit_testing::FolderBytes("."), (std::map<std::string, std::string>{{"standings", ""}}));
 }
@@ -50,18 +50,30 @@ TEST(WriteFileWhole, AFailureAtAnyCallLeavesTheOldFileAndNoNewOne) {
       host->FailCall(row.call, row.error_number);
       const std::string label = "call " + std::to_string(static_cast<int>(row.call)) +
                                 (old_file ? " over an old file" : " with none");
-      EXPECT_EQ(WriteFileWhole("result", "new\n"), row.code) << label;
+      EXPECT_EQ(WriteFileWhole("result", "new\n", WholeWrite::kDurable), row.code) << label;
       EXPECT_EQ(ReadBytes("result"), old_file ? "old\n" : "<missing>") << label;
       EXPECT_FALSE(FileExists("result.new")) << label;
     }
   }
 }
 
+// An atomic write leaves the disk to keep the bytes when it will: nothing waits for a sync.
+TEST(WriteFileWhole, AnAtomicWriteDoesNotSync) {
+  const kit_testing::ScratchDirectory scratch;
+  WriteBytes("KELPA1.RUN", "old\n");
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(HostCall::kSync, EIO);
+  EXPECT_EQ(WriteFileWhole("KELPA1.RUN", "new\n", WholeWrite::kAtomic), kNoError);
+  EXPECT_EQ(ReadBytes("KELPA1.RUN"), "new\n");
+  EXPECT_EQ(WriteFileWhole("KELPA1.RUN", "newer\n", WholeWrite::kDurable), kWriteFault)
+      << "the planted failure was still due";
+}
+
 TEST(WriteFileWhole, ALinkInTheFilesPlaceIsReplacedNotFollowed) {
   const kit_testing::ScratchDirectory scratch;
   WriteBytes("jury", "secret");
   std::filesystem::create_symlink("jury", "result");
-  EXPECT_EQ(WriteFileWhole("result", "new"), kNoError);
+  EXPECT_EQ(WriteFileWhole("result", "new", WholeWrite::kDurable), kNoError);
   EXPECT_FALSE(std::filesystem::is_symlink("result"));
   EXPECT_EQ(ReadBytes("result"), "new");
   EXPECT_EQ(ReadBytes("jury"), "secret");
@@ -85,7 +97,7 @@ TEST(WriteFileWhole, WhatCannotBeReplacedIsRefusedOrWrittenInPlace) {
       {"nowhere\\result", kPathNotFound, "no such directory"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(WriteFileWhole(row.name, "new"), row.code) << row.name;
+    EXPECT_EQ(WriteFileWhole(row.name, "new", WholeWrite::kDurable), row.code) << row.name;
     EXPECT_EQ(TakeHostFailure().reason, row.reason) << row.name;
   }
   EXPECT_EQ(ReadBytes("locked"), "old");
@@ -97,7 +109,7 @@ TEST(WriteFileWhole, WhatCannotBeReplacedIsRefusedOrWrittenInPlace) {
 TEST(WriteFileWhole, KeepsTheNoteOfTheFailureThatStoppedIt) {
   const kit_testing::ScratchDirectory scratch;
   std::filesystem::create_directory("result.new");
-  EXPECT_EQ(WriteFileWhole("result", "new"), kAccessDenied);
+  EXPECT_EQ(WriteFileWhole("result", "new", WholeWrite::kDurable), kAccessDenied);
   const HostFailure failure = TakeHostFailure();
   EXPECT_EQ(failure.name, "result.new");
   EXPECT_EQ(failure.reason, "it is a directory");
@@ -107,7 +119,7 @@ TEST(WriteFileWhole, KeepsTheNoteOfTheFailureThatStoppedIt) {
 TEST(WriteFileWhole, WorksOnTheMemoryHost) {
   kit_testing::ScopedMemoryHost host;
   host->AddFile("results\\standings.csv", "old");
-  EXPECT_EQ(WriteFileWhole("results\\standings.csv", "new"), kNoError);
+  EXPECT_EQ(WriteFileWhole("results\\standings.csv", "new", WholeWrite::kDurable), kNoError);
   ASSERT_NE(host->FindFile("results\\standings.csv"), nullptr);
   EXPECT_EQ(*host->FindFile("results\\standings.csv"), "new");
   EXPECT_EQ(host->FindFile("results\\standings.csv.new"), nullptr);

@@ -1,0 +1,86 @@
+#include "contest/fingerprint.h"
+
+#include <nettle/sha2.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+
+namespace contest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kReadBlock = 1 << 16;
+constexpr std::string_view kUnreadable = "unreadable";
+
+std::string Hex(const std::array<std::uint8_t, SHA256_DIGEST_SIZE>& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t byte : digest) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
+}
+
+std::string Finish(sha256_ctx& context) {
+  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+  sha256_digest(&context, digest.size(), digest.data());
+  return Hex(digest);
+}
+
+std::string DigestOfFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Sha256(kUnreadable);
+  sha256_ctx context;
+  sha256_init(&context);
+  std::vector<char> block(kReadBlock);
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    sha256_update(&context, static_cast<std::size_t>(in.gcount()),
+                  reinterpret_cast<const std::uint8_t*>(block.data()));
+  }
+  if (in.bad()) return Sha256(kUnreadable);
+  return Finish(context);
+}
+
+std::string Words(const std::string& name) {
+  if (name == "tests") return "test inputs changed";
+  if (name == "answers") return "expected answers changed";
+  if (name == "memory") return "memory limit changed";
+  if (name == "processes") return "process limit changed";
+  return name + " changed";
+}
+
+}  // namespace
+
+std::string Sha256(std::string_view bytes) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  return Finish(context);
+}
+
+std::string WhatChanged(const Fingerprint& was, const Fingerprint& now) {
+  for (const Component& component : now) {
+    bool same = false;
+    for (const Component& old : was) same = same || old == component;
+    if (!same) return Words(component.name);
+  }
+  return was.size() == now.size() ? "" : "what the result was made from changed";
+}
+
+std::string FileDigests::Of(const fs::path& file) {
+  const auto known = known_.find(file);
+  if (known != known_.end()) return known->second;
+  return known_[file] = DigestOfFile(file);
+}
+
+std::string FileDigests::OfAll(const std::vector<fs::path>& files) {
+  std::string digests;
+  for (const fs::path& file : files) digests += Of(file);
+  return Sha256(digests);
+}
+
+}  // namespace contest

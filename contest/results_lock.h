@@ -1,0 +1,30 @@
+// One run at a time per results folder and shard: the run holds results/.lock (or, for shard K
+// of N, results/.lock-K-of-N, since the shards of one contest share the folder) from before its
+// checks to its end. A second run of the same shard stops at once, naming the holder.
+#pragma once
+
+#include <filesystem>
+
+#include "contest/contest_file.h"
+#include "contest/job_plan.h"
+#include "process/run_lock.h"
+
+namespace contest {
+
+class ResultsLock {
+ public:
+  /// Makes the results folder when missing and takes the shard's lock; throws ContestError,
+  /// with exit_status::kBusy when another run holds it.
+  ResultsLock(const Contest& contest, const Shard& shard);
+  ~ResultsLock();
+  ResultsLock(const ResultsLock&) = delete;
+  ResultsLock& operator=(const ResultsLock&) = delete;
+
+  /// ".lock", ".lock-1-of-3".
+  static std::string FileName(const Shard& shard);
+
+ private:
+  process::RunLock lock_;
+};
+
+}  // namespace contest

@@ -1,0 +1,304 @@
+// What the runner counts, end to end with the real timing_runner: CPU time hidden in children
+// that nobody waits for (SIGCHLD ignored, or SA_NOCLDWAIT; one after another, or four at once) is
+// counted and stopped where the box has a control group, and refused with the default of one task
+// where it has none (an unprivileged user without a delegated folder), with the warning and
+// "accounting: processes" when more tasks are allowed. The unprivileged cases drop to a user of
+// their own (nobody), with a hand-made delegation for the delegated case. Runners killed in their
+// first milliseconds leave nothing once the next runner on their box has started.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cgroup/hierarchy.h"
+#include "process/control_files.h"
+#include "process/this_process.h"
+#include "process/process.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+
+namespace runner {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The runner's exit status for a box number that another runner holds.
+constexpr int kBoxBusy = 75;
+
+// The user the unprivileged cases run as.
+constexpr uid_t kUnprivileged = 65534;
+
+std::string DetailOf(const std::string& details, const std::string& key) {
+  std::istringstream lines(details);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+  }
+  return "";
+}
+
+long NumberOf(const std::string& text) {
+  try {
+    return std::stol(text);
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// What the program says it burnt: "burnt N ms in children".
+long BurntOf(const std::string& error_tail) {
+  const std::string key = "burnt ";
+  const std::size_t at = error_tail.find(key);
+  return at == std::string::npos ? -1 : NumberOf(error_tail.substr(at + key.size()));
+}
+
+// A box number of this test run's own, so that runs of the tests side by side do not meet.
+int OwnBox() { return 100 + static_cast<int>(getpid() % 800); }
+
+struct RunnerRun {
+  int status = -1;
+  std::string error;  // the runner's standard error
+};
+
+// Where the run happens, with the test input, readable and writable by the unprivileged user.
+class Accounting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory("tests");
+    kit_testing::WriteBytes("tests/KELPA1.BE", "5 2\r\n");
+    if (process::RunsAsRoot()) {
+      for (const std::string name : {".", "tests", "tests/KELPA1.BE"}) {
+        ASSERT_EQ(chown(name.c_str(), kUnprivileged, kUnprivileged), 0) << name;
+      }
+    }
+  }
+
+  // Runs timing_runner on one KELPA test; as `user` when given, and first joining the group whose
+  // cgroup.procs `group_handle` is, when given.
+  RunnerRun Run(std::vector<std::string> options, const std::vector<std::string>& mode,
+                const std::string& limit = "50", std::optional<uid_t> user = std::nullopt,
+                int group_handle = -1) {
+    for (const char* name : {"KELPA1.RUN", "KELPA1.ERR", "KELPA1.STP", "runner.err"}) {
+      fs::remove(name);
+    }
+    std::vector<std::string> command = {TIMING_RUNNER, "--box=" + std::to_string(OwnBox())};
+    command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), {"KELPA", "tests", "1", limit, RUNNER_TEST_PROGRAM});
+    command.insert(command.end(), mode.begin(), mode.end());
+    process::StartRequest request;
+    request.command = command;
+    request.output = process::OpenOutputFile("runner.out");
+    request.error = process::OpenOutputFile("runner.err");
+    if (user) request.identity = process::Identity{*user, *user};
+    request.group_handle = group_handle;
+    const process::Started started = process::Start(request);
+    process::CloseHandle(request.output);
+    process::CloseHandle(request.error);
+    EXPECT_EQ(started.exec_error, 0);
+    const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);
+    RunnerRun run;
+    if (ended && !ended->signalled) run.status = ended->code;
+    run.error = kit_testing::ReadBytes("runner.err");
+    return run;
+  }
+
+  std::string Details() { return kit_testing::ReadBytes("KELPA1.RUN"); }
+  std::string Detail(const std::string& key) { return DetailOf(Details(), key); }
+
+  // Skips the test where the runner gets no control group as root.
+  void RequireGroup() {
+    const RunnerRun probe = Run({}, {"exit", "0"});
+    if (probe.status == 69) GTEST_SKIP() << "no box can be made on this machine";
+    if (Detail("accounting") != "control-group") {
+      GTEST_SKIP() << "the runner gets no control group here: " << probe.error;
+    }
+  }
+
+  void RequireRootAndBoxes() {
+    if (!process::RunsAsRoot()) GTEST_SKIP() << "dropping to another user needs root";
+    if (Run({}, {"exit", "0"}).status == 69) GTEST_SKIP() << "no box can be made on this machine";
+  }
+
+  const kit_testing::ScratchDirectory directory_;
+};
+
+struct HiddenCase {
+  const char* mode;  // one child after another, or four at once
+  const char* how;   // SIGCHLD ignored, or SA_NOCLDWAIT
+};
+constexpr HiddenCase kHiddenCases[] = {{"hidden-chain", "ignore"},
+                                       {"hidden-chain", "nocldwait"},
+                                       {"hidden-parallel", "ignore"},
+                                       {"hidden-parallel", "nocldwait"}};
+
+TEST_F(Accounting, WithAGroupCpuInChildrenNobodyWaitsForIsCountedAndStopped) {
+  RequireGroup();
+  for (const HiddenCase& c : kHiddenCases) {
+    const std::string name = std::string(c.mode) + " " + c.how;
+    EXPECT_EQ(Run({"--processes=5"}, {c.mode, "800", c.how}).status, 0) << name;
+    EXPECT_EQ(Detail("status"), "ok") << name;
+    EXPECT_EQ(Detail("accounting"), "control-group") << name;
+    const long burnt = BurntOf(kit_testing::ReadBytes("KELPA1.ERR"));
+    EXPECT_EQ(burnt, 800) << name;
+    // Each child burns its share as the program's own CPU clock measures it.
+    EXPECT_GE(NumberOf(Detail("cpu-ms")), burnt) << name << "\n" << Details();
+    // More than the limit of 0.3 s, however it is spread.
+    Run({"--processes=5"}, {c.mode, "3000", c.how}, "3");
+    EXPECT_EQ(Detail("status"), "time-limit") << name << "\n" << Details();
+    EXPECT_EQ(BurntOf(kit_testing::ReadBytes("KELPA1.ERR")), -1) << name << ": it was not stopped";
+  }
+}
+
+TEST_F(Accounting, WithoutAGroupTheDefaultOfOneTaskRefusesTheChildren) {
+  RequireRootAndBoxes();
+  for (const HiddenCase& c : kHiddenCases) {
+    const std::string name = std::string(c.mode) + " " + c.how;
+    const RunnerRun run = Run({}, {c.mode, "800", c.how}, "50", kUnprivileged);
+    EXPECT_EQ(run.status, 0) << name << "\n" << run.error;
+    EXPECT_EQ(run.error, "") << name;
+    EXPECT_EQ(Detail("status"), "exit") << name;
+    EXPECT_EQ(Detail("exit-code"), "3") << name;
+    EXPECT_EQ(Detail("accounting"), "processes") << name;
+    EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR"), "fork refused after 0 ms in children\n")
+        << name;
+  }
+}
+
+TEST_F(Accounting, WithoutAGroupMoreTasksAreWarnedOfAndRecorded) {
+  RequireRootAndBoxes();
+  const RunnerRun run =
+      Run({"--processes=5"}, {"hidden-chain", "100", "ignore"}, "50", kUnprivileged);
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(run.error,
+            "timing_runner: no control group for the boxes (the group " +
+                cgroup::FindHierarchy().own_group +
+                " is not delegated to this user): with --processes above 1, the CPU time of "
+                "children that nobody waits for and memory shared down forks are not counted "
+                "(accounting: processes)\n");
+  EXPECT_EQ(Detail("status"), "ok");
+  EXPECT_EQ(Detail("accounting"), "processes");
+}
+
+// A folder of the hierarchy delegated by hand to the unprivileged user, as a service manager
+// would: the folder and its cgroup.procs, cgroup.subtree_control and cgroup.threads are the
+// user's, and the runner starts inside it.
+class Delegation {
+ public:
+  explicit Delegation(const std::string& mount)
+      : folder_(mount + "/kit-delegation-" + std::to_string(getpid())) {
+    made_ = process::MakeFolder(folder_) == 0;
+    for (const char* name : {"", "/cgroup.procs", "/cgroup.subtree_control", "/cgroup.threads"}) {
+      made_ = made_ && chown((folder_ + name).c_str(), kUnprivileged, kUnprivileged) == 0;
+    }
+    entry_ = process::OpenControlFile(folder_ + "/cgroup.procs");
+  }
+  ~Delegation() {
+    process::CloseHandle(entry_);
+    process::RemoveFolder(folder_);
+  }
+  bool made() const { return made_ && entry_ >= 0; }
+  int entry() const { return entry_; }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  bool made_ = false;
+  int entry_ = -1;
+};
+
+TEST_F(Accounting, AUserInADelegatedFolderGetsAGroupAndNamesItWithCgroup) {
+  RequireRootAndBoxes();
+  const cgroup::Hierarchy hierarchy = cgroup::FindHierarchy();
+  if (hierarchy.mount.empty()) GTEST_SKIP() << "no cgroup v2 hierarchy here";
+  const Delegation delegation(hierarchy.mount);
+  ASSERT_TRUE(delegation.made()) << delegation.folder();
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--processes=5"},
+        std::vector<std::string>{"--processes=5", "--cgroup=" + delegation.folder()}}) {
+    const std::string name = options.back();
+    const RunnerRun run =
+        Run(options, {"hidden-parallel", "800", "ignore"}, "50", kUnprivileged, delegation.entry());
+    EXPECT_EQ(run.status, 0) << name << "\n" << run.error;
+    EXPECT_EQ(run.error, "") << name;
+    EXPECT_EQ(Detail("accounting"), "control-group") << name;
+    EXPECT_GE(NumberOf(Detail("cpu-ms")), 800) << name << "\n" << Details();
+    // The runner removed its groups: the delegated folder is empty again.
+    EXPECT_FALSE(fs::exists(delegation.folder() + "/grading-kit")) << name;
+  }
+}
+
+TEST_F(Accounting, AFolderThatCannotHoldTheBoxesStopsTheRun) {
+  RequireRootAndBoxes();
+  const cgroup::Hierarchy hierarchy = cgroup::FindHierarchy();
+  if (hierarchy.mount.empty()) GTEST_SKIP() << "no cgroup v2 hierarchy here";
+  const std::string elsewhere = hierarchy.mount + "/kit-elsewhere-" + std::to_string(getpid());
+  ASSERT_EQ(process::MakeFolder(elsewhere), 0);
+  // The user runs outside the folder: it could not move its boxes there.
+  const RunnerRun run = Run({"--cgroup=" + elsewhere}, {"exit", "0"}, "50", kUnprivileged);
+  process::RemoveFolder(elsewhere);
+  EXPECT_EQ(run.status, 69);
+  EXPECT_EQ(run.error, "timing_runner: --cgroup=" + elsewhere +
+                           " cannot hold the boxes: " + "this process runs in " +
+                           hierarchy.own_group + ", outside " + elsewhere + "\n");
+  EXPECT_FALSE(fs::exists("KELPA1.RUN"));
+  // Not a folder of the cgroup v2 hierarchy at all.
+  const RunnerRun outside = Run({"--cgroup=/proc"}, {"exit", "0"});
+  EXPECT_EQ(outside.status, 69);
+  EXPECT_EQ(outside.error,
+            "timing_runner: --cgroup=/proc cannot hold the boxes: /proc is not in "
+            "the cgroup v2 hierarchy at " +
+                hierarchy.mount + "\n");
+}
+
+// A last argument, ignored by the test program, that tells this test run's processes apart.
+std::string RunMark() { return "killed-runner-" + std::to_string(getpid()); }
+
+// Whether any process on the machine (a runner, bubblewrap, a keeper, the program) carries the
+// mark.
+bool SomethingOfTheRunsLeft() {
+  for (const process::ProcessSample& sample : process::ProcessTable(1, true).Members()) {
+    if (process::CommandLine(sample.pid).find(RunMark()) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOne) {
+  if (Run({}, {"exit", "0"}).status == 69) GTEST_SKIP() << "no box can be made on this machine";
+  std::mt19937 random(static_cast<unsigned>(getpid()));
+  std::uniform_int_distribution<int> microseconds(0, 15'000);
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    process::StartRequest request;
+    request.command = {TIMING_RUNNER,
+                       "--box=" + std::to_string(OwnBox()),
+                       "KELPA",
+                       "tests",
+                       "1",
+                       "50",
+                       RUNNER_TEST_PROGRAM,
+                       "sleep",
+                       RunMark()};
+    const process::Started runner = process::Start(request);
+    ASSERT_GT(runner.pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+    process::Kill(runner.pid);
+    process::WaitToEnd(runner.pid);
+    // The next runner on the box ends whatever the killed one left before it starts. The box's
+    // number is free once the killed runner's last child, which may still be dying, is gone.
+    int status = Run({}, {"exit", "0"}).status;
+    for (int retry = 0; retry < 100 && status == kBoxBusy; ++retry) {
+      std::this_thread::sleep_for(10ms);
+      status = Run({}, {"exit", "0"}).status;
+    }
+    EXPECT_EQ(status, 0) << "after attempt " << attempt;
+    EXPECT_FALSE(SomethingOfTheRunsLeft()) << "after attempt " << attempt;
+  }
+}
+
+}  // namespace
+}  // namespace runner
