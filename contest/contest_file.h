@@ -41,6 +41,7 @@ struct TaskSpec {
 };
 
 struct Contest {
+  std::string name;                   // shown over the standings; may be empty
   std::filesystem::path file;         // absolute
   std::filesystem::path contestants;  // absolute
   std::filesystem::path results;      // absolute

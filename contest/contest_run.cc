@@ -13,15 +13,18 @@
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
+#include "contest/pair_page.h"
 #include "contest/pair_plan.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/results_lock.h"
 #include "contest/standings.h"
+#include "contest/standings_writer.h"
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "run_record/run_record.h"
+#include "test_files/test_files.h"
 
 namespace contest {
 namespace {
@@ -117,6 +120,7 @@ struct Job {
   // The steps that grade the pair (the runner and the grader, or the grader alone for a
   // regrade); a step after them only explains, and its failure costs nothing.
   std::size_t grading_steps = 0;
+  bool running = false;
 };
 
 // The runner's command line: a compiled source is copied into the box (--program) and named by
@@ -140,17 +144,29 @@ std::vector<std::string> RunnerCommand(const fs::path& runner, const TaskSpec& t
 class ContestRun {
  public:
   ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host, Progress& progress,
+             StandingsWriter& standings, const std::vector<Pair>& pairs,
              const CompilePhase& compiles)
-      : contest_(contest), tools_(tools), host_(host), progress_(progress), compiles_(compiles) {}
+      : contest_(contest),
+        tools_(tools),
+        host_(host),
+        progress_(progress),
+        standings_(standings),
+        pairs_(pairs),
+        compiles_(compiles) {}
 
   PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
-    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", PairKind::kGraded, 0});
+    for (const PairPlan* plan : plans) {
+      jobs_.push_back(Job{plan, {}, "", PairKind::kGraded, 0, false});
+    }
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
-    callbacks.tick = [this] { progress_.Tick(host_.Now()); };
+    callbacks.tick = [this] {
+      ShowRunning();
+      progress_.Tick(host_.Now());
+    };
     progress_.Tick(host_.Now());
     return RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
   }
@@ -160,6 +176,32 @@ class ContestRun {
  private:
   const TaskSpec& TaskOf(const Job& job) const {
     return contest_.tasks[static_cast<std::size_t>(job.plan->pair->task)];
+  }
+
+  // The pair's place among every pair of the contest.
+  std::size_t IndexOf(const Job& job) const {
+    return static_cast<std::size_t>(job.plan->pair - pairs_.data());
+  }
+
+  // The running pairs and their tests done so far: a test is done once its stopwatch record is
+  // there.
+  void ShowRunning() {
+    std::vector<std::string> names;
+    int tests = 0;
+    for (const Job& job : jobs_) {
+      if (!job.running) continue;
+      const TaskSpec& task = TaskOf(job);
+      int done = 0;
+      std::error_code error;
+      for (int test = 1; test <= task.count; ++test) {
+        const std::string record = test_files::TestFileName("", task.name, test, ".STP");
+        done += fs::exists(job.plan->pair->folder / record, error) ? 1 : 0;
+      }
+      tests += done;
+      names.push_back(job.plan->pair->contestant + " " + task.name + " " + std::to_string(done) +
+                      "/" + std::to_string(task.count));
+    }
+    progress_.Running(std::move(names), tests);
   }
 
   StepCommand GraderStep(const Job& job) const {
@@ -194,6 +236,7 @@ class ContestRun {
     const PairPlan& plan = *job.plan;
     const Pair& pair = *plan.pair;
     const TaskSpec& task = TaskOf(job);
+    job.running = true;
     std::error_code error;
     if (plan.action == PairAction::kRegrade) {
       fs::remove(pair.folder / (task.name + ".ERT"), error);
@@ -264,6 +307,7 @@ class ContestRun {
     const PairPlan& plan = *job.plan;
     const Pair& pair = *plan.pair;
     const std::string name = pair.contestant + " " + TaskOf(job).name;
+    job.running = false;
     if (!job.failure.empty()) return Fail(job, name, job.failure);
     PairResult result = Made(plan);
     const HandedIn& found = compiles_.HandedInOf(pair);
@@ -283,13 +327,21 @@ class ContestRun {
       if (!collected) return Fail(job, name, failure);
       result.tests = collected->tests;
     }
-    // The result comes last: a pair with one is whole.
+    // The result comes last: a pair with one is whole. The page links to tests.csv, so that
+    // comes first.
     if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, TaskOf(job).count))) {
       return Fail(job, name, "cannot write " + (pair.folder / kTestsCsvName).string());
+    }
+    const std::vector<int>& most = standings_.MostPointsOf(pair.task);
+    if (!WriteWhole(pair.folder / kPairPageName, PairPageHtml(contest_, pair, result, most))) {
+      return Fail(job, name, "cannot write " + (pair.folder / kPairPageName).string());
     }
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
+    standings_.PairEnded(IndexOf(job), result);
+    // A page that cannot be written now is written again when the next pair ends.
+    static_cast<void>(standings_.Write(true));
     std::string text = name + ": ";
     if (!plan.why.empty()) {
       text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
@@ -312,6 +364,8 @@ class ContestRun {
     PairResult failed = Made(*job.plan);
     failed.failure = reason;
     WriteResultFile(job.plan->pair->folder, failed);
+    standings_.PairEnded(IndexOf(job), failed);
+    static_cast<void>(standings_.Write(true));
     return true;
   }
 
@@ -319,6 +373,8 @@ class ContestRun {
   const PlanTools& tools_;
   ProcessHost& host_;
   Progress& progress_;
+  StandingsWriter& standings_;
+  const std::vector<Pair>& pairs_;
   const CompilePhase& compiles_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
@@ -404,8 +460,9 @@ struct RunEnd {
 };
 
 RunEnd RunPairs(const Options& options, const Contest& contest,
-                const std::vector<std::string>& contestants, const std::vector<const Pair*>& chosen,
-                FileDigests& digests, ProcessHost& host, std::FILE* err, bool live) {
+                const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
+                const std::vector<const Pair*>& chosen, FileDigests& digests,
+                StandingsWriter& standings, ProcessHost& host, std::FILE* err, bool live) {
   PairSet rerun;
   PairSet regrade;
   if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
@@ -473,7 +530,11 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     return {kStoppedStatus, false};
   }
   Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
-  ContestRun run(contest, tools, host, progress, compiles);
+  ContestRun run(contest, tools, host, progress, standings, pairs, compiles);
+  static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return MadeFromNow(contest, tools, digests, pair, result);
+  }));
+  static_cast<void>(standings.Write(true));
   if (end != PoolEnd::kRefused) end = run.Run(todo, slots);
   progress.Close();
   if (end == PoolEnd::kStopped) {
@@ -481,6 +542,9 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
                  "contest_runner: stopped; %zu of %zu pairs finished. The same command goes on "
                  "from there.\n",
                  progress.done(), chosen.size());
+    // The last page of a stopped run says so, and no longer reloads.
+    static_cast<void>(standings.Write(false, {"stopped: " + std::to_string(progress.done()) +
+                                              " of " + std::to_string(chosen.size()) + " pairs"}));
     return {kStoppedStatus, false};
   }
   if (!run.failures().empty()) {
@@ -533,8 +597,10 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
 
   FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
+  StandingsWriter standings(contest, contestants, pairs, options.shard.count == 1);
   if (!options.standings_only) {
-    ran = RunPairs(options, contest, contestants, chosen, digests, host, err, live);
+    ran =
+        RunPairs(options, contest, contestants, pairs, chosen, digests, standings, host, err, live);
     if (!ran.finished) return ran.status;
   }
 
@@ -546,29 +612,21 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
                  "contest_runner: warning: timing_runner or a grader is not to be found: the "
                  "results are shown without a look at what they were made from\n");
   }
-  std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
-  std::size_t missing = 0;
-  std::size_t stale = 0;
-  std::size_t failed = 0;
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    std::optional<PairResult> result = ReadResultFile(pairs[p].folder);
-    if (result && tools && !MadeFromNow(contest, *tools, digests, pairs[p], *result)) {
-      result.reset();
-      ++stale;
-    }
-    if (!result) ++missing;
-    if (result && result->Failed()) ++failed;
-    results[p / contest.tasks.size()].push_back(std::move(result));
-  }
-  const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
+  const std::size_t stale = standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return !tools || MadeFromNow(contest, *tools, digests, pair, result);
+  });
+  const std::size_t missing = standings.Missing();
+  const std::size_t failed = standings.Failed();
+  const std::vector<StandingsRow> rows = standings.Rows();
   std::fputs(StandingsTable(contest, rows).c_str(), out);
   std::fflush(out);
   std::error_code error;
   fs::create_directories(contest.results, error);
-  const fs::path csv = contest.results / "standings.csv";
-  const fs::path html = contest.results / "standings.html";
-  if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
-      !WriteWhole(html, StandingsHtml(contest, rows))) {
+  std::vector<std::string> notes;
+  if (ran.status == kNoBoxStatus) {
+    notes.push_back("timing_runner cannot make a box on this machine");
+  }
+  if (!standings.Write(false, notes)) {
     throw ContestError(contest.results.string() + ": cannot write the standings",
                        exit_status::kCannotWrite);
   }
