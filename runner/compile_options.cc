@@ -104,13 +104,8 @@ CommandLine ReadCompileLine(const std::vector<std::string>& words, CompileOption
   // Everything from SOURCE on is the compile's: the compiler's arguments pass as they are.
   cli::PassRestAsIs(app);
   DescribeOptions(app, options);
-  switch (cli::ParseWords(app, words, text)) {
-    case cli::Parsed::kShown:
-      return CommandLine::kShown;
-    case cli::Parsed::kMistaken:
-      return CommandLine::kMistaken;
-    case cli::Parsed::kRun:
-      break;
+  if (const CommandLine parsed = cli::ParseWords(app, words, text); parsed != CommandLine::kRun) {
+    return parsed;
   }
   return TakePositionals(app.remaining(), options, text) ? CommandLine::kRun
                                                          : CommandLine::kMistaken;
