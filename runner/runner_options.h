@@ -23,7 +23,7 @@ struct RunnerOptions {
   std::int64_t output_mib = run_record::kDefaultOutputMib;
   std::int64_t processes = run_record::kDefaultProcesses;
   std::optional<std::int64_t> wall_tenths;  // default: 3 x LIMIT + 10
-  std::optional<int> box;  // default: the lowest number no running runner holds
+  std::optional<int> box;                   // default: the lowest number no running runner holds
   bool unconfined = false;
   /// The folder of the cgroup v2 hierarchy under which the boxes' control groups are made; an
   /// unusable one stops the run (kNoBox). Empty: the top as root, else a delegated own group.
