@@ -50,6 +50,28 @@ PlanTools FindTools(const Contest& contest) {
   return tools;
 }
 
+// The tools when all of them are there: without them no fingerprint can be taken.
+std::optional<PlanTools> TryFindTools(const Contest& contest) {
+  try {
+    return FindTools(contest);
+  } catch (const ContestError&) {
+    return std::nullopt;
+  }
+}
+
+// Whether the result is one for the pair as it is now. A pair without a program is made from
+// its runs' side alone, as the choice of what to run again takes it.
+bool MadeFromNow(const Contest& contest, const PlanTools& tools, FileDigests& digests,
+                 const Pair& pair, const PairResult& result) {
+  PairPlan plan;
+  plan.pair = &pair;
+  plan.program =
+      FindProgram(contest, pair.contestant, contest.tasks[static_cast<std::size_t>(pair.task)]);
+  TakeFingerprints(contest, tools, digests, plan);
+  return result.run_from == plan.run_from &&
+         (!result.has_program || result.grade_from == plan.grade_from);
+}
+
 // A line as a reason shows it: no control bytes, no trailing blanks, not too long.
 std::string Shown(std::string line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -322,8 +344,8 @@ struct RunEnd {
 
 RunEnd RunPairs(const Options& options, const Contest& contest,
                 const std::vector<std::string>& contestants,
-                const std::vector<const Pair*>& chosen, ProcessHost& host, std::FILE* err,
-                bool live) {
+                const std::vector<const Pair*>& chosen, FileDigests& digests, ProcessHost& host,
+                std::FILE* err, bool live) {
   PairSet rerun;
   PairSet regrade;
   if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
@@ -351,7 +373,6 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
       break;
   }
 
-  FileDigests digests;
   std::vector<PairPlan> plans;
   for (const Pair* pair : chosen) {
     PairPlan plan;
@@ -429,17 +450,31 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     }
   }
 
+  FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
   if (!options.standings_only) {
-    ran = RunPairs(options, contest, contestants, chosen, host, err, live);
+    ran = RunPairs(options, contest, contestants, chosen, digests, host, err, live);
     if (!ran.finished) return ran.status;
   }
 
+  // Results of pairs that this run did not run (another shard's, those left out by --only) are
+  // counted only when they were made from what there is now.
+  const std::optional<PlanTools> tools = TryFindTools(contest);
+  if (!tools) {
+    std::fprintf(err,
+                 "contest_runner: warning: timing_runner or a grader is not to be found: the "
+                 "results are shown without a look at what they were made from\n");
+  }
   std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
   std::size_t missing = 0;
+  std::size_t stale = 0;
   std::size_t failed = 0;
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     std::optional<PairResult> result = ReadResultFile(pairs[p].folder);
+    if (result && tools && !MadeFromNow(contest, *tools, digests, pairs[p], *result)) {
+      result.reset();
+      ++stale;
+    }
     if (!result) ++missing;
     if (result && result->Failed()) ++failed;
     results[p / contest.tasks.size()].push_back(std::move(result));
@@ -455,6 +490,12 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
       !WriteWhole(html, StandingsHtml(contest, rows))) {
     throw ContestError(contest.results.string() + ": cannot write the standings",
                        exit_status::kCannotWrite);
+  }
+  if (stale > 0) {
+    std::fprintf(err,
+                 "contest_runner: %s made from what has changed since: not counted until run "
+                 "again\n",
+                 cli::Counted(static_cast<std::int64_t>(stale), "result").c_str());
   }
   if (missing > 0) {
     std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,

@@ -353,6 +353,15 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
   const std::size_t runs = Runs();
   // The jury lowers the best count of test 1; the checker would object, the jury knows why.
   kit_testing::WriteBytes(Contest() / "kelpa/tests/KELPA1.KI", "2\r\n1 2\r\n");
+  // Until it is graded again, the result made from the old answer does not count.
+  ASSERT_EQ(Run({"--standings-only"}), 0) << Err();
+  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
+            "rank  contestant  KELPA  RUX         total\n"
+            "   1  anna        -      20 (10+10)     20\n");
+  EXPECT_NE(Err().find("contest_runner: 1 result made from what has changed since: not counted "
+                       "until run again\n"),
+            std::string::npos)
+      << Err();
   ASSERT_EQ(Run({"--only", "anna", "--no-check-tests"}), 0) << Err();
   EXPECT_EQ(Runs(), runs) << "graded again from the kept runs";
   EXPECT_NE(Err().find("] anna KELPA: expected answers changed, graded again: 17 points, 10 "

@@ -2,13 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <iostream>
 
+#include "cli/command_line.h"
 #include "run_record/run_record.h"
-#include "version/kit_version.h"
 
 namespace contest {
 namespace {
+
+constexpr const char* kProgramName = "contest_runner";
 
 // "K/N" with 0 <= K < N.
 std::optional<Shard> ParseShard(const std::string& text) {
@@ -22,15 +23,6 @@ std::optional<Shard> ParseShard(const std::string& text) {
   return shard;
 }
 
-int UsageError(const std::string& message) {
-  std::string line = message;
-  for (char& c : line) {
-    if (c == '\n') c = ' ';
-  }
-  std::fprintf(stderr, "contest_runner: %s (see contest_runner --help)\n", line.c_str());
-  return kUsageStatus;
-}
-
 }  // namespace
 
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
@@ -38,7 +30,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       "Runs every contestant's program on every test of every task of a contest, grades them, "
       "and writes the standings. Pairs with a result from an earlier run are not run again.",
       "contest_runner");
-  app.set_version_flag("--version", version::VersionLine("contest_runner"));
+  cli::SetUpApp(app, kProgramName);
   Options options;
   std::string shard;
   app.add_option("CONTEST", options.contest_file, "The contest file (TOML)")->required();
@@ -60,23 +52,16 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                "Do not check the test sets with test_checker before the first run");
   app.add_flag("--standings-only", options.standings_only,
                "Run nothing: make the standings from the results there are");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::CallForVersion&) {
-    std::cout << version::VersionLine("contest_runner") << "\n";
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    return UsageError(error.what());
-  }
+  if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv)) return *status;
   options.regrade = regrade->count() > 0;
   // Given alone, the option leaves one empty name behind.
   std::erase(options.regrade_pairs, std::string());
   if (!shard.empty()) {
     const std::optional<Shard> parsed = ParseShard(shard);
-    if (!parsed) return UsageError("--shard: expected K/N with K from 0 to N-1, not " + shard);
+    if (!parsed) {
+      return cli::TellMistake(kProgramName,
+                              "--shard: expected K/N with K from 0 to N-1, not " + shard);
+    }
     options.shard = *parsed;
   }
   return options;

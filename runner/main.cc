@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "process/box_files.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
@@ -57,8 +58,7 @@ int main(int argc, char** argv) {
       std::fputs(text.c_str(), stdout);
       return 0;
     case runner::CommandLine::kMistaken:
-      std::fprintf(stderr, "timing_runner: %s (see timing_runner --help)\n", text.c_str());
-      return runner::kUsageError;
+      return cli::TellMistake(runner::kRunnerName, text);
     case runner::CommandLine::kRun:
       break;
   }

@@ -2,14 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/command_line.h"
 #include "test_files/test_files.h"
 #include "textio/number_syntax.h"
-#include "version/kit_version.h"
 
 namespace runner {
 namespace {
-
-constexpr const char* kProgramName = "timing_runner";
 
 // Positions after the options: TASK TESTDIR COUNT LIMIT PROGRAM, then the program's own.
 enum Position { kTask, kTestDirectory, kTestCount, kTimeLimit, kProgram, kFirstProgramArgument };
@@ -34,7 +32,7 @@ constexpr const char* kDescription =
     "made here; 75 the box number is held by another running runner; otherwise the run-time\n"
     "error code of a fault of the runner's own files.";
 
-void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) {
+void DescribeOptions(CLI::App& app, RunnerOptions& options) {
   app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxMemoryMib))
       ->default_val(run_record::kDefaultMemoryMib);
@@ -58,7 +56,6 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options, bool& show_version) 
                  "the cgroup v2 folder under which the boxes' groups are made (run below it)");
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one (limits and records stay)");
-  app.add_flag("--version", show_version, "print the version and exit");
 }
 
 std::optional<std::int32_t> KitNumber(const std::string& text) { return textio::SpellNumber(text); }
@@ -130,25 +127,19 @@ void ReplaceAll(std::string& word, std::string_view from, std::string_view to) {
 
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text) {
-  CLI::App app(kDescription, kProgramName);
-  app.name(std::string(kProgramName) + " [OPTION...] TASK TESTDIR COUNT LIMIT PROGRAM [ARG...]");
+  CLI::App app(kDescription);
+  cli::SetUpApp(app, kRunnerName);
+  app.name(std::string(kRunnerName) + " [OPTION...] TASK TESTDIR COUNT LIMIT PROGRAM [ARG...]");
   // Everything from TASK on is the run's: the program's arguments are passed as they are.
-  app.prefix_command();
-  bool show_version = false;
-  DescribeOptions(app, options, show_version);
-  std::vector<std::string> reversed(words.rbegin(), words.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    text = app.help();
-    return CommandLine::kShown;
-  } catch (const CLI::ParseError& error) {
-    text = error.what();
-    return CommandLine::kMistaken;
-  }
-  if (show_version) {
-    text = version::VersionLine(kProgramName) + "\n";
-    return CommandLine::kShown;
+  cli::PassRestAsIs(app);
+  DescribeOptions(app, options);
+  switch (cli::ParseWords(app, words, text)) {
+    case cli::Parsed::kShown:
+      return CommandLine::kShown;
+    case cli::Parsed::kMistaken:
+      return CommandLine::kMistaken;
+    case cli::Parsed::kRun:
+      break;
   }
   return TakePositionals(app, app.remaining(), options, text) ? CommandLine::kRun
                                                               : CommandLine::kMistaken;
@@ -156,9 +147,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions
 
 std::vector<std::string> MisplacedOptionWarnings(const RunnerOptions& options) {
   CLI::App app;
+  cli::SetUpApp(app, kRunnerName);
   RunnerOptions described;
-  bool show_version = false;
-  DescribeOptions(app, described, show_version);
+  DescribeOptions(app, described);
   std::vector<std::string> warnings;
   for (std::size_t at = 1; at < options.command.size(); ++at) {
     const std::string& word = options.command[at];

@@ -16,6 +16,7 @@
 namespace runner {
 
 inline constexpr int kUsageError = exit_status::kUsage;
+inline constexpr const char* kRunnerName = "timing_runner";
 inline constexpr int kNoBox = run_record::kRunnerNoBox;
 
 struct RunnerOptions {

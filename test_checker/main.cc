@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "test_checker/answer_reasons.h"
 #include "test_checker/test_set.h"
 #include "test_files/test_files.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
                "grade the contestant's answers in the current directory as the grader does, and "
                "say for each test why it lost points");
   if (const auto status = cli::ParseCommandLine(app, argc, argv)) return *status;
+  // A folder named on the command line that is not there is no finding of the test set.
+  if (!textio::CurrentHost().IsDirectory(options.test_directory)) {
+    std::cerr << "test_checker: TESTDIR " << options.test_directory << " is no directory\n";
+    return exit_status::kNoInput;
+  }
   options.task = task == "KELPA" ? test_checker::Task::kKelpa : test_checker::Task::kRux;
   if (options.explain) return test_checker::ExplainAnswers(options, std::cout);
   return test_checker::CheckTestSet(options, std::cout);

@@ -3,25 +3,19 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "textio/fatal_stop.h"
-#include "textio/io_error.h"
 
 namespace test_checker {
 
 /// The code of the fatal stop that `step` makes; nothing when it completes.
-template <typename Step>
-std::optional<textio::IoCode> StopOf(Step&& step) {
-  const textio::FatalStopObserver observer;
-  try {
-    step();
-  } catch (const textio::FatalStopped& stopped) {
-    static_cast<void>(textio::TakeIoError());  // nothing of the stop may reach the next step
-    return stopped.code;
-  }
-  return std::nullopt;
+inline std::optional<textio::IoCode> StopOf(const std::function<void()>& step) {
+  const std::optional<textio::FatalStopped> stopped = textio::ObserveStop(step);
+  if (!stopped) return std::nullopt;
+  return stopped->code;
 }
 
 inline std::string ErrorText(textio::IoCode code) {

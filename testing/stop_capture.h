@@ -1,6 +1,6 @@
-// Test support for fatal stops: runs one step while a FatalStopObserver lives and hands back the
-// stop it made, so that a test compares the stop's code, report or reason. A stop through
-// CheckIo leaves its code pending; it is taken here, so that the next step starts clean.
+// Test support for fatal stops, in the short words the tests use: the stop one step made, as
+// textio::ObserveStop hands it back, or only its code, so that a test compares the stop's code,
+// report or reason.
 #pragma once
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textio/host.h"
+#include "textio/io_error.h"
 #include "textio/stop_reason.h"
 #include "textio/text_file.h"
 
@@ -91,5 +92,16 @@ void StopOutOfRange(std::string_view what, std::int64_t value, std::int64_t low,
 
 FatalStopObserver::FatalStopObserver() { ++observers; }
 FatalStopObserver::~FatalStopObserver() { --observers; }
+
+std::optional<FatalStopped> ObserveStop(const std::function<void()>& step) {
+  const FatalStopObserver observer;
+  try {
+    step();
+  } catch (const FatalStopped& stopped) {
+    static_cast<void>(TakeIoError());
+    return stopped;
+  }
+  return std::nullopt;
+}
 
 }  // namespace textio

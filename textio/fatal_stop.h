@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,5 +68,10 @@ class FatalStopObserver {
   FatalStopObserver(const FatalStopObserver&) = delete;
   FatalStopObserver& operator=(const FatalStopObserver&) = delete;
 };
+
+/// Runs `step` while a FatalStopObserver lives and hands back the stop it made; nothing when it
+/// completed. A stop through CheckIo leaves its code pending; it is taken here, so that nothing
+/// of the stop reaches the next step.
+std::optional<FatalStopped> ObserveStop(const std::function<void()>& step);
 
 }  // namespace textio
