@@ -212,10 +212,11 @@ int RunClaimed(const RunnerOptions& options) {
   }
   if (!PrepareBox(process::OwnExecutable(), run.box, why) ||
       !CanMakeBox(run.box, run.group.get(), why)) {
-    std::fprintf(stderr,
-                 "timing_runner: no box can be made on this machine: %s\n"
-                 "timing_runner: --unconfined runs the programs without one (see the README)\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "timing_runner: no box can be made on this machine: %s\n"
+        "timing_runner: --unconfined runs the programs without one (see man timing_runner)\n",
+        why.c_str());
     return kNoBox;
   }
   return RunTests(run);
