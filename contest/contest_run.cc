@@ -12,15 +12,18 @@
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
+#include "contest/pair_page.h"
 #include "contest/pair_plan.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/results_lock.h"
 #include "contest/standings.h"
+#include "contest/standings_writer.h"
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "run_record/run_record.h"
+#include "test_files/test_files.h"
 
 namespace contest {
 namespace {
@@ -113,22 +116,31 @@ struct Job {
   // The steps that grade the pair (the runner and the grader, or the grader alone for a
   // regrade); a step after them only explains, and its failure costs nothing.
   std::size_t grading_steps = 0;
+  bool running = false;
 };
 
 class ContestRun {
  public:
-  ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host,
-             Progress& progress)
-      : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
+  ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host, Progress& progress,
+             StandingsWriter& standings, const std::vector<Pair>& pairs)
+      : contest_(contest),
+        tools_(tools),
+        host_(host),
+        progress_(progress),
+        standings_(standings),
+        pairs_(pairs) {}
 
   PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
-    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", 0});
+    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", 0, false});
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
-    callbacks.tick = [this] { progress_.Tick(host_.Now()); };
+    callbacks.tick = [this] {
+      ShowRunning();
+      progress_.Tick(host_.Now());
+    };
     progress_.Tick(host_.Now());
     return RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
   }
@@ -138,6 +150,32 @@ class ContestRun {
  private:
   const TaskSpec& TaskOf(const Job& job) const {
     return contest_.tasks[static_cast<std::size_t>(job.plan->pair->task)];
+  }
+
+  // The pair's place among every pair of the contest.
+  std::size_t IndexOf(const Job& job) const {
+    return static_cast<std::size_t>(job.plan->pair - pairs_.data());
+  }
+
+  // The running pairs and their tests done so far: a test is done once its stopwatch record is
+  // there.
+  void ShowRunning() {
+    std::vector<std::string> names;
+    int tests = 0;
+    for (const Job& job : jobs_) {
+      if (!job.running) continue;
+      const TaskSpec& task = TaskOf(job);
+      int done = 0;
+      std::error_code error;
+      for (int test = 1; test <= task.count; ++test) {
+        const std::string record = test_files::TestFileName("", task.name, test, ".STP");
+        done += fs::exists(job.plan->pair->folder / record, error) ? 1 : 0;
+      }
+      tests += done;
+      names.push_back(job.plan->pair->contestant + " " + task.name + " " + std::to_string(done) +
+                      "/" + std::to_string(task.count));
+    }
+    progress_.Running(std::move(names), tests);
   }
 
   StepCommand GraderStep(const Job& job) const {
@@ -172,6 +210,7 @@ class ContestRun {
     const PairPlan& plan = *job.plan;
     const Pair& pair = *plan.pair;
     const TaskSpec& task = TaskOf(job);
+    job.running = true;
     std::error_code error;
     if (plan.action == PairAction::kRegrade) {
       fs::remove(pair.folder / (task.name + ".ERT"), error);
@@ -187,14 +226,14 @@ class ContestRun {
       return {};
     }
     if (!plan.program.program) return {};
-    job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                   "--processes=" + std::to_string(task.processes), task.name,
-                   pair.tests_from_folder, std::to_string(task.count), std::to_string(task.limit),
-                   plan.program.program->string()},
-                  pair.folder,
-                  pair.folder / "runner.log",
-                  pair.folder / "runner.err"},
-                 GraderStep(job)};
+    job.steps = {
+        {{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
+          "--processes=" + std::to_string(task.processes), task.name, pair.tests_from_folder,
+          std::to_string(task.count), std::to_string(task.limit), plan.program.program->string()},
+         pair.folder,
+         pair.folder / "runner.log",
+         pair.folder / "runner.err"},
+        GraderStep(job)};
     job.grading_steps = job.steps.size();
     AddExplainer(job);
     return job.steps;
@@ -211,6 +250,7 @@ class ContestRun {
     const PairPlan& plan = *job.plan;
     const Pair& pair = *plan.pair;
     const std::string name = pair.contestant + " " + TaskOf(job).name;
+    job.running = false;
     if (!job.failure.empty()) return Fail(job, name, job.failure);
     PairResult result = Made(plan);
     if (!plan.program.program) {
@@ -228,13 +268,21 @@ class ContestRun {
       if (!collected) return Fail(job, name, failure);
       result.tests = collected->tests;
     }
-    // The result comes last: a pair with one is whole.
+    // The result comes last: a pair with one is whole. The page links to tests.csv, so that
+    // comes first.
     if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, TaskOf(job).count))) {
       return Fail(job, name, "cannot write " + (pair.folder / kTestsCsvName).string());
+    }
+    const std::vector<int>& most = standings_.MostPointsOf(pair.task);
+    if (!WriteWhole(pair.folder / kPairPageName, PairPageHtml(contest_, pair, result, most))) {
+      return Fail(job, name, "cannot write " + (pair.folder / kPairPageName).string());
     }
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
+    standings_.PairEnded(IndexOf(job), result);
+    // A page that cannot be written now is written again when the next pair ends.
+    static_cast<void>(standings_.Write(true));
     std::string text = name + ": ";
     if (!plan.why.empty()) {
       text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
@@ -252,6 +300,8 @@ class ContestRun {
     PairResult failed = Made(*job.plan);
     failed.failure = reason;
     WriteResultFile(job.plan->pair->folder, failed);
+    standings_.PairEnded(IndexOf(job), failed);
+    static_cast<void>(standings_.Write(true));
     return true;
   }
 
@@ -259,6 +309,8 @@ class ContestRun {
   const PlanTools& tools_;
   ProcessHost& host_;
   Progress& progress_;
+  StandingsWriter& standings_;
+  const std::vector<Pair>& pairs_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
 };
@@ -281,8 +333,7 @@ using PairSet = std::set<std::pair<std::string, int>>;
 // The pairs that --rerun or --regrade names; a name that is no contestant or task is a mistake.
 std::optional<std::string> NamedPairs(const char* option, const std::vector<std::string>& names,
                                       const Contest& contest,
-                                      const std::vector<std::string>& contestants,
-                                      PairSet& pairs) {
+                                      const std::vector<std::string>& contestants, PairSet& pairs) {
   for (const std::string& entry : names) {
     const std::size_t slash = entry.find('/');
     const std::string name = entry.substr(0, slash);
@@ -316,8 +367,9 @@ Checked CheckBeforeRunning(const Options& options, const Contest& contest,
   if (options.check_tests && report.mistakes.empty()) {
     const std::optional<fs::path> checker = FindTool("test_checker", contest.file.parent_path());
     if (!checker) {
-      report.warnings.push_back("no test_checker beside contest_runner or in PATH: the test sets "
-                                "are not checked");
+      report.warnings.push_back(
+          "no test_checker beside contest_runner or in PATH: the test sets "
+          "are not checked");
     } else {
       stopped = !CheckTestSets(contest, *checker, host, report);
     }
@@ -365,9 +417,9 @@ std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& conte
 }
 
 RunEnd RunPairs(const Options& options, const Contest& contest,
-                const std::vector<std::string>& contestants,
-                const std::vector<const Pair*>& chosen, FileDigests& digests, ProcessHost& host,
-                std::FILE* err, bool live) {
+                const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
+                const std::vector<const Pair*>& chosen, FileDigests& digests,
+                StandingsWriter& standings, ProcessHost& host, std::FILE* err, bool live) {
   PairSet rerun;
   PairSet regrade;
   if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
@@ -402,8 +454,12 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     if (plan.action != PairAction::kKeep) todo.push_back(&plan);
   }
   Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
-  ContestRun run(contest, tools, host, progress);
+  ContestRun run(contest, tools, host, progress, standings, pairs);
   const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
+  static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return MadeFromNow(contest, tools, digests, pair, result);
+  }));
+  static_cast<void>(standings.Write(true));
   const PoolEnd end = run.Run(todo, slots);
   progress.Close();
   if (end == PoolEnd::kStopped) {
@@ -411,6 +467,9 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
                  "contest_runner: stopped; %zu of %zu pairs finished. The same command goes on "
                  "from there.\n",
                  progress.done(), chosen.size());
+    // The last page of a stopped run says so, and no longer reloads.
+    static_cast<void>(standings.Write(false, {"stopped: " + std::to_string(progress.done()) +
+                                              " of " + std::to_string(chosen.size()) + " pairs"}));
     return {kStoppedStatus, false};
   }
   if (!run.failures().empty()) {
@@ -463,8 +522,10 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
 
   FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
+  StandingsWriter standings(contest, contestants, pairs, options.shard.count == 1);
   if (!options.standings_only) {
-    ran = RunPairs(options, contest, contestants, chosen, digests, host, err, live);
+    ran =
+        RunPairs(options, contest, contestants, pairs, chosen, digests, standings, host, err, live);
     if (!ran.finished) return ran.status;
   }
 
@@ -476,29 +537,21 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
                  "contest_runner: warning: timing_runner or a grader is not to be found: the "
                  "results are shown without a look at what they were made from\n");
   }
-  std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
-  std::size_t missing = 0;
-  std::size_t stale = 0;
-  std::size_t failed = 0;
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    std::optional<PairResult> result = ReadResultFile(pairs[p].folder);
-    if (result && tools && !MadeFromNow(contest, *tools, digests, pairs[p], *result)) {
-      result.reset();
-      ++stale;
-    }
-    if (!result) ++missing;
-    if (result && result->Failed()) ++failed;
-    results[p / contest.tasks.size()].push_back(std::move(result));
-  }
-  const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
+  const std::size_t stale = standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return !tools || MadeFromNow(contest, *tools, digests, pair, result);
+  });
+  const std::size_t missing = standings.Missing();
+  const std::size_t failed = standings.Failed();
+  const std::vector<StandingsRow> rows = standings.Rows();
   std::fputs(StandingsTable(contest, rows).c_str(), out);
   std::fflush(out);
   std::error_code error;
   fs::create_directories(contest.results, error);
-  const fs::path csv = contest.results / "standings.csv";
-  const fs::path html = contest.results / "standings.html";
-  if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
-      !WriteWhole(html, StandingsHtml(contest, rows))) {
+  std::vector<std::string> notes;
+  if (ran.status == kNoBoxStatus) {
+    notes.push_back("timing_runner cannot make a box on this machine");
+  }
+  if (!standings.Write(false, notes)) {
     throw ContestError(contest.results.string() + ": cannot write the standings",
                        exit_status::kCannotWrite);
   }
