@@ -1,7 +1,5 @@
 #include "contest/contest_run.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -95,8 +94,7 @@ struct Job {
 
 class ContestRun {
  public:
-  ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host,
-             Progress& progress)
+  ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host, Progress& progress)
       : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
 
   PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
@@ -165,14 +163,14 @@ class ContestRun {
       return {};
     }
     if (!plan.program.program) return {};
-    job.steps = {{{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-                   "--processes=" + std::to_string(task.processes), task.name,
-                   pair.tests_from_folder, std::to_string(task.count), std::to_string(task.limit),
-                   plan.program.program->string()},
-                  pair.folder,
-                  pair.folder / "runner.log",
-                  pair.folder / "runner.err"},
-                 GraderStep(job)};
+    job.steps = {
+        {{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
+          "--processes=" + std::to_string(task.processes), task.name, pair.tests_from_folder,
+          std::to_string(task.count), std::to_string(task.limit), plan.program.program->string()},
+         pair.folder,
+         pair.folder / "runner.log",
+         pair.folder / "runner.err"},
+        GraderStep(job)};
     job.grading_steps = job.steps.size();
     AddExplainer(job);
     return job.steps;
@@ -241,14 +239,6 @@ class ContestRun {
   std::vector<std::string> failures_;
 };
 
-// The cores this process may use: a cluster scheduler's allocation, not the whole machine's.
-int UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return std::max(1, CPU_COUNT(&cores));
-}
-
 int CommandLineError(std::FILE* err, const std::string& message) {
   std::fprintf(err, "contest_runner: %s\n", message.c_str());
   return kUsageStatus;
@@ -259,8 +249,7 @@ using PairSet = std::set<std::pair<std::string, int>>;
 // The pairs that --rerun or --regrade names; a name that is no contestant or task is a mistake.
 std::optional<std::string> NamedPairs(const char* option, const std::vector<std::string>& names,
                                       const Contest& contest,
-                                      const std::vector<std::string>& contestants,
-                                      PairSet& pairs) {
+                                      const std::vector<std::string>& contestants, PairSet& pairs) {
   for (const std::string& entry : names) {
     const std::size_t slash = entry.find('/');
     const std::string name = entry.substr(0, slash);
@@ -294,8 +283,9 @@ Checked CheckBeforeRunning(const Options& options, const Contest& contest,
   if (options.check_tests && report.mistakes.empty()) {
     const std::optional<fs::path> checker = FindTool("test_checker", contest.file.parent_path());
     if (!checker) {
-      report.warnings.push_back("no test_checker beside contest_runner or in PATH: the test sets "
-                                "are not checked");
+      report.warnings.push_back(
+          "no test_checker beside contest_runner or in PATH: the test sets "
+          "are not checked");
     } else {
       stopped = !CheckTestSets(contest, *checker, host, report);
     }
@@ -321,9 +311,8 @@ struct RunEnd {
 };
 
 RunEnd RunPairs(const Options& options, const Contest& contest,
-                const std::vector<std::string>& contestants,
-                const std::vector<const Pair*>& chosen, ProcessHost& host, std::FILE* err,
-                bool live) {
+                const std::vector<std::string>& contestants, const std::vector<const Pair*>& chosen,
+                ProcessHost& host, std::FILE* err, bool live) {
   PairSet rerun;
   PairSet regrade;
   if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
@@ -356,11 +345,12 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
   for (const Pair* pair : chosen) {
     PairPlan plan;
     plan.pair = pair;
-    plan.program = FindProgram(contest, pair->contestant,
-                               contest.tasks[static_cast<std::size_t>(pair->task)]);
+    plan.program =
+        FindProgram(contest, pair->contestant, contest.tasks[static_cast<std::size_t>(pair->task)]);
     TakeFingerprints(contest, tools, digests, plan);
-    const bool regrade_asked = options.regrade && (options.regrade_pairs.empty() ||
-                                                   regrade.contains({pair->contestant, pair->task}));
+    const bool regrade_asked =
+        options.regrade &&
+        (options.regrade_pairs.empty() || regrade.contains({pair->contestant, pair->task}));
     ChooseAction(ReadResultFile(pair->folder), rerun.contains({pair->contestant, pair->task}),
                  regrade_asked, plan);
     plans.push_back(std::move(plan));
@@ -371,7 +361,7 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
   }
   Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
   ContestRun run(contest, tools, host, progress);
-  const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
+  const int slots = options.jobs.value_or(contest.jobs.value_or(process::UsableCores()));
   const PoolEnd end = run.Run(todo, slots);
   progress.Close();
   if (end == PoolEnd::kStopped) {
@@ -408,6 +398,66 @@ void RefuseResultsInTheInstallation(const Contest& contest) {
                      exit_status::kCannotWrite);
 }
 
+// The pairs of the contestants that --only names (all without it) in this run's shard.
+std::vector<const Pair*> ChosenPairs(const Options& options, const std::vector<Pair>& pairs) {
+  std::vector<const Pair*> chosen;
+  for (const Pair& pair : pairs) {
+    const bool named = options.only.empty() || std::find(options.only.begin(), options.only.end(),
+                                                         pair.contestant) != options.only.end();
+    if (named && ShardOf(pair.contestant, options.shard.count) == options.shard.index) {
+      chosen.push_back(&pair);
+    }
+  }
+  return chosen;
+}
+
+// Every result there is, by contestant (in the order of `contestants`) and task; a pair
+// without one is nothing.
+std::vector<std::vector<std::optional<PairResult>>> ReadResults(
+    const Contest& contest, const std::vector<std::string>& contestants,
+    const std::vector<Pair>& pairs) {
+  std::vector<std::vector<std::optional<PairResult>>> results(
+      contestants.size(), std::vector<std::optional<PairResult>>(contest.tasks.size()));
+  for (const Pair& pair : pairs) {
+    const auto row = std::lower_bound(contestants.begin(), contestants.end(), pair.contestant);
+    results[static_cast<std::size_t>(row - contestants.begin())]
+           [static_cast<std::size_t>(pair.task)] = ReadResultFile(pair.folder);
+  }
+  return results;
+}
+
+// The standings of every result there is: the table to `out`, the pages into the results
+// folder. Returns how many pairs have a failed result.
+std::size_t WriteStandings(const Contest& contest, const std::vector<std::string>& contestants,
+                           const std::vector<Pair>& pairs, std::FILE* out, std::FILE* err) {
+  std::vector<std::vector<std::optional<PairResult>>> results =
+      ReadResults(contest, contestants, pairs);
+  std::size_t missing = 0;
+  std::size_t failed = 0;
+  for (const auto& row : results) {
+    for (const std::optional<PairResult>& result : row) {
+      if (!result) ++missing;
+      if (result && result->Failed()) ++failed;
+    }
+  }
+  const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
+  std::fputs(StandingsTable(contest, rows).c_str(), out);
+  std::fflush(out);
+  MakeResultsFolder(contest);
+  const fs::path csv = contest.results / "standings.csv";
+  const fs::path html = contest.results / "standings.html";
+  if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
+      !WriteWhole(html, StandingsHtml(contest, rows))) {
+    throw ContestError(contest.results.string() + ": cannot write the standings",
+                       exit_status::kCannotWrite);
+  }
+  if (missing > 0) {
+    std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
+                 pairs.size());
+  }
+  return failed;
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
@@ -420,46 +470,14 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     }
   }
   const std::vector<Pair> pairs = PlanPairs(contest, contestants);
-  std::vector<const Pair*> chosen;
-  for (const Pair& pair : pairs) {
-    const bool named = options.only.empty() || std::find(options.only.begin(), options.only.end(),
-                                                         pair.contestant) != options.only.end();
-    if (named && ShardOf(pair.contestant, options.shard.count) == options.shard.index) {
-      chosen.push_back(&pair);
-    }
-  }
-
+  const std::vector<const Pair*> chosen = ChosenPairs(options, pairs);
   RunEnd ran;
   if (!options.standings_only) {
     ran = RunPairs(options, contest, contestants, chosen, host, err, live);
     if (!ran.finished) return ran.status;
   }
 
-  std::vector<std::vector<std::optional<PairResult>>> results(contestants.size());
-  std::size_t missing = 0;
-  std::size_t failed = 0;
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    std::optional<PairResult> result = ReadResultFile(pairs[p].folder);
-    if (!result) ++missing;
-    if (result && result->Failed()) ++failed;
-    results[p / contest.tasks.size()].push_back(std::move(result));
-  }
-  const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
-  std::fputs(StandingsTable(contest, rows).c_str(), out);
-  std::fflush(out);
-  std::error_code error;
-  fs::create_directories(contest.results, error);
-  const fs::path csv = contest.results / "standings.csv";
-  const fs::path html = contest.results / "standings.html";
-  if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
-      !WriteWhole(html, StandingsHtml(contest, rows))) {
-    throw ContestError(contest.results.string() + ": cannot write the standings",
-                       exit_status::kCannotWrite);
-  }
-  if (missing > 0) {
-    std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
-                 pairs.size());
-  }
+  const std::size_t failed = WriteStandings(contest, contestants, pairs, out, err);
   if (ran.status != exit_status::kDone) return ran.status;
   // A failed pair of another shard, or of an earlier run, leaves the standings incomplete too.
   return failed > 0 ? kPairsFailedStatus : exit_status::kDone;

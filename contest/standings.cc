@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "cli/counted.h"
 #include "contest/csv_field.h"
+#include "textio/host.h"
 
 namespace contest {
 namespace {
@@ -39,7 +39,8 @@ std::vector<StandingsRow> RankContestants(
   return rows;
 }
 
-std::vector<std::string> FailedPairs(const Contest& contest, const std::vector<StandingsRow>& rows) {
+std::vector<std::string> FailedPairs(const Contest& contest,
+                                     const std::vector<StandingsRow>& rows) {
   std::vector<std::string> failed;
   for (const StandingsRow& row : rows) {
     for (std::size_t t = 0; t < row.tasks.size(); ++t) {
@@ -110,14 +111,12 @@ std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>
 }
 
 bool WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
-  const std::filesystem::path temporary = path.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  // Not synced: the pages are made again from the results at every run.
+  const textio::IoCode code =
+      textio::WriteFileWhole(path.string(), bytes, textio::WholeWrite::kAtomic);
+  // The host's note of a failure is not wanted here: the caller names the file itself.
+  static_cast<void>(textio::TakeHostFailure());
+  return code == textio::kNoError;
 }
 
 }  // namespace contest
