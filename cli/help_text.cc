@@ -15,7 +15,7 @@ constexpr std::size_t kTextColumn = 22;  // the names' column, then room for --m
 std::string Wrapped(const std::string& lead, const std::string& text, std::size_t column) {
   std::string out = lead;
   std::size_t length = lead.size();
-  if (length + 1 > column) {
+  if (length + 2 > column) {  // at least two blanks between a name and its text
     out += "\n";
     length = 0;
   }
@@ -50,12 +50,16 @@ bool IsHelpOrVersion(const CLI::Option* option) {
   return name == "--help" || name == "--version" || name == "-h";
 }
 
-// "--memory=MIB" for an option with a value, "--unconfined" for a flag.
+// "--memory=MIB" for an option with one value, "--only NAME..." for one with several,
+// "--regrade [NAME...]" for one whose values may be left out, "--unconfined" for a flag.
 std::string OptionName(const CLI::Option* option) {
-  std::string name = option->get_name();
+  const std::string name = option->get_name();
   if (option->get_expected_max() == 0) return name;  // a flag
-  const std::string type = option->get_type_name();
-  return name + "=" + type.substr(0, type.find(':'));
+  const std::string type_name = option->get_type_name();
+  const std::string type = type_name.substr(0, type_name.find(':'));
+  const bool several = option->get_expected_max() != 1;
+  if (option->get_expected_min() == 0) return name + " [" + type + (several ? "...]" : "]");
+  return several ? name + " " + type + "..." : name + "=" + type;
 }
 
 std::string ArgumentsSection(const CLI::App& app, const HelpText& help) {

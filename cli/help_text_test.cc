@@ -1,5 +1,6 @@
 // The help text's one layout, byte for byte: usage first, then what the program does, the
-// parser's positionals and the extra arguments, the options as NAME=PLACEHOLDER with the
+// parser's positionals and the extra arguments, the options as --name=VALUE (or --name VALUE...
+// for several values, --name [VALUE...] when they may be left out) with the
 // validator's words left out, long texts wrapped, --help and --version last, one example, the
 // files, the exit statuses and the manual page; and --help through CLI11 prints the same.
 #include "cli/help_text.h"
@@ -13,6 +14,8 @@ struct Parsed {
   std::string file;
   int count = 0;
   bool quiet = false;
+  std::vector<std::string> names;
+  std::vector<std::string> again;
 };
 
 void Describe(CLI::App& app, Parsed& parsed) {
@@ -20,6 +23,10 @@ void Describe(CLI::App& app, Parsed& parsed) {
   app.add_option("--count", parsed.count, "how many; 3 unless given")
       ->type_name("N")
       ->check(CLI::Range(1, 9));
+  app.add_option("--only", parsed.names, "these names")->type_name("NAME");
+  app.add_option("--again", parsed.again, "these, or alone every one")
+      ->type_name("NAME")
+      ->expected(0, -1);
   app.add_flag("--quiet", parsed.quiet,
                "print nothing on standard output, not even the summary line that is printed "
                "at the end of every run when the option is not given");
@@ -49,6 +56,8 @@ constexpr const char* kExpected =
     "\n"
     "Options:\n"
     "  --count=N           how many; 3 unless given\n"
+    "  --only NAME...      these names\n"
+    "  --again [NAME...]   these, or alone every one\n"
     "  --quiet             print nothing on standard output, not even the summary\n"
     "                      line that is printed at the end of every run when the\n"
     "                      option is not given\n"

@@ -139,7 +139,8 @@ Contest ReadContestFile(const fs::path& file) {
   } catch (const toml::parse_error& error) {
     reader.Fail(error.source(), "", std::string(error.description()));
   }
-  reader.OnlyKeys(root, "", {"contestants", "results", "jobs", "task"});
+  reader.OnlyKeys(root, "", {"name", "contestants", "results", "jobs", "task"});
+  contest.name = reader.Text(root, "", "name").value_or("");
   contest.contestants = reader.Path(reader.Text(root, "", "contestants").value_or("contestants"));
   contest.results = reader.Path(reader.Text(root, "", "results").value_or("results"));
   contest.jobs = reader.Integer(root, "", "jobs", 1, run_record::kBoxCount);

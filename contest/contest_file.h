@@ -35,11 +35,12 @@ struct TaskSpec {
   int limit = 0;                // tenths of a second
   int memory_mib = static_cast<int>(run_record::kDefaultMemoryMib);
   int processes = static_cast<int>(run_record::kDefaultProcesses);  // tasks at once
-  std::string program;  // the file in each contestant's folder, or that name + ".py"
+  std::string program;     // the file in each contestant's folder, or that name + ".py"
   std::string lower_name;  // the task name in lower case: "kelpa"
 };
 
 struct Contest {
+  std::string name;                   // shown over the standings; may be empty
   std::filesystem::path file;         // absolute
   std::filesystem::path contestants;  // absolute
   std::filesystem::path results;      // absolute

@@ -21,14 +21,16 @@ constexpr const char* kTask =
 TEST(ContestFileTest, ReadsAContestWithPathsRelativeToTheFile) {
   kit_testing::ScratchDirectory scratch;
   fs::create_directory("jury");
-  kit_testing::WriteBytes("jury/contest.toml", std::string("jobs = 8\nresults = \"out\"\n") +
-                                                   kTask +
-                                                   "memory = 64\nprocesses = 4\n"
-                                                   "[[task]]\nname = \"RUX\"\n"
-                                                   "grader = \"cut_grader\"\ntests = \"/t/rux\"\n"
-                                                   "count = 3\nlimit = 5\nprogram = \"cuts\"\n");
+  kit_testing::WriteBytes(
+      "jury/contest.toml",
+      std::string("name = \"Spring round, day 1\"\njobs = 8\nresults = \"out\"\n") + kTask +
+          "memory = 64\nprocesses = 4\n"
+          "[[task]]\nname = \"RUX\"\n"
+          "grader = \"cut_grader\"\ntests = \"/t/rux\"\n"
+          "count = 3\nlimit = 5\nprogram = \"cuts\"\n");
   const Contest contest = ReadContestFile("jury/contest.toml");
   const fs::path jury = fs::path(scratch.path()) / "jury";
+  EXPECT_EQ(contest.name, "Spring round, day 1");
   EXPECT_EQ(contest.contestants, jury / "contestants");
   EXPECT_EQ(contest.results, jury / "out");
   EXPECT_EQ(contest.jobs, 8);
@@ -53,6 +55,7 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
       {std::string("jobs = 0\n") + kTask, "1: jobs: must be a whole number from 1 to 1000"},
       {std::string("jobs = \"8\"\n") + kTask, "1: jobs: must be a whole number from 1 to 1000"},
       {"results = \"\"\n" + std::string(kTask), "1: results: must be a text that is not empty"},
+      {"name = 3\n" + std::string(kTask), "1: name: must be a text that is not empty"},
       {"contestants = \"c\"\n", "1: task: a contest needs at least one [[task]]"},
       {"task = 3\n", "1: task: must be tables written as [[task]]"},
       {"[[task]]\nname = \"KEL PA\"\n", "2: task.name: must be letters and digits only"},
@@ -67,7 +70,7 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
        "5: task.count: must be a whole number from 0 to 15"},
       {std::string(kTask) + kTask, "8: task.name: the task KELPA is named twice"},
       {std::string(kTask) + "[[task]]\nname = \"kelpa\"\ngrader = \"g\"\ntests = \"t\"\ncount = 1\n"
-           "limit = 1\n",
+                            "limit = 1\n",
        "8: task.name: the task kelpa is the task KELPA again: names that differ in letter case "
        "only are one task"},
   };

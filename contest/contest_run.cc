@@ -10,16 +10,19 @@
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
+#include "contest/pair_page.h"
 #include "contest/pair_plan.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/results_lock.h"
 #include "contest/standings.h"
+#include "contest/standings_writer.h"
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "process/this_process.h"
 #include "run_record/run_record.h"
+#include "test_files/test_files.h"
 
 namespace contest {
 namespace {
@@ -47,6 +50,28 @@ PlanTools FindTools(const Contest& contest) {
   for (const TaskSpec& task : contest.tasks) tools.graders.push_back(find(task.grader));
   tools.explainer = FindTool("test_checker", folder);
   return tools;
+}
+
+// The tools when all of them are there: without them no fingerprint can be taken.
+std::optional<PlanTools> TryFindTools(const Contest& contest) {
+  try {
+    return FindTools(contest);
+  } catch (const ContestError&) {
+    return std::nullopt;
+  }
+}
+
+// Whether the result is one for the pair as it is now. A pair without a program is made from
+// its runs' side alone, as the choice of what to run again takes it.
+bool MadeFromNow(const Contest& contest, const PlanTools& tools, FileDigests& digests,
+                 const Pair& pair, const PairResult& result) {
+  PairPlan plan;
+  plan.pair = &pair;
+  plan.program =
+      FindProgram(contest, pair.contestant, contest.tasks[static_cast<std::size_t>(pair.task)]);
+  TakeFingerprints(contest, tools, digests, plan);
+  return result.run_from == plan.run_from &&
+         (!result.has_program || result.grade_from == plan.grade_from);
 }
 
 // A line as a reason shows it: no control bytes, no trailing blanks, not too long.
@@ -90,21 +115,31 @@ struct Job {
   // The steps that grade the pair (the runner and the grader, or the grader alone for a
   // regrade); a step after them only explains, and its failure costs nothing.
   std::size_t grading_steps = 0;
+  bool running = false;
 };
 
 class ContestRun {
  public:
-  ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host, Progress& progress)
-      : contest_(contest), tools_(tools), host_(host), progress_(progress) {}
+  ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host, Progress& progress,
+             StandingsWriter& standings, const std::vector<Pair>& pairs)
+      : contest_(contest),
+        tools_(tools),
+        host_(host),
+        progress_(progress),
+        standings_(standings),
+        pairs_(pairs) {}
 
   PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
-    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", 0});
+    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", 0, false});
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
-    callbacks.tick = [this] { progress_.Tick(host_.Now()); };
+    callbacks.tick = [this] {
+      ShowRunning();
+      progress_.Tick(host_.Now());
+    };
     progress_.Tick(host_.Now());
     return RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
   }
@@ -114,6 +149,32 @@ class ContestRun {
  private:
   const TaskSpec& TaskOf(const Job& job) const {
     return contest_.tasks[static_cast<std::size_t>(job.plan->pair->task)];
+  }
+
+  // The pair's place among every pair of the contest.
+  std::size_t IndexOf(const Job& job) const {
+    return static_cast<std::size_t>(job.plan->pair - pairs_.data());
+  }
+
+  // The running pairs and their tests done so far: a test is done once its stopwatch record is
+  // there.
+  void ShowRunning() {
+    std::vector<std::string> names;
+    int tests = 0;
+    for (const Job& job : jobs_) {
+      if (!job.running) continue;
+      const TaskSpec& task = TaskOf(job);
+      int done = 0;
+      std::error_code error;
+      for (int test = 1; test <= task.count; ++test) {
+        const std::string record = test_files::TestFileName("", task.name, test, ".STP");
+        done += fs::exists(job.plan->pair->folder / record, error) ? 1 : 0;
+      }
+      tests += done;
+      names.push_back(job.plan->pair->contestant + " " + task.name + " " + std::to_string(done) +
+                      "/" + std::to_string(task.count));
+    }
+    progress_.Running(std::move(names), tests);
   }
 
   StepCommand GraderStep(const Job& job) const {
@@ -148,6 +209,7 @@ class ContestRun {
     const PairPlan& plan = *job.plan;
     const Pair& pair = *plan.pair;
     const TaskSpec& task = TaskOf(job);
+    job.running = true;
     std::error_code error;
     if (plan.action == PairAction::kRegrade) {
       fs::remove(pair.folder / (task.name + ".ERT"), error);
@@ -187,6 +249,7 @@ class ContestRun {
     const PairPlan& plan = *job.plan;
     const Pair& pair = *plan.pair;
     const std::string name = pair.contestant + " " + TaskOf(job).name;
+    job.running = false;
     if (!job.failure.empty()) return Fail(job, name, job.failure);
     PairResult result = Made(plan);
     if (!plan.program.program) {
@@ -204,13 +267,21 @@ class ContestRun {
       if (!collected) return Fail(job, name, failure);
       result.tests = collected->tests;
     }
-    // The result comes last: a pair with one is whole.
+    // The result comes last: a pair with one is whole. The page links to tests.csv, so that
+    // comes first.
     if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, TaskOf(job).count))) {
       return Fail(job, name, "cannot write " + (pair.folder / kTestsCsvName).string());
+    }
+    const std::vector<int>& most = standings_.MostPointsOf(pair.task);
+    if (!WriteWhole(pair.folder / kPairPageName, PairPageHtml(contest_, pair, result, most))) {
+      return Fail(job, name, "cannot write " + (pair.folder / kPairPageName).string());
     }
     if (!WriteResultFile(pair.folder, result)) {
       return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
+    standings_.PairEnded(IndexOf(job), result);
+    // A page that cannot be written now is written again when the next pair ends.
+    static_cast<void>(standings_.Write(true));
     std::string text = name + ": ";
     if (!plan.why.empty()) {
       text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
@@ -228,6 +299,8 @@ class ContestRun {
     PairResult failed = Made(*job.plan);
     failed.failure = reason;
     WriteResultFile(job.plan->pair->folder, failed);
+    standings_.PairEnded(IndexOf(job), failed);
+    static_cast<void>(standings_.Write(true));
     return true;
   }
 
@@ -235,6 +308,8 @@ class ContestRun {
   const PlanTools& tools_;
   ProcessHost& host_;
   Progress& progress_;
+  StandingsWriter& standings_;
+  const std::vector<Pair>& pairs_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
 };
@@ -311,8 +386,9 @@ struct RunEnd {
 };
 
 RunEnd RunPairs(const Options& options, const Contest& contest,
-                const std::vector<std::string>& contestants, const std::vector<const Pair*>& chosen,
-                ProcessHost& host, std::FILE* err, bool live) {
+                const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
+                const std::vector<const Pair*>& chosen, FileDigests& digests,
+                StandingsWriter& standings, ProcessHost& host, std::FILE* err, bool live) {
   PairSet rerun;
   PairSet regrade;
   if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
@@ -340,7 +416,6 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
       break;
   }
 
-  FileDigests digests;
   std::vector<PairPlan> plans;
   for (const Pair* pair : chosen) {
     PairPlan plan;
@@ -360,8 +435,12 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     if (plan.action != PairAction::kKeep) todo.push_back(&plan);
   }
   Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
-  ContestRun run(contest, tools, host, progress);
+  ContestRun run(contest, tools, host, progress, standings, pairs);
   const int slots = options.jobs.value_or(contest.jobs.value_or(process::UsableCores()));
+  static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return MadeFromNow(contest, tools, digests, pair, result);
+  }));
+  static_cast<void>(standings.Write(true));
   const PoolEnd end = run.Run(todo, slots);
   progress.Close();
   if (end == PoolEnd::kStopped) {
@@ -369,6 +448,9 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
                  "contest_runner: stopped; %zu of %zu pairs finished. The same command goes on "
                  "from there.\n",
                  progress.done(), chosen.size());
+    // The last page of a stopped run says so, and no longer reloads.
+    static_cast<void>(standings.Write(false, {"stopped: " + std::to_string(progress.done()) +
+                                              " of " + std::to_string(chosen.size()) + " pairs"}));
     return {kStoppedStatus, false};
   }
   if (!run.failures().empty()) {
@@ -411,53 +493,6 @@ std::vector<const Pair*> ChosenPairs(const Options& options, const std::vector<P
   return chosen;
 }
 
-// Every result there is, by contestant (in the order of `contestants`) and task; a pair
-// without one is nothing.
-std::vector<std::vector<std::optional<PairResult>>> ReadResults(
-    const Contest& contest, const std::vector<std::string>& contestants,
-    const std::vector<Pair>& pairs) {
-  std::vector<std::vector<std::optional<PairResult>>> results(
-      contestants.size(), std::vector<std::optional<PairResult>>(contest.tasks.size()));
-  for (const Pair& pair : pairs) {
-    const auto row = std::lower_bound(contestants.begin(), contestants.end(), pair.contestant);
-    results[static_cast<std::size_t>(row - contestants.begin())]
-           [static_cast<std::size_t>(pair.task)] = ReadResultFile(pair.folder);
-  }
-  return results;
-}
-
-// The standings of every result there is: the table to `out`, the pages into the results
-// folder. Returns how many pairs have a failed result.
-std::size_t WriteStandings(const Contest& contest, const std::vector<std::string>& contestants,
-                           const std::vector<Pair>& pairs, std::FILE* out, std::FILE* err) {
-  std::vector<std::vector<std::optional<PairResult>>> results =
-      ReadResults(contest, contestants, pairs);
-  std::size_t missing = 0;
-  std::size_t failed = 0;
-  for (const auto& row : results) {
-    for (const std::optional<PairResult>& result : row) {
-      if (!result) ++missing;
-      if (result && result->Failed()) ++failed;
-    }
-  }
-  const std::vector<StandingsRow> rows = RankContestants(contestants, std::move(results));
-  std::fputs(StandingsTable(contest, rows).c_str(), out);
-  std::fflush(out);
-  MakeResultsFolder(contest);
-  const fs::path csv = contest.results / "standings.csv";
-  const fs::path html = contest.results / "standings.html";
-  if (!WriteWhole(csv, StandingsCsv(contest, rows)) ||
-      !WriteWhole(html, StandingsHtml(contest, rows))) {
-    throw ContestError(contest.results.string() + ": cannot write the standings",
-                       exit_status::kCannotWrite);
-  }
-  if (missing > 0) {
-    std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
-                 pairs.size());
-  }
-  return failed;
-}
-
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
@@ -471,13 +506,51 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   }
   const std::vector<Pair> pairs = PlanPairs(contest, contestants);
   const std::vector<const Pair*> chosen = ChosenPairs(options, pairs);
+
+  FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
+  StandingsWriter standings(contest, contestants, pairs, options.shard.count == 1);
   if (!options.standings_only) {
-    ran = RunPairs(options, contest, contestants, chosen, host, err, live);
+    ran =
+        RunPairs(options, contest, contestants, pairs, chosen, digests, standings, host, err, live);
     if (!ran.finished) return ran.status;
   }
 
-  const std::size_t failed = WriteStandings(contest, contestants, pairs, out, err);
+  // Results of pairs that this run did not run (another shard's, those left out by --only) are
+  // counted only when they were made from what there is now.
+  const std::optional<PlanTools> tools = TryFindTools(contest);
+  if (!tools) {
+    std::fprintf(err,
+                 "contest_runner: warning: timing_runner or a grader is not to be found: the "
+                 "results are shown without a look at what they were made from\n");
+  }
+  const std::size_t stale = standings.ReadResults([&](const Pair& pair, const PairResult& result) {
+    return !tools || MadeFromNow(contest, *tools, digests, pair, result);
+  });
+  const std::size_t missing = standings.Missing();
+  const std::size_t failed = standings.Failed();
+  const std::vector<StandingsRow> rows = standings.Rows();
+  std::fputs(StandingsTable(contest, rows).c_str(), out);
+  std::fflush(out);
+  MakeResultsFolder(contest);
+  std::vector<std::string> notes;
+  if (ran.status == kNoBoxStatus) {
+    notes.push_back("timing_runner cannot make a box on this machine");
+  }
+  if (!standings.Write(false, notes)) {
+    throw ContestError(contest.results.string() + ": cannot write the standings",
+                       exit_status::kCannotWrite);
+  }
+  if (stale > 0) {
+    std::fprintf(err,
+                 "contest_runner: %s made from what has changed since: not counted until run "
+                 "again\n",
+                 cli::Counted(static_cast<std::int64_t>(stale), "result").c_str());
+  }
+  if (missing > 0) {
+    std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
+                 pairs.size());
+  }
   if (ran.status != exit_status::kDone) return ran.status;
   // A failed pair of another shard, or of an earlier run, leaves the standings incomplete too.
   return failed > 0 ? kPairsFailedStatus : exit_status::kDone;

@@ -2,16 +2,18 @@
 // programs, and a missing one) run by the real timing_runner and graders in a scratch folder,
 // with the standings compared byte for byte; a run killed halfway, a run stopped by Ctrl-C,
 // shards, and a broken contest file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -214,16 +216,28 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   EXPECT_EQ(Count(dom, "<td class=\"total\">"), 6);
   std::size_t at = 0;
   for (const char* name : {"anna", "csaba", "emil", "bela", "dora", "feri"}) {
-    at = dom.find("<td class=\"name\">" + std::string(name) + "</td>", at);
+    at = dom.find("<td class=\"name\" title=\"" + std::string(name) + "\">" + name + "</td>", at);
     ASSERT_NE(at, std::string::npos) << name << " out of rank order";
   }
-  // A cell per test, coloured by its outcome, telling it on hover; a link to every pair's folder.
-  EXPECT_EQ(Count(dom, "<span class=\"test "), 110 + 7);  // 11 pairs of 10 tests, the legend
+  // A chip per test under its number, coloured by its outcome, telling it and its reason on
+  // hover; a legend entry per outcome; a link from every score to the pair's page.
+  EXPECT_EQ(Count(dom, "<span class=\"test "), 110 + 12);  // 11 pairs of 10 tests, the legend
+  EXPECT_EQ(Count(dom, "<b>10</b>"), 11);
   EXPECT_EQ(Count(dom, "<span class=\"test crash\" title=\"test "), 10);
-  EXPECT_EQ(Count(dom, "<span class=\"test time-limit\" title=\"test 2: time limit, CPU "), 2);
-  EXPECT_NE(dom.find("<a href=\"feri/KELPA/\">0</a>"), std::string::npos);
+  EXPECT_EQ(Count(dom,
+                  "<span class=\"test time-limit\" title=\"test 2: time limit - time "
+                  "limit: "),
+            2);
+  // KELPA test 2 has no path: a right -1 is full marks, and the task's most is 19, not 20.
+  EXPECT_EQ(Count(dom, "<span class=\"test both\" title=\"test 2: full marks: no witness"), 3);
+  EXPECT_NE(dom.find("<th>KELPA<span class=\"most\">of 19</span></th>"), std::string::npos);
+  EXPECT_NE(dom.find("<th>Total<span class=\"most\">of 39</span></th>"), std::string::npos);
+  EXPECT_NE(dom.find("<a href=\"feri/KELPA/index.html\">0</a>"), std::string::npos);
   EXPECT_NE(dom.find("<td class=\"task missing\">no file named rux or rux.py</td>"),
             std::string::npos);
+  // The final page of a whole run does not reload, and no banner says anything is missing.
+  EXPECT_EQ(dom.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_EQ(dom.find("class=\"banner\""), std::string::npos);
   EXPECT_EQ(dom.find("<script"), std::string::npos);
 }
 
@@ -268,13 +282,73 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
             std::string::npos);
   EXPECT_FALSE(fs::exists(Results() / "dora" / "KELPA" / "result"));
   EXPECT_FALSE(fs::exists(Results() / "emil" / "KELPA" / "result"));
+  // The last page says the run was stopped, and reloads no more.
+  const std::string page = kit_testing::ReadBytes(Results() / "standings.html");
+  EXPECT_TRUE(
+      std::regex_search(page, std::regex("<p class=\"banner\">stopped: [0-3] of 4 pairs</p>")))
+      << page;
+  EXPECT_EQ(page.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": false"),
+            std::string::npos);
+}
+
+TEST_F(ContestRunnerTest, ThePageDuringARunReloadsAndHoldsThePairsFinishedSoFar) {
+  const pid_t driver = Start({"--jobs", "1"});
+  WaitForFinished(2);
+  // dora's and emil's programs loop for a second each: the run is far from its end.
+  const std::string during = kit_testing::ReadBytes(Results() / "standings.html");
+  const std::string json_during = kit_testing::ReadBytes(Results() / "standings.json");
+  ASSERT_EQ(Wait(driver), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_NE(during.find("<meta http-equiv=\"refresh\""), std::string::npos) << during;
+  EXPECT_GE(Count(during, "/index.html\">"), 1) << "no finished pair on the page";
+  EXPECT_GE(Count(during, "not graded"), 1) << "every pair finished already";
+  EXPECT_NE(json_during.find("\"complete\": false"), std::string::npos);
+  const std::string after = kit_testing::ReadBytes(Results() / "standings.html");
+  EXPECT_EQ(after.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_EQ(Count(after, "/index.html\">"), kPairsRun);
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
+            std::string::npos);
+}
+
+TEST_F(ContestRunnerTest, OnATerminalTheLineNamesThePairsRunning) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const int line = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(line, 0);
+  process::StartRequest request;
+  request.command = {(root_ / "bin" / "contest_runner").string(),
+                     (root_ / "contest" / "contest.toml").string(),
+                     "--only",
+                     "dora",
+                     "--jobs",
+                     "1"};
+  request.output = process::OpenOutputFile((root_ / "out").string());
+  request.error = line;
+  const process::Started started = process::Start(request);
+  process::CloseHandle(request.output);
+  ::close(line);
+  // Read the terminal until the run ends and the last writer closes it.
+  std::string shown;
+  char block[4096];
+  for (ssize_t got; (got = ::read(terminal, block, sizeof block)) > 0;) shown.append(block, got);
+  ::close(terminal);
+  EXPECT_EQ(Wait(started.pid), 0);
+  // dora's KELPA program loops on test 2 for a second: the line names the pair meanwhile.
+  EXPECT_TRUE(std::regex_search(shown, std::regex("; running dora KELPA [0-9]+/10"))) << shown;
 }
 
 TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
   ASSERT_EQ(Run({"--shard", "0/2"}), 0) << kit_testing::ReadBytes(root_ / "err");
   const std::size_t first_shard = Lines(root_ / "runs.log").size();
   ASSERT_EQ(Run({"--shard", "1/2"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  // A shard sees part of the contest: its standings are never final.
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": false"),
+            std::string::npos);
   ASSERT_EQ(Run({"--standings-only"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
+            std::string::npos);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
   const std::vector<std::string> runs = Lines(root_ / "runs.log");
@@ -353,6 +427,15 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
   const std::size_t runs = Runs();
   // The jury lowers the best count of test 1; the checker would object, the jury knows why.
   kit_testing::WriteBytes(Contest() / "kelpa/tests/KELPA1.KI", "2\r\n1 2\r\n");
+  // Until it is graded again, the result made from the old answer does not count.
+  ASSERT_EQ(Run({"--standings-only"}), 0) << Err();
+  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
+            "rank  contestant  KELPA  RUX         total\n"
+            "   1  anna        -      20 (10+10)     20\n");
+  EXPECT_NE(Err().find("contest_runner: 1 result made from what has changed since: not counted "
+                       "until run again\n"),
+            std::string::npos)
+      << Err();
   ASSERT_EQ(Run({"--only", "anna", "--no-check-tests"}), 0) << Err();
   EXPECT_EQ(Runs(), runs) << "graded again from the kept runs";
   EXPECT_NE(Err().find("] anna KELPA: expected answers changed, graded again: 17 points, 10 "
@@ -390,9 +473,7 @@ TEST_F(ContestRunnerTest, AChangeOfWhatTheRunsUseRunsThePairAgain) {
          }
        }},
       {"program changed",
-       [&] {
-         std::ofstream(Contest() / "contestants" / "anna" / "kelpa", std::ios::app) << '\n';
-       }},
+       [&] { std::ofstream(Contest() / "contestants" / "anna" / "kelpa", std::ios::app) << '\n'; }},
   };
   for (const Case& c : cases) {
     const std::size_t runs = Runs();
@@ -505,9 +586,10 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
   EXPECT_EQ(Leader(out),
             "rank  contestant  KELPA   RUX         total\n"
             "   1  anna        failed  20 (10+10)     20\n");
-  EXPECT_TRUE(out.ends_with("\nThe standings are incomplete: 1 pair failed and earn nothing "
-                            "until they run again:\n  anna KELPA: " +
-                            reason + "\n"))
+  EXPECT_TRUE(
+      out.ends_with("\nThe standings are incomplete: 1 pair failed and earn nothing "
+                    "until they run again:\n  anna KELPA: " +
+                    reason + "\n"))
       << out;
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
                 .find("<li>anna KELPA: " + reason.substr(0, 60)),

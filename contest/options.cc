@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "contest/contest_help.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -26,32 +27,44 @@ std::optional<Shard> ParseShard(const std::string& text) {
 }  // namespace
 
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
-  CLI::App app(
-      "Runs every contestant's program on every test of every task of a contest, grades them, "
-      "and writes the standings. Pairs with a result from an earlier run are not run again.",
-      "contest_runner");
+  CLI::App app;
   cli::SetUpApp(app, kProgramName);
+  cli::UseHelpText(app, ContestHelp());
   Options options;
   std::string shard;
-  app.add_option("CONTEST", options.contest_file, "The contest file (TOML)")->required();
+  // Each option says its default in words, as the one help layout has them.
+  app.add_option("CONTEST", options.contest_file,
+                 "the contest file (TOML): the contestants' folder, the results folder and "
+                 "the tasks")
+      ->required();
   app.add_option("--jobs", options.jobs,
-                 "Pairs run at once (default: the contest file's, else the cores)")
+                 "pairs run at once, 1 to " + std::to_string(run_record::kBoxCount) +
+                     "; the contest file's jobs, else the cores this process may use, unless "
+                     "given")
+      ->type_name("N")
       ->check(CLI::Range(1, run_record::kBoxCount));
-  app.add_option("--only", options.only, "Run only these contestants");
+  app.add_option("--only", options.only, "run only these contestants; every one unless given")
+      ->type_name("NAME");
   app.add_option("--rerun", options.rerun,
-                 "Run these pairs again even if finished: NAME (every task) or NAME/TASK");
+                 "run these pairs again though finished: NAME for every task of NAME, or "
+                 "NAME/TASK")
+      ->type_name("NAME[/TASK]");
   app.add_option("--shard", shard,
-                 "Run only shard K of N (K from 0 to N-1), a fixed split by contestant name")
+                 "run only the contestants of shard K of N (K from 0 to N-1), a fixed split by "
+                 "the name, the same on every machine; every contestant unless given")
       ->type_name("K/N");
   CLI::Option* regrade =
       app.add_option("--regrade", options.regrade_pairs,
-                     "Grade these pairs again from their kept runs, without running them: NAME "
+                     "grade these pairs again from their kept runs, without running them: NAME "
                      "or NAME/TASK; alone, every pair")
+          ->type_name("NAME[/TASK]")
           ->expected(0, -1);
-  app.add_flag("--no-check-tests", [&options](std::int64_t) { options.check_tests = false; },
-               "Do not check the test sets with test_checker before the first run");
+  app.add_flag(
+      "--no-check-tests", [&options](std::int64_t) { options.check_tests = false; },
+      "do not check the test sets with test_checker before the first run, as is done "
+      "unless given");
   app.add_flag("--standings-only", options.standings_only,
-               "Run nothing: make the standings from the results there are");
+               "run nothing: make the standings from the results there are");
   if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv)) return *status;
   options.regrade = regrade->count() > 0;
   // Given alone, the option leaves one empty name behind.

@@ -54,6 +54,11 @@ void ChooseAction(const std::optional<PairResult>& kept, bool rerun_asked, bool 
     plan.why = "asked for by --rerun";
     return;
   }
+  // An earlier kit's result says nothing of what made it: it cannot be taken for what is now.
+  if (kept->run_from.empty()) {
+    plan.why = "recorded without fingerprints";
+    return;
+  }
   plan.why = WhatChanged(kept->run_from, plan.run_from);
   if (!plan.why.empty()) return;
   // Without a program nothing is graded: the same reason keeps the same outcome.

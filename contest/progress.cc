@@ -1,6 +1,12 @@
 #include "contest/progress.h"
 
 namespace contest {
+namespace {
+
+// The running pairs the line names; more would not fit a terminal's line.
+constexpr std::size_t kNamedPairs = 3;
+
+}  // namespace
 
 std::string Elapsed(std::chrono::seconds time) {
   const long seconds = static_cast<long>(time.count());
@@ -33,6 +39,11 @@ void Progress::PairFailed(const std::string& text) {
   std::fflush(out_);
 }
 
+void Progress::Running(std::vector<std::string> pairs, int tests) {
+  running_ = std::move(pairs);
+  running_tests_ = tests;
+}
+
 void Progress::Tick(Clock::time_point now) {
   if (live_) Draw(now);
 }
@@ -52,9 +63,16 @@ void Progress::Draw(Clock::time_point now) {
            Elapsed(std::chrono::duration_cast<std::chrono::seconds>(per_pair * (total_ - done_))) +
            " left";
   }
+  std::string running;
+  for (std::size_t n = 0; n < running_.size() && n < kNamedPairs; ++n) {
+    running += (n == 0 ? "; running " : ", ") + running_[n];
+  }
+  if (running_.size() > kNamedPairs) {
+    running += " and " + std::to_string(running_.size() - kNamedPairs) + " more";
+  }
   // Carriage return and erase to the end of the line: the line is redrawn in place.
-  std::fprintf(out_, "\r%zu of %zu pairs, %d tests run, %s elapsed%s\033[K", done_, total_, tests_,
-               Elapsed(elapsed).c_str(), left.c_str());
+  std::fprintf(out_, "\r%zu of %zu pairs, %d tests run, %s elapsed%s%s\033[K", done_, total_,
+               tests_ + running_tests_, Elapsed(elapsed).c_str(), left.c_str(), running.c_str());
   std::fflush(out_);
   drawn_ = true;
 }

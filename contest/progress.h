@@ -1,12 +1,14 @@
 // The driver's progress on standard error. On a terminal one live line (pairs done of all, tests
-// run, time elapsed and an estimate of the time left), redrawn in place; otherwise one line per
-// finished pair. A failed pair is always a line of its own.
+// run, time elapsed, an estimate of the time left, and the pairs running with their tests done),
+// redrawn in place; otherwise one line per finished pair. A failed pair is always a line of its
+// own.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace contest {
 
@@ -22,6 +24,8 @@ class Progress {
   /// A pair failed: its line is shown whatever the mode.
   void PairFailed(const std::string& text);
   void Tick(Clock::time_point now);
+  /// The pairs running now ("anna KELPA 4/10"), and the tests they have run between them.
+  void Running(std::vector<std::string> pairs, int tests);
   /// Ends the live line, so that what follows starts on a line of its own.
   void Close();
 
@@ -37,6 +41,8 @@ class Progress {
   std::size_t done_;
   std::size_t ran_ = 0;  // pairs run by this process, for the estimate
   int tests_ = 0;
+  std::vector<std::string> running_;
+  int running_tests_ = 0;
   Clock::time_point start_;
   bool drawn_ = false;
 };

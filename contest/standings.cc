@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "cli/counted.h"
 #include "contest/csv_field.h"
@@ -18,7 +19,56 @@ std::string TaskCell(const std::optional<PairResult>& result) {
          std::to_string(result->Second()) + ")";
 }
 
+// The code points a terminal shows two columns wide: East Asian wide and full-width letters and
+// the emoji blocks.
+bool IsWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+         (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Combining marks take the column of the letter before them.
+bool IsCombining(char32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+         (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200B || c == 0x200D;
+}
+
 }  // namespace
+
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    // A lead byte tells the length; a stray continuation byte counts as one column of its own.
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    std::size_t n = 1;
+    for (; n < length && at + n < text.size(); ++n) {
+      const auto next = static_cast<unsigned char>(text[at + n]);
+      if ((next & 0xC0) != 0x80) break;
+      c = (c << 6) | (next & 0x3F);
+    }
+    at += n;
+    if (n < length) {
+      ++width;  // a sequence cut short
+    } else if (!IsCombining(c)) {
+      width += IsWide(c) ? 2 : 1;
+    }
+  }
+  return width;
+}
+
+std::string TimeWritten() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
 
 std::vector<StandingsRow> RankContestants(
     const std::vector<std::string>& contestants,
@@ -74,13 +124,15 @@ std::string StandingsTable(const Contest& contest, const std::vector<StandingsRo
   }
   std::vector<std::size_t> widths(cells[0].size(), 0);
   for (const auto& line : cells) {
-    for (std::size_t n = 0; n < line.size(); ++n) widths[n] = std::max(widths[n], line[n].size());
+    for (std::size_t n = 0; n < line.size(); ++n) {
+      widths[n] = std::max(widths[n], DisplayWidth(line[n]));
+    }
   }
   std::string text;
   for (const auto& line : cells) {
     std::string out;
     for (std::size_t n = 0; n < line.size(); ++n) {
-      const std::size_t padding = widths[n] - line[n].size();
+      const std::size_t padding = widths[n] - DisplayWidth(line[n]);
       // Numbers at the ends line up on the right, names and cells on the left.
       const bool right = n == 0 || n + 1 == line.size();
       if (n > 0) out.append(2, ' ');

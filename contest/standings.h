@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contest/contest_file.h"
@@ -37,10 +38,34 @@ std::string StandingsTable(const Contest& contest, const std::vector<StandingsRo
 /// contestant with the task totals (empty when not graded) and the total.
 std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>& rows);
 
-/// One page, self-contained (inline CSS, no script): the ranked table and per test of every pair
-/// a cell coloured by its outcome, telling the outcome and CPU time on hover; links to the pairs'
-/// folders relative to the results folder.
-std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow>& rows);
+/// What the standings say beside the ranking: when they were written, whether they are final,
+/// what is missing, and the most points each test can give.
+struct StandingsState {
+  std::string written;             // "2026-12-26T00:10:00Z"
+  bool complete = false;           // every pair of the contest has its result, and no run goes on
+  bool live = false;               // a run goes on: the page reloads itself
+  std::vector<std::string> notes;  // banners: "stopped: 5 of 12 pairs", the failed pairs
+  std::vector<std::vector<int>> most_points;  // per task, per test
+};
+
+/// The time now as StandingsState::written has it.
+std::string TimeWritten();
+
+/// One page, self-contained (inline CSS, no script): the contest's name, when it was written,
+/// a banner per note, the ranked table with the most points of each task, and per test of
+/// every pair a chip under its number, coloured by its outcome, telling the outcome, the reason
+/// and the CPU time on hover; the score links to the pair's page. A live page reloads itself.
+std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow>& rows,
+                          const StandingsState& state);
+
+/// The whole standings for programs (format 1): format, name, written, complete, the tasks
+/// (name, tests, most_points per test) and the contestants in rank order (name, rank, total,
+/// per task its status, points and its tests as in tests.csv).
+std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow>& rows,
+                          const StandingsState& state);
+
+/// Columns of a terminal that `text` (UTF-8) takes: wide characters two, combining marks none.
+std::size_t DisplayWidth(std::string_view text);
 
 /// Writes `bytes` to `path` whole or not at all: a reader never sees half a page.
 bool WriteWhole(const std::filesystem::path& path, const std::string& bytes);

@@ -1,4 +1,5 @@
-// Ranking and the standings' table and CSV file; the web page is checked rendered, end to end.
+// Ranking, the standings' table, CSV and JSON files, and what the page says beside the ranking
+// (reloading, banners, maxima); the page is also checked rendered, end to end.
 #include "contest/standings.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,10 @@ PairResult NoProgram() {
 }
 
 std::vector<StandingsRow> Example() {
-  return RankContestants({"zoe", "b,\"q\"", "adam", "cecil"},
-                         {{Points(3, 2), Points(1, 0)},
-                          {Points(2, 2), Points(1, 0)},
-                          {Points(1, 0), NoProgram()},
-                          {std::nullopt, Points(3, 2)}});
+  return RankContestants({"zoe", "b,\"q\"", "adam", "cecil"}, {{Points(3, 2), Points(1, 0)},
+                                                               {Points(2, 2), Points(1, 0)},
+                                                               {Points(1, 0), NoProgram()},
+                                                               {std::nullopt, Points(3, 2)}});
 }
 
 TEST(StandingsTest, TiesShareARankAndAreListedByName) {
@@ -61,6 +61,92 @@ TEST(StandingsTest, TableAndCsv) {
             "4,adam,1,0,1\r\n");
 }
 
+TEST(StandingsTest, TheTablePadsByDisplayWidth) {
+  struct Row {
+    std::string text;
+    std::size_t width;
+  };
+  const Row rows[] = {
+      {"anna", 4},
+      {"\xC3\xA9va", 3},                // é: two bytes, one column
+      {"e\xCC\x81va", 3},               // e and a combining acute accent
+      {"\xE7\x8E\x8B\xE8\x8A\xB3", 4},  // two CJK letters, two columns each
+      {"\xF0\x9F\x98\x80", 2},          // an emoji
+      {"\xC3", 1},                      // a sequence cut short
+  };
+  for (const Row& row : rows) EXPECT_EQ(DisplayWidth(row.text), row.width) << row.text;
+  Contest contest;
+  contest.tasks.resize(1);
+  contest.tasks[0].name = "RUX";
+  const auto rows_ranked = RankContestants({"\xC3\xA9va", "bob"}, {{Points(1, 1)}, {Points(1, 0)}});
+  EXPECT_EQ(StandingsTable(contest, rows_ranked),
+            "rank  contestant  RUX      total\n"
+            "   1  \xC3\xA9va         2 (1+1)      2\n"
+            "   2  bob         1 (1+0)      1\n");
+}
+
+TEST(StandingsTest, JsonHoldsTheWholeStandings) {
+  Contest contest;
+  contest.name = "Round \"1\"";
+  contest.tasks.resize(1);
+  contest.tasks[0].name = "KELPA";
+  contest.tasks[0].count = 2;
+  PairResult graded;
+  graded.tests = {{1, 1, "ok", 10, true, 64, ""},
+                  {1, 0, "signal-11", 20, true, 32, "signal 11 (Segmentation fault)\tx"}};
+  const auto rows = RankContestants({"ann", "bo"}, {{graded}, {std::nullopt}});
+  StandingsState state;
+  state.written = "2026-12-26T00:00:00Z";
+  state.complete = false;
+  state.most_points = {{2, 1}};
+  EXPECT_EQ(
+      StandingsJson(contest, rows, state),
+      "{\n"
+      "  \"format\": 1,\n"
+      "  \"name\": \"Round \\\"1\\\"\",\n"
+      "  \"written\": \"2026-12-26T00:00:00Z\",\n"
+      "  \"complete\": false,\n"
+      "  \"tasks\": [\n"
+      "    {\"name\": \"KELPA\", \"tests\": 2, \"most_points\": [2, 1]}\n"
+      "  ],\n"
+      "  \"contestants\": [\n"
+      "    {\"name\": \"ann\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
+      "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, \"tests\": [\n"
+      "        {\"test\": 1, \"points\": 2, \"value_point\": 1, \"witness_point\": 1, "
+      "\"status\": \"ok\", \"cpu_ms\": 10, \"memory_kib\": 64, \"reason\": \"\"},\n"
+      "        {\"test\": 2, \"points\": 1, \"value_point\": 1, \"witness_point\": 0, "
+      "\"status\": \"signal-11\", \"cpu_ms\": 20, \"memory_kib\": 32, \"reason\": "
+      "\"signal 11 (Segmentation fault)\\u0009x\"}]}]},\n"
+      "    {\"name\": \"bo\", \"rank\": 2, \"total\": 0, \"tasks\": [\n"
+      "      {\"task\": \"KELPA\", \"status\": \"not-graded\", \"points\": 0, \"tests\": []}]}\n"
+      "  ]\n"
+      "}\n");
+}
+
+TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
+  Contest contest = TwoTasks();
+  contest.name = "Spring <round>";
+  const std::vector<StandingsRow> rows = Example();
+  StandingsState state;
+  state.written = "2026-12-26T00:00:00Z";
+  state.live = true;
+  state.notes = {"failed: adam KELPA: route_grader stopped"};
+  const std::string live = StandingsHtml(contest, rows, state);
+  EXPECT_NE(live.find("<meta http-equiv=\"refresh\" content=\"5\">"), std::string::npos);
+  EXPECT_NE(live.find("<h1>Spring &lt;round&gt;</h1>"), std::string::npos);
+  EXPECT_NE(live.find("Written 2026-12-26T00:00:00Z; the run goes on"), std::string::npos);
+  EXPECT_NE(live.find("<p class=\"banner\">failed: adam KELPA: route_grader stopped</p>"),
+            std::string::npos);
+  state.live = false;
+  state.complete = true;
+  state.notes.clear();
+  const std::string final_page = StandingsHtml(contest, rows, state);
+  EXPECT_EQ(final_page.find("http-equiv"), std::string::npos);
+  EXPECT_EQ(final_page.find("banner\""), std::string::npos);
+  EXPECT_NE(final_page.find("Written 2026-12-26T00:00:00Z.</p>"), std::string::npos);
+  EXPECT_EQ(final_page.find("<script"), std::string::npos);
+}
+
 // A failed pair earns nothing, shows as failed, and the table and the page say that the
 // standings are incomplete and why the pair failed; its CSV cell is empty, as a pair not graded.
 TEST(StandingsTest, AFailedPairLeavesTheStandingsIncompleteAndSaysWhy) {
@@ -68,24 +154,26 @@ TEST(StandingsTest, AFailedPairLeavesTheStandingsIncompleteAndSaysWhy) {
   failed.failure = "route_grader stopped with exit status 2: route_grader: cannot open <x>";
   const std::vector<StandingsRow> rows =
       RankContestants({"anna", "bela"}, {{failed, Points(1, 1)}, {Points(1, 0), Points(1, 1)}});
-  EXPECT_EQ(StandingsTable(TwoTasks(), rows),
-            "rank  contestant  KELPA    RUX      total\n"
-            "   1  bela        1 (1+0)  2 (1+1)      3\n"
-            "   2  anna        failed   2 (1+1)      2\n"
-            "\n"
-            "The standings are incomplete: 1 pair failed and earn nothing until they run again:\n"
-            "  anna KELPA: route_grader stopped with exit status 2: route_grader: cannot open <x>\n");
+  EXPECT_EQ(
+      StandingsTable(TwoTasks(), rows),
+      "rank  contestant  KELPA    RUX      total\n"
+      "   1  bela        1 (1+0)  2 (1+1)      3\n"
+      "   2  anna        failed   2 (1+1)      2\n"
+      "\n"
+      "The standings are incomplete: 1 pair failed and earn nothing until they run again:\n"
+      "  anna KELPA: route_grader stopped with exit status 2: route_grader: cannot open <x>\n");
   EXPECT_EQ(StandingsCsv(TwoTasks(), rows),
             "rank,contestant,KELPA,RUX,total\r\n"
             "1,bela,1,2,3\r\n"
             "2,anna,,2,2\r\n");
-  const std::string page = StandingsHtml(TwoTasks(), rows);
+  const std::string page = StandingsHtml(TwoTasks(), rows, StandingsState{});
   EXPECT_NE(page.find("<p class=\"incomplete\">The standings are incomplete: 1 pair failed"),
             std::string::npos);
   EXPECT_NE(page.find("<li>anna KELPA: route_grader stopped with exit status 2: route_grader: "
                       "cannot open &lt;x&gt;</li>"),
             std::string::npos);
-  EXPECT_EQ(StandingsHtml(TwoTasks(), Example()).find("incomplete\">"), std::string::npos);
+  EXPECT_EQ(StandingsHtml(TwoTasks(), Example(), StandingsState{}).find("incomplete\">"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/command_line.h"
-#include "test_files/test_files.h"
+#include "runner/runner_help.h"
 #include "textio/number_syntax.h"
 
 namespace runner {
@@ -12,50 +12,50 @@ namespace {
 // Positions after the options: TASK TESTDIR COUNT LIMIT PROGRAM, then the program's own.
 enum Position { kTask, kTestDirectory, kTestCount, kTimeLimit, kProgram, kFirstProgramArgument };
 
-static_assert(test_files::kMaxTests == 15 && test_files::kTestDigits.back() == 'f',
-              "the description names the most tests and the last test digit");
-constexpr const char* kDescription =
-    "Runs a contestant's program on every test, each run in a box of its own under time, memory,\n"
-    "output and process limits, and leaves the answers, stopwatch records (TASKd.STP), run\n"
-    "details (TASKd.RUN) and standard-error tails (TASKd.ERR) that the graders and the jury read.\n"
-    "\n"
-    "TASK      the task name (KELPA, RUX, ...): it starts every file name\n"
-    "TESTDIR   the test directory holding TASKd.BE (d = 1..9, a..f); not the working directory,\n"
-    "          where the answers go, and not under /usr or another folder every box sees\n"
-    "COUNT     the number of tests, 0 to 15\n"
-    "LIMIT     the CPU time limit in tenths of a second\n"
-    "PROGRAM   the contestant's program (a .py file runs with python3), then its own arguments\n"
-    "\n"
-    "Example: timing_runner --memory=128 KELPA tests 10 20 ./kelpa\n"
-    "         timing_runner --program=kelpa.py KELPA tests 10 20 python3 {program}\n"
-    "Exit status: 0 complete run; 64 command-line mistake or a refused TESTDIR; 69 no box can be\n"
-    "made here; 75 the box number is held by another running runner; otherwise the run-time\n"
-    "error code of a fault of the runner's own files.";
-
+// Each option says its default in words, as the one help layout has them.
 void DescribeOptions(CLI::App& app, RunnerOptions& options) {
-  app.add_option("--memory", options.memory_mib, "memory limit in MiB: all processes together")
+  app.add_option("--memory", options.memory_mib,
+                 "the memory limit: the resident memory of all the program's processes "
+                 "together; " +
+                     std::to_string(run_record::kDefaultMemoryMib) + " unless given")
+      ->type_name("MIB")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxMemoryMib))
       ->default_val(run_record::kDefaultMemoryMib);
-  app.add_option("--output", options.output_mib, "output limit in MiB: the largest file and all")
+  app.add_option("--output", options.output_mib,
+                 "the output limit: the largest file, and all files together; " +
+                     std::to_string(run_record::kDefaultOutputMib) + " unless given")
+      ->type_name("MIB")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxOutputMib))
       ->default_val(run_record::kDefaultOutputMib);
   app.add_option("--processes", options.processes,
-                 "processes and threads of the program at once, itself included")
+                 "processes and threads of the program at once, itself included; " +
+                     std::to_string(run_record::kDefaultProcesses) + " unless given")
+      ->type_name("N")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxProcesses))
       ->default_val(run_record::kDefaultProcesses);
-  app.add_option("--wall", options.wall_tenths, "wall-clock limit in tenths (3 x LIMIT + 10)")
+  app.add_option("--wall", options.wall_tenths,
+                 "the wall-clock limit in tenths of a second; three times LIMIT and one second "
+                 "more unless given")
+      ->type_name("TENTHS")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths));
   app.add_option("--box", options.box,
-                 "box number, 0..999, held for the whole run: boxes of different numbers never "
-                 "meet (default: the lowest number no running runner holds)")
+                 "the box number, 0 to " + std::to_string(run_record::kMaxBoxNumber) +
+                     ", held for the whole run: boxes of different numbers never meet; the "
+                     "lowest number no running runner holds unless given")
+      ->type_name("N")
       ->check(CLI::Range(0, run_record::kMaxBoxNumber));
   app.add_option("--program", options.program_file,
                  "a file copied into the box as the program; {program} in PROGRAM and its "
-                 "arguments names it");
+                 "arguments names it; PROGRAM itself unless given")
+      ->type_name("FILE");
   app.add_option("--cgroup", options.cgroup_folder,
-                 "the cgroup v2 folder under which the boxes' groups are made (run below it)");
+                 "the cgroup v2 folder under which the boxes' groups are made (run below it); "
+                 "the top of the hierarchy as root, else the runner's own delegated group, "
+                 "unless given")
+      ->type_name("DIR");
   app.add_flag("--unconfined", options.unconfined,
-               "no box, for a machine that cannot make one (limits and records stay)");
+               "no box, for a machine that cannot make one: the limits and records stay, the "
+               "isolation goes; only for programs you trust");
 }
 
 std::optional<std::int32_t> KitNumber(const std::string& text) { return textio::SpellNumber(text); }
@@ -127,9 +127,9 @@ void ReplaceAll(std::string& word, std::string_view from, std::string_view to) {
 
 CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions& options,
                             std::string& text) {
-  CLI::App app(kDescription);
+  CLI::App app;
   cli::SetUpApp(app, kRunnerName);
-  app.name(std::string(kRunnerName) + " [OPTION...] TASK TESTDIR COUNT LIMIT PROGRAM [ARG...]");
+  cli::UseHelpText(app, RunnerHelp());
   // Everything from TASK on is the run's: the program's arguments are passed as they are.
   cli::PassRestAsIs(app);
   DescribeOptions(app, options);

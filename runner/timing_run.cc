@@ -9,8 +9,8 @@
 #include "box_number/box_claim.h"
 #include "cgroup/box_group.h"
 #include "cgroup/hierarchy.h"
-#include "process/this_process.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
 #include "stopwatch/stopwatch_record.h"
@@ -212,10 +212,11 @@ int RunClaimed(const RunnerOptions& options) {
   }
   if (!PrepareBox(process::OwnExecutable(), run.box, why) ||
       !CanMakeBox(run.box, run.group.get(), why)) {
-    std::fprintf(stderr,
-                 "timing_runner: no box can be made on this machine: %s\n"
-                 "timing_runner: --unconfined runs the programs without one (see the README)\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "timing_runner: no box can be made on this machine: %s\n"
+        "timing_runner: --unconfined runs the programs without one (see man timing_runner)\n",
+        why.c_str());
     return kNoBox;
   }
   return RunTests(run);

@@ -10,7 +10,8 @@ cli::HelpText CheckerHelp() {
                              "no error found (warnings do not count, unless "
                              "--warnings-are-errors)"},
                             {"1", "at least one error found: each is a line before the summary"},
-                            {"64", "a mistake on the command line"}},
+                            {"64", "a mistake on the command line"},
+                            {"66", "TESTDIR is not a directory"}},
           .manual_page = "test_checker"};
 }
 

@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "test_checker/answer_reasons.h"
+#include "test_checker/checker_help.h"
 #include "test_checker/test_set.h"
 #include "test_files/test_files.h"
 #include "textio/host.h"
@@ -14,23 +15,26 @@
 int main(int argc, char** argv) {
   textio::StartHost();
   textio::SetProgramName("test_checker");
-  CLI::App app{
-      "Checks the test inputs and expected answers of a test set as the graders and the "
-      "reference solutions read them."};
+  CLI::App app;
   cli::SetUpApp(app, "test_checker");
+  cli::UseHelpText(app, test_checker::CheckerHelp());
   test_checker::CheckOptions options;
   std::string task;
   // Stored as spelt in capitals, as the task names start the file names.
-  app.add_option("TASK", task, "KELPA or RUX")
+  app.add_option("TASK", task, "KELPA or RUX, in any letter case")
       ->required()
       ->transform(CLI::IsMember({"KELPA", "RUX"}, CLI::ignore_case));
-  app.add_option("TESTDIR", options.test_directory, "the test directory")->required();
+  app.add_option("TESTDIR", options.test_directory,
+                 "the test directory, holding the test inputs TASKd.BE and the expected answers "
+                 "TASKd.KI")
+      ->required();
   static_assert(test_files::kMaxTests == 15, "the option's text names the most tests");
   app.add_option("COUNT", options.test_count, "the number of tests, 0 to 15")
       ->required()
       ->check(CLI::Range(0, test_files::kMaxTests));
   app.add_flag("--write-answers", options.write_answers,
-               "write each missing expected answer from the reference solution first");
+               "first write every missing expected answer from the reference solution; an "
+               "existing one is never overwritten");
   app.add_flag("--warnings-are-errors", options.warnings_are_errors,
                "count every warning as an error");
   app.add_flag("--explain", options.explain,

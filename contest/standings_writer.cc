@@ -1,0 +1,80 @@
+#include "contest/standings_writer.h"
+
+#include <algorithm>
+
+#include "contest/test_maxima.h"
+
+namespace contest {
+
+StandingsWriter::StandingsWriter(const Contest& contest, std::vector<std::string> contestants,
+                                 const std::vector<Pair>& pairs, bool whole)
+    : contest_(contest),
+      contestants_(std::move(contestants)),
+      pairs_(pairs),
+      whole_(whole),
+      results_(pairs.size()) {
+  for (const TaskSpec& task : contest.tasks) most_points_.push_back(MostPoints(task));
+}
+
+std::size_t StandingsWriter::ReadResults(
+    const std::function<bool(const Pair&, const PairResult&)>& counts) {
+  std::size_t left_out = 0;
+  for (std::size_t p = 0; p < pairs_.size(); ++p) {
+    results_[p] = ReadResultFile(pairs_[p].folder);
+    if (results_[p] && !counts(pairs_[p], *results_[p])) {
+      results_[p].reset();
+      ++left_out;
+    }
+  }
+  return left_out;
+}
+
+void StandingsWriter::PairEnded(std::size_t pair, const PairResult& result) {
+  results_.at(pair) = result;
+}
+
+// Each result goes to its pair's contestant and task, whatever the order of the pairs.
+std::vector<StandingsRow> StandingsWriter::Rows() const {
+  std::vector<std::vector<std::optional<PairResult>>> by_contestant(
+      contestants_.size(), std::vector<std::optional<PairResult>>(contest_.tasks.size()));
+  for (std::size_t p = 0; p < results_.size(); ++p) {
+    const Pair& pair = pairs_[p];
+    const auto row = std::lower_bound(contestants_.begin(), contestants_.end(), pair.contestant);
+    by_contestant.at(static_cast<std::size_t>(row - contestants_.begin()))
+        .at(static_cast<std::size_t>(pair.task)) = results_[p];
+  }
+  return RankContestants(contestants_, std::move(by_contestant));
+}
+
+std::size_t StandingsWriter::Failed() const {
+  std::size_t failed = 0;
+  for (const auto& result : results_) failed += result && result->Failed() ? 1 : 0;
+  return failed;
+}
+
+std::size_t StandingsWriter::Missing() const {
+  std::size_t missing = 0;
+  for (const auto& result : results_) missing += result ? 0 : 1;
+  return missing;
+}
+
+bool StandingsWriter::Write(bool live, const std::vector<std::string>& notes) {
+  StandingsState state;
+  state.written = TimeWritten();
+  state.live = live;
+  state.most_points = most_points_;
+  const std::size_t missing = Missing();
+  state.complete = whole_ && !live && missing == 0 && Failed() == 0;
+  state.notes = notes;
+  if (!live && missing > 0) {
+    state.notes.push_back(std::to_string(missing) + " of " + std::to_string(results_.size()) +
+                          " pairs have no result");
+  }
+  if (!whole_) state.notes.push_back("this run covers part of the contest (--shard)");
+  const std::vector<StandingsRow> rows = Rows();
+  return WriteWhole(contest_.results / "standings.csv", StandingsCsv(contest_, rows)) &&
+         WriteWhole(contest_.results / "standings.json", StandingsJson(contest_, rows, state)) &&
+         WriteWhole(contest_.results / "standings.html", StandingsHtml(contest_, rows, state));
+}
+
+}  // namespace contest

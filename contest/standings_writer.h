@@ -1,0 +1,58 @@
+// The standings kept in memory while a contest runs and written out whole each time a pair
+// ends: standings.csv, standings.json and standings.html in the results folder, each replaced
+// at once (written beside, then renamed), so that a reader never sees half a file. Only the
+// pair that ended is read from its folder; the others stay as they were read.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contest/contest_file.h"
+#include "contest/job_plan.h"
+#include "contest/pair_result.h"
+#include "contest/standings.h"
+
+namespace contest {
+
+class StandingsWriter {
+ public:
+  /// `pairs` are every pair of the contest, of the sorted `contestants`, in any order;
+  /// `whole` is false for a run that sees only part of the contest (--shard), whose standings are
+  /// never final.
+  StandingsWriter(const Contest& contest, std::vector<std::string> contestants,
+                  const std::vector<Pair>& pairs, bool whole);
+
+  /// Reads every pair's result that is there and that `counts` takes (one made from what there
+  /// is now); returns how many it did not take.
+  std::size_t ReadResults(const std::function<bool(const Pair&, const PairResult&)>& counts);
+  /// The pair `pair` (an index into `pairs`) has its result, a failed one included.
+  void PairEnded(std::size_t pair, const PairResult& result);
+
+  /// Writes the three files: `live` while the run goes on (the page reloads itself), with
+  /// `notes` as banners beside the one the writer makes for missing pairs. False when
+  /// one of them could not be written.
+  bool Write(bool live, const std::vector<std::string>& notes = {});
+
+  std::vector<StandingsRow> Rows() const;
+  /// The most points each test of task `task` can give.
+  const std::vector<int>& MostPointsOf(int task) const {
+    return most_points_.at(static_cast<std::size_t>(task));
+  }
+  std::size_t Missing() const;
+  /// The pairs whose result says they failed.
+  std::size_t Failed() const;
+  std::size_t PairCount() const { return results_.size(); }
+
+ private:
+  const Contest& contest_;
+  std::vector<std::string> contestants_;
+  const std::vector<Pair>& pairs_;
+  bool whole_;
+  std::vector<std::optional<PairResult>> results_;  // by pair
+  std::vector<std::vector<int>> most_points_;       // by task, by test
+};
+
+}  // namespace contest
