@@ -18,6 +18,7 @@
 #include "bench/kelpa_test_writer.h"
 #include "bench/runner_cost.h"
 #include "bench/rux_test_writer.h"
+#include "process/this_process.h"
 #include "testing/file_bytes.h"
 
 namespace {
@@ -215,6 +216,9 @@ void CompareRux(const Options& options, const fs::path& rux, const fs::path& sol
                  outcome);
 }
 
+// The user the runner is dropped to for a run without a control group: nobody.
+constexpr unsigned kUngroupedUser = 65534;
+
 // Milliseconds per test that `runner` spends beyond the plain loop.
 double CostPerTestMs(const bench::Figures& runner, const bench::Figures& plain) {
   return (runner.median_wall_seconds - plain.median_wall_seconds) * 1e3 / bench::kRunnerTests;
@@ -223,13 +227,23 @@ double CostPerTestMs(const bench::Figures& runner, const bench::Figures& plain) 
 void CompareRunner(const Options& options, const fs::path& directory, const std::string& input,
                    Outcome& outcome) {
   std::vector<bench::Contender> contenders;
-  for (const char* name : {"confined", "unconfined", "plain"}) {
+  for (const char* name : {"confined", "ungrouped", "unconfined", "plain"}) {
     bench::WriteRunnerTests(directory / name, input, bench::kRunnerTests);
   }
   const bool boxed = bench::RunnerCanMakeBox(options.bin_dir, directory / "confined");
+  // As root the runner gives every box a control group; the same runner dropped to a user
+  // without one shows, side by side, what the group costs.
+  const bool ungrouped = boxed && process::RunsAsRoot() && fs::exists("/usr/bin/setpriv");
   if (boxed) {
     contenders.push_back(bench::TimingRunner(options.bin_dir, directory / "confined",
                                              "timing_runner, confined", {}, bench::kRunnerTests));
+  }
+  if (ungrouped) {
+    for (const fs::path& path : {directory / "ungrouped", directory / "ungrouped" / "tests"}) {
+      fs::permissions(path, fs::perms::all);
+    }
+    contenders.push_back(bench::TimingRunnerWithoutGroup(options.bin_dir, directory / "ungrouped",
+                                                         kUngroupedUser, bench::kRunnerTests));
   }
   contenders.push_back(bench::TimingRunner(options.bin_dir, directory / "unconfined",
                                            "timing_runner --unconfined", {"--unconfined"},
@@ -256,6 +270,10 @@ void CompareRunner(const Options& options, const fs::path& directory, const std:
   const double confined = CostPerTestMs(figures[0], plain);
   std::printf("  per test beyond the plain loop: confined %.2f ms, unconfined %.2f ms\n", confined,
               unconfined);
+  if (ungrouped) {
+    std::printf("  per test, the control group: %.2f ms\n",
+                confined - CostPerTestMs(figures[1], plain));
+  }
   PrintTarget(target, confined <= kMostRunnerCostMs, outcome);
 }
 

@@ -104,10 +104,10 @@ double RunPlainLoop(const fs::path& kit, const fs::path& contest, int contestant
       fs::create_directories(folder);
       const std::string tests = "../../../" + std::string(task.tests);
       const std::string program = (contest / "contestants" / name / task.program).string();
-      const kit_testing::ChildRun run = kit_testing::RunChild(
-          {(kit / "timing_runner").string(), "--memory=256", task.name, tests,
-           std::to_string(kTests), std::to_string(kLimit), program},
-          folder.string(), (folder / "runner.log").string());
+      const kit_testing::ChildRun run =
+          kit_testing::RunChild({(kit / "timing_runner").string(), "--memory=256", task.name, tests,
+                                 std::to_string(kTests), std::to_string(kLimit), program},
+                                folder.string(), (folder / "runner.log").string());
       const kit_testing::ChildRun grade = kit_testing::RunChild(
           {(kit / task.grader).string(), tests, std::to_string(kTests), std::to_string(kLimit)},
           folder.string(), (folder / "grader.log").string());

@@ -77,6 +77,15 @@ Contender TimingRunner(const std::string& bin_dir, const std::string& directory,
           ExpectExactly(directory, ProgressLines(count), Answers(count))};
 }
 
+Contender TimingRunnerWithoutGroup(const std::string& bin_dir, const std::string& directory,
+                                   unsigned user, int count) {
+  Contender contender = TimingRunner(bin_dir, directory, "timing_runner, no group", {}, count);
+  const std::string id = std::to_string(user);
+  contender.argv.insert(contender.argv.begin(),
+                        {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+  return contender;
+}
+
 Contender PlainRunner(const std::string& bin_dir, const std::string& directory, int count) {
   std::vector<std::string> argv{bin_dir + "/bench_plain_runner", kTask, "tests",
                                 std::to_string(count)};

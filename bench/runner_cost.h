@@ -22,6 +22,12 @@ Contender TimingRunner(const std::string& bin_dir, const std::string& directory,
                        const std::string& label, const std::vector<std::string>& options,
                        int count);
 
+/// `timing_runner` from `bin_dir`, confined, started by setpriv as the unprivileged user `user`
+/// without a delegated control group: its boxes have no group, so beside the confined runner
+/// run as root it shows what the group costs. `directory` must be the user's to write.
+Contender TimingRunnerWithoutGroup(const std::string& bin_dir, const std::string& directory,
+                                   unsigned user, int count);
+
 /// `bench_plain_runner` from `bin_dir` on the first `count` tests.
 Contender PlainRunner(const std::string& bin_dir, const std::string& directory, int count);
 

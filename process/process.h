@@ -137,6 +137,33 @@ int OpenEndHandle(pid_t pid);
 /// Waits until one of `handles` is readable or `timeout` passes; returns the readable ones.
 std::vector<int> WaitForReadable(std::span<const int> handles, std::chrono::milliseconds timeout);
 
+void CloseHandle(int handle);
+
+/// A handle that this object alone closes, when it goes.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  explicit OwnedHandle(int handle) : handle_(handle) {}
+  ~OwnedHandle() { CloseHandle(handle_); }
+  OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      CloseHandle(handle_);
+      handle_ = other.handle_;
+      other.handle_ = -1;
+    }
+    return *this;
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+  int get() const { return handle_; }
+  explicit operator bool() const { return handle_ >= 0; }
+
+ private:
+  int handle_ = -1;
+};
+
 /// A pipe; both ends close on execution unless kept.
 struct Pipe {
   int read = -1;
@@ -152,7 +179,6 @@ std::string ReadAvailable(int handle, std::size_t at_most = SIZE_MAX);
 std::string ReadAll(int handle);
 /// Writes all bytes; false when the other side is gone.
 bool WriteAll(int handle, std::string_view bytes);
-void CloseHandle(int handle);
 
 /// A file in memory, not in any directory: it carries a test input into a box and an answer out.
 /// Its handle closes on execution unless kept. -1 when none can be made.

@@ -18,8 +18,8 @@
 
 #include "cgroup/hierarchy.h"
 #include "process/control_files.h"
-#include "process/this_process.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 

@@ -163,11 +163,6 @@ bool EnterGroup(cgroup::BoxGroup& group, const RunLimits& limits, BoxHandles& ha
   return false;
 }
 
-std::string ReadAnswer(int answer_handle) {
-  process::Rewind(answer_handle);
-  return process::ReadAll(answer_handle);
-}
-
 }  // namespace
 
 BoxMaterials::~BoxMaterials() {
@@ -267,9 +262,11 @@ ProgramRun RunConfined(const BoxRequest& request) {
   run.details =
       Classify(watched, {report->signalled, report->code, report->output_full}, cpu_microseconds,
                std::max(report->peak_resident_kib, watched.peak_resident_kib), request.limits);
-  const bool counts = run.details.status != RunStatus::kMemoryLimit &&
-                      run.details.status != RunStatus::kOutputLimit;
-  if (counts && report->answer == AnswerState::kTaken) run.answer = ReadAnswer(handles.answer);
+  if (AnswerCounts(run.details) && report->answer == AnswerState::kTaken) {
+    process::Rewind(handles.answer);
+    run.answer = process::OwnedHandle(handles.answer);
+    handles.answer = -1;
+  }
   return run;
 }
 

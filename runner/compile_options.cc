@@ -2,7 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "version/kit_version.h"
+#include "cli/command_line.h"
+#include "runner/runner_options.h"
 
 namespace runner {
 namespace {
@@ -27,7 +28,7 @@ constexpr const char* kDescription =
     "program); 64 command-line mistake; 69 no box can be made here; otherwise the run-time error\n"
     "code of a fault of the runner's own files.";
 
-void DescribeOptions(CLI::App& app, CompileOptions& options, bool& show_version) {
+void DescribeOptions(CLI::App& app, CompileOptions& options) {
   app.add_option("--cpu", options.cpu_tenths, "CPU time limit in tenths, all processes together")
       ->check(CLI::Range(std::int64_t{1}, run_record::kMaxWallTenths))
       ->default_val(kCompileCpuTenths);
@@ -48,7 +49,6 @@ void DescribeOptions(CLI::App& app, CompileOptions& options, bool& show_version)
   app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
       ->check(CLI::Range(0, run_record::kMaxBoxNumber))
       ->default_val(0);
-  app.add_flag("--version", show_version, "print the version and exit");
 }
 
 // The box's working folder holds both files by their names, so the names must be plain and apart.
@@ -98,25 +98,14 @@ bool TakePositionals(const std::vector<std::string>& rest, CompileOptions& optio
 
 CommandLine ReadCompileLine(const std::vector<std::string>& words, CompileOptions& options,
                             std::string& text) {
-  CLI::App app(kDescription, kProgramName);
+  CLI::App app(kDescription);
+  cli::SetUpApp(app, kRunnerName);
   app.name(std::string(kProgramName) + " [OPTION...] SOURCE PROGRAM COMMAND [ARG...]");
   // Everything from SOURCE on is the compile's: the compiler's arguments pass as they are.
-  app.prefix_command();
-  bool show_version = false;
-  DescribeOptions(app, options, show_version);
-  std::vector<std::string> reversed(words.rbegin(), words.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    text = app.help();
-    return CommandLine::kShown;
-  } catch (const CLI::ParseError& error) {
-    text = error.what();
-    return CommandLine::kMistaken;
-  }
-  if (show_version) {
-    text = version::VersionLine("timing_runner") + "\n";
-    return CommandLine::kShown;
+  cli::PassRestAsIs(app);
+  DescribeOptions(app, options);
+  if (const CommandLine parsed = cli::ParseWords(app, words, text); parsed != CommandLine::kRun) {
+    return parsed;
   }
   return TakePositionals(app.remaining(), options, text) ? CommandLine::kRun
                                                          : CommandLine::kMistaken;

@@ -109,7 +109,7 @@ int RunCompile(const CompileOptions& options) {
     return NotCompiled(failure);
   }
   if (run.answer) {
-    WriteWholeFile("the compiled program", options.program, *run.answer);
+    WriteFileFrom("the compiled program", options.program, run.answer.get());
   } else {
     // A check only: the source is the program.
     process::Rewind(source);

@@ -308,6 +308,15 @@ TEST_F(Confined, MemoryIsJudgedByWhatTheProgramHolds) {
   EXPECT_FALSE(HasAnswer());
 }
 
+TEST_F(Confined, PagesSharedAfterAForkCountOnce) {
+  // 40 MiB held by four processes at once would be 160 MiB counted once per process.
+  Run({"--memory=64", "--processes=4"}, {"share-after-fork", "40", "3"}, 1, "50");
+  EXPECT_EQ(Status(), "ok") << Details();
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR"), "touched 40 MiB, shared with 3 children\n");
+  EXPECT_GE(DetailNumberOf(Details(), "memory-kib"), 40 * 1024) << Details();
+  EXPECT_LT(DetailNumberOf(Details(), "memory-kib"), 64 * 1024) << Details();
+}
+
 TEST_F(Confined, TheWatchStopsAProgramThatHoldsMoreThanItsLimit) {
   // The program would hold its memory until the wall-clock limit: only the live watch ends it.
   Run({"--memory=32", "--wall=100"}, {"touch-and-hold", "64"}, 1, "50");

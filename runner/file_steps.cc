@@ -84,6 +84,21 @@ void WriteWholeFile(std::string_view role, std::string_view name, std::string_vi
   textio::CheckIo();
 }
 
+void WriteFileFrom(std::string_view role, std::string_view name, int from) {
+  constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  textio::TextFile target(role);
+  textio::OpenForWriting(target, name);
+  textio::CheckIo();
+  for (;;) {
+    const std::string block = process::ReadAvailable(from, kBlockBytes);
+    if (block.empty()) break;
+    target.Put(block);
+    textio::CheckIo();
+  }
+  textio::CloseFile(target);
+  textio::CheckIo();
+}
+
 void EraseIfPresent(std::string_view name) {
   textio::EraseFile(name);
   TakeMissingOrStop();

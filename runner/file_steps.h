@@ -19,6 +19,11 @@ int CopyIntoMemoryFile(std::string_view from, std::int64_t& bytes);
 /// reason line.
 void WriteWholeFile(std::string_view role, std::string_view name, std::string_view bytes);
 
+/// Replaces the file with the bytes of the handle `from`, from where it stands to its end,
+/// passed block by block (an answer may be as large as the output limit); `role` names it in a
+/// reason line.
+void WriteFileFrom(std::string_view role, std::string_view name, int from);
+
 /// Removes the file when it exists; a missing file is no failure.
 void EraseIfPresent(std::string_view name);
 

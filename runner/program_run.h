@@ -40,9 +40,9 @@ process::Limits ProcessLimits(const RunLimits& limits, std::int64_t tasks);
 struct ProgramRun {
   RunDetails details;
   std::string error_tail;  // the last bytes of the program's standard error
-  /// The answer's bytes, when the run left one that counts (a confined run only; an unconfined
-  /// run leaves its answer file in the current directory).
-  std::optional<std::string> answer;
+  /// A memory file holding the answer at its start, when the run left one that counts (a
+  /// confined run only; an unconfined run leaves its answer file in the current directory).
+  process::OwnedHandle answer;
   /// Why the box itself failed, for the runner's own standard error; empty when it worked.
   std::string box_failure;
 };

@@ -75,6 +75,10 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
   return details;
 }
 
+bool AnswerCounts(const RunDetails& details) {
+  return details.status != RunStatus::kMemoryLimit && details.status != RunStatus::kOutputLimit;
+}
+
 RunDetails CannotStart(const std::string& program, int error) {
   RunDetails details;
   details.status = RunStatus::kCannotStart;

@@ -23,6 +23,10 @@ struct Ending {
 RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t cpu_microseconds,
                     std::int64_t peak_resident_kib, const RunLimits& limits);
 
+/// Whether the answer a run left counts: not after the memory limit (the program was stopped
+/// where it could not go on) or the output limit (the answer may be cut short).
+bool AnswerCounts(const RunDetails& details);
+
 /// The details of a program that could not be started: errno `error` from its execution.
 RunDetails CannotStart(const std::string& program, int error);
 

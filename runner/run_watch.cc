@@ -130,20 +130,28 @@ class Watch {
   }
 
   // The resident sizes' sum is quick but counts a page shared after a fork once per process;
-  // past the limit, the proportional sizes decide.
+  // past the limit, the proportional sizes decide. Those are read one process after another,
+  // while the program may fork: a parent read before its children were made counts its shared
+  // pages whole, and its children their shares too. So a proportional total counts only as far
+  // as the one of the look before confirms it.
   void CountMemory(const std::vector<process::ProcessSample>& counted) {
     std::int64_t pages = 0;
     for (const process::ProcessSample& sample : counted) pages += sample.resident_pages;
-    resident_bytes_ = pages * process::PageBytes();
-    if (limits_.memory_bytes > 0 && resident_bytes_ > limits_.memory_bytes && counted.size() > 1) {
+    std::int64_t total = pages * process::PageBytes();
+    if (limits_.memory_bytes > 0 && total > limits_.memory_bytes && counted.size() > 1) {
       std::int64_t kib = 0;
       for (const process::ProcessSample& sample : counted) {
         kib += process::ProportionalSetKib(sample.pid)
                    .value_or(sample.resident_pages * process::PageBytes() / kBytesPerKib);
       }
-      resident_bytes_ = kib * kBytesPerKib;
+      const std::int64_t proportional = kib * kBytesPerKib;
+      total = std::min(proportional, previous_total_);
+      previous_total_ = proportional;
+    } else {
+      previous_total_ = total;
     }
-    result_.peak_resident_kib = std::max(result_.peak_resident_kib, resident_bytes_ / kBytesPerKib);
+    resident_bytes_ = total;
+    result_.peak_resident_kib = std::max(result_.peak_resident_kib, total / kBytesPerKib);
   }
 
   LimitPassed LimitPassedNow(bool past_deadline) const {
@@ -207,6 +215,7 @@ class Watch {
   std::int64_t reaped_microseconds_ = 0;
   std::int64_t live_microseconds_ = 0;
   std::int64_t resident_bytes_ = 0;
+  std::int64_t previous_total_ = 0;  // the memory total of the look before
 };
 
 }  // namespace

@@ -133,13 +133,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words, RunnerOptions
   // Everything from TASK on is the run's: the program's arguments are passed as they are.
   cli::PassRestAsIs(app);
   DescribeOptions(app, options);
-  switch (cli::ParseWords(app, words, text)) {
-    case cli::Parsed::kShown:
-      return CommandLine::kShown;
-    case cli::Parsed::kMistaken:
-      return CommandLine::kMistaken;
-    case cli::Parsed::kRun:
-      break;
+  if (const CommandLine parsed = cli::ParseWords(app, words, text); parsed != CommandLine::kRun) {
+    return parsed;
   }
   return TakePositionals(app, app.remaining(), options, text) ? CommandLine::kRun
                                                               : CommandLine::kMistaken;

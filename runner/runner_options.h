@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "run_record/run_record.h"
 
@@ -45,7 +46,7 @@ inline constexpr std::string_view kProgramWord = "{program}";
 /// Replaces every `from` in `word`, anywhere in it ("-o{program}"), by `to`.
 void ReplaceAll(std::string& word, std::string_view from, std::string_view to);
 
-enum class CommandLine { kRun, kShown, kMistaken };
+using CommandLine = cli::Parsed;
 
 /// Reads the command line. kShown: --help or --version was asked for and `text` holds what to
 /// print on standard output; kMistaken: `text` holds the one line for standard error.

@@ -247,6 +247,23 @@ int HiddenBurn(long milliseconds, int width, std::string_view how) {
   return 0;
 }
 
+// Touches `mebibytes` and then forks `children` that touch nothing and stay a while: the pages
+// are shared, held once. Standard error tells how much was touched.
+int ShareAfterFork(long mebibytes, int children) {
+  if (TouchMemory(mebibytes) != 0) return kRefused;
+  for (int i = 0; i < children; ++i) {
+    const pid_t child = fork();
+    if (child < 0) return kRefused;
+    if (child == 0) {
+      usleep(300'000);
+      std::_Exit(0);
+    }
+  }
+  AwaitChildren();
+  std::fprintf(stderr, "touched %ld MiB, shared with %d children\n", mebibytes, children);
+  return 0;
+}
+
 // Starts `count` threads that sleep; the exit status is how many started.
 int ThreadMany(int count) {
   int made = 0;
@@ -361,6 +378,7 @@ int Attack(std::string_view mode, int argc, char** argv) {
     return AnswerAndPeak(arg, second, argc > 4 ? std::atol(argv[4]) : 0);
   if (mode == "fork-many") return ForkMany(std::atoi(arg));
   if (mode == "thread-many") return ThreadMany(std::atoi(arg));
+  if (mode == "share-after-fork") return ShareAfterFork(std::atol(arg), std::atoi(second));
   if (mode == "hidden-chain") return HiddenBurn(std::atol(arg), 1, second);
   if (mode == "hidden-parallel") return HiddenBurn(std::atol(arg), 4, second);
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "process/this_process.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
+#include "runner/run_classification.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
@@ -104,7 +105,7 @@ ProgramRun RunInBox(const TimingRun& run, int test) {
   request.group = run.group.get();
   ProgramRun result = RunConfined(request);
   process::CloseHandle(input);
-  if (result.answer) WriteWholeFile("the answer", TestFile(run, test, ".KI"), *result.answer);
+  if (result.answer) WriteFileFrom("the answer", TestFile(run, test, ".KI"), result.answer.get());
   return result;
 }
 
@@ -116,9 +117,8 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   CopyFile(test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
   ProgramRun result = RunUnconfined(run.command, run.limits);
-  const bool counts = result.details.status != RunStatus::kMemoryLimit &&
-                      result.details.status != RunStatus::kOutputLimit;
-  if (MoveIfPresent(output, answer) && !(KeepOnlyPlainFile(answer) && counts)) {
+  if (MoveIfPresent(output, answer) &&
+      !(KeepOnlyPlainFile(answer) && AnswerCounts(result.details))) {
     EraseIfPresent(answer);
   }
   return result;
