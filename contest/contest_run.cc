@@ -385,6 +385,28 @@ struct RunEnd {
   bool finished = true;  // false: stopped, with no standings to write
 };
 
+// What to do with each chosen pair: its program, its fingerprints, and whether to keep its
+// result, run it or grade it again.
+std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& contest,
+                                    const std::vector<const Pair*>& chosen,
+                                    const PlanTools& tools, FileDigests& digests,
+                                    const PairSet& rerun, const PairSet& regrade) {
+  std::vector<PairPlan> plans;
+  for (const Pair* pair : chosen) {
+    PairPlan plan;
+    plan.pair = pair;
+    plan.program = FindProgram(contest, pair->contestant,
+                               contest.tasks[static_cast<std::size_t>(pair->task)]);
+    TakeFingerprints(contest, tools, digests, plan);
+    const std::pair<std::string, int> named{pair->contestant, pair->task};
+    const bool regrade_asked =
+        options.regrade && (options.regrade_pairs.empty() || regrade.contains(named));
+    ChooseAction(ReadResultFile(pair->folder), rerun.contains(named), regrade_asked, plan);
+    plans.push_back(std::move(plan));
+  }
+  return plans;
+}
+
 RunEnd RunPairs(const Options& options, const Contest& contest,
                 const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
                 const std::vector<const Pair*>& chosen, FileDigests& digests,
@@ -416,20 +438,8 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
       break;
   }
 
-  std::vector<PairPlan> plans;
-  for (const Pair* pair : chosen) {
-    PairPlan plan;
-    plan.pair = pair;
-    plan.program =
-        FindProgram(contest, pair->contestant, contest.tasks[static_cast<std::size_t>(pair->task)]);
-    TakeFingerprints(contest, tools, digests, plan);
-    const bool regrade_asked =
-        options.regrade &&
-        (options.regrade_pairs.empty() || regrade.contains({pair->contestant, pair->task}));
-    ChooseAction(ReadResultFile(pair->folder), rerun.contains({pair->contestant, pair->task}),
-                 regrade_asked, plan);
-    plans.push_back(std::move(plan));
-  }
+  const std::vector<PairPlan> plans =
+      PlanEveryPair(options, contest, chosen, tools, digests, rerun, regrade);
   std::vector<const PairPlan*> todo;
   for (const PairPlan& plan : plans) {
     if (plan.action != PairAction::kKeep) todo.push_back(&plan);
