@@ -112,11 +112,8 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   task.processes =
       static_cast<int>(reader.Integer(table, "task", "processes", 1, run_record::kMaxProcesses)
                            .value_or(run_record::kDefaultProcesses));
-  std::string lower = task.name;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  task.lower_name = lower;
-  task.program = reader.Text(table, "task", "program").value_or(lower);
+  task.lower_name = test_files::ContestantStem(task.name);
+  task.program = reader.Text(table, "task", "program").value_or(task.lower_name);
   if (!IsPlainFileName(task.program)) {
     reader.Fail(table.get("program")->source(), "task.program", "must be a file name without '/'");
   }

@@ -1,7 +1,5 @@
 #include "contest/contest_run.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -22,6 +20,7 @@
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "run_record/run_record.h"
 #include "test_files/test_files.h"
 
@@ -315,14 +314,6 @@ class ContestRun {
   std::vector<std::string> failures_;
 };
 
-// The cores this process may use: a cluster scheduler's allocation, not the whole machine's.
-int UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return std::max(1, CPU_COUNT(&cores));
-}
-
 int CommandLineError(std::FILE* err, const std::string& message) {
   std::fprintf(err, "contest_runner: %s\n", message.c_str());
   return kUsageStatus;
@@ -394,6 +385,28 @@ struct RunEnd {
   bool finished = true;  // false: stopped, with no standings to write
 };
 
+// What to do with each chosen pair: its program, its fingerprints, and whether to keep its
+// result, run it or grade it again.
+std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& contest,
+                                    const std::vector<const Pair*>& chosen,
+                                    const PlanTools& tools, FileDigests& digests,
+                                    const PairSet& rerun, const PairSet& regrade) {
+  std::vector<PairPlan> plans;
+  for (const Pair* pair : chosen) {
+    PairPlan plan;
+    plan.pair = pair;
+    plan.program = FindProgram(contest, pair->contestant,
+                               contest.tasks[static_cast<std::size_t>(pair->task)]);
+    TakeFingerprints(contest, tools, digests, plan);
+    const std::pair<std::string, int> named{pair->contestant, pair->task};
+    const bool regrade_asked =
+        options.regrade && (options.regrade_pairs.empty() || regrade.contains(named));
+    ChooseAction(ReadResultFile(pair->folder), rerun.contains(named), regrade_asked, plan);
+    plans.push_back(std::move(plan));
+  }
+  return plans;
+}
+
 RunEnd RunPairs(const Options& options, const Contest& contest,
                 const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
                 const std::vector<const Pair*>& chosen, FileDigests& digests,
@@ -425,27 +438,15 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
       break;
   }
 
-  std::vector<PairPlan> plans;
-  for (const Pair* pair : chosen) {
-    PairPlan plan;
-    plan.pair = pair;
-    plan.program =
-        FindProgram(contest, pair->contestant, contest.tasks[static_cast<std::size_t>(pair->task)]);
-    TakeFingerprints(contest, tools, digests, plan);
-    const bool regrade_asked =
-        options.regrade &&
-        (options.regrade_pairs.empty() || regrade.contains({pair->contestant, pair->task}));
-    ChooseAction(ReadResultFile(pair->folder), rerun.contains({pair->contestant, pair->task}),
-                 regrade_asked, plan);
-    plans.push_back(std::move(plan));
-  }
+  const std::vector<PairPlan> plans =
+      PlanEveryPair(options, contest, chosen, tools, digests, rerun, regrade);
   std::vector<const PairPlan*> todo;
   for (const PairPlan& plan : plans) {
     if (plan.action != PairAction::kKeep) todo.push_back(&plan);
   }
   Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
   ContestRun run(contest, tools, host, progress, standings, pairs);
-  const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
+  const int slots = options.jobs.value_or(contest.jobs.value_or(process::UsableCores()));
   static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
     return MadeFromNow(contest, tools, digests, pair, result);
   }));
@@ -489,6 +490,19 @@ void RefuseResultsInTheInstallation(const Contest& contest) {
                      exit_status::kCannotWrite);
 }
 
+// The pairs of the contestants that --only names (all without it) in this run's shard.
+std::vector<const Pair*> ChosenPairs(const Options& options, const std::vector<Pair>& pairs) {
+  std::vector<const Pair*> chosen;
+  for (const Pair& pair : pairs) {
+    const bool named = options.only.empty() || std::find(options.only.begin(), options.only.end(),
+                                                         pair.contestant) != options.only.end();
+    if (named && ShardOf(pair.contestant, options.shard.count) == options.shard.index) {
+      chosen.push_back(&pair);
+    }
+  }
+  return chosen;
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
@@ -501,14 +515,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     }
   }
   const std::vector<Pair> pairs = PlanPairs(contest, contestants);
-  std::vector<const Pair*> chosen;
-  for (const Pair& pair : pairs) {
-    const bool named = options.only.empty() || std::find(options.only.begin(), options.only.end(),
-                                                         pair.contestant) != options.only.end();
-    if (named && ShardOf(pair.contestant, options.shard.count) == options.shard.index) {
-      chosen.push_back(&pair);
-    }
-  }
+  const std::vector<const Pair*> chosen = ChosenPairs(options, pairs);
 
   FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
@@ -535,8 +542,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   const std::vector<StandingsRow> rows = standings.Rows();
   std::fputs(StandingsTable(contest, rows).c_str(), out);
   std::fflush(out);
-  std::error_code error;
-  fs::create_directories(contest.results, error);
+  MakeResultsFolder(contest);
   std::vector<std::string> notes;
   if (ran.status == kNoBoxStatus) {
     notes.push_back("timing_runner cannot make a box on this machine");

@@ -25,6 +25,7 @@
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 #include "testing/held_boxes.h"
+#include "testing/rendered_page.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -184,28 +185,10 @@ int Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The page as a browser builds it: Chromium's document after parsing, written out again.
-std::string RenderedPage(const fs::path& page, const fs::path& profile) {
-  fs::create_directory(profile);
-  std::vector<std::string> command{"chromium",
-                                   "--headless",
-                                   "--disable-gpu",
-                                   "--no-first-run",
-                                   "--disable-background-networking",
-                                   "--disable-component-update",
-                                   "--disable-sync",
-                                   "--user-data-dir=" + profile.string()};
-  if (::geteuid() == 0) command.push_back("--no-sandbox");
-  command.push_back("--dump-dom");
-  command.push_back("file://" + page.string());
-  const fs::path dom = profile.parent_path() / "dom.html";
-  kit_testing::RunChild(command, ".", dom.string(), {.wall_seconds = 120}, "/dev/null");
-  return kit_testing::ReadBytes(dom);
-}
-
 TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   ASSERT_EQ(Run({}), 0) << kit_testing::ReadBytes(root_ / "err");
-  const std::string dom = RenderedPage(Results() / "standings.html", root_ / "profile");
+  const std::string dom =
+      kit_testing::RenderedPage(Results() / "standings.html", root_ / "profile");
   process::EndAllChildren();  // Chromium's own helpers outlive it; they are not contest_runner's
   ASSERT_NE(dom.find("<tbody>"), std::string::npos) << "no page rendered:\n" << dom;
   // A header row and a row per contestant, in rank order, each with rank, name, two tasks and the
@@ -594,6 +577,15 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
                 .find("<li>anna KELPA: " + reason.substr(0, 60)),
             std::string::npos);
+  // Rendered, the page shows the failed pair and says what is missing.
+  const std::string dom =
+      kit_testing::RenderedPage(Results() / "standings.html", root_ / "profile");
+  process::EndAllChildren();  // Chromium's own helpers outlive it
+  EXPECT_NE(dom.find("<p class=\"incomplete\">The standings are incomplete: 1 pair failed"),
+            std::string::npos)
+      << dom;
+  EXPECT_NE(dom.find("\">failed</td>"), std::string::npos);
+  EXPECT_NE(dom.find("<p class=\"banner\">10 of 12 pairs have no result</p>"), std::string::npos);
   const fs::path pair = Results() / "anna" / "KELPA";
   EXPECT_EQ(kit_testing::ReadBytes(pair / "grader.err"), said + "\n");
   EXPECT_EQ(kit_testing::ReadBytes(pair / "runner.err"), "");

@@ -1,8 +1,5 @@
 #include "contest/pair_result.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -16,6 +13,7 @@
 #include "run_record/run_record.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
+#include "textio/host.h"
 
 namespace contest {
 namespace {
@@ -40,8 +38,9 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
   return bytes.str();
 }
 
-std::string TestFile(const TaskSpec& task, int test, const char* extension) {
-  return task.name + test_files::kTestDigits[static_cast<std::size_t>(test)] + extension;
+// The file of test `index` (from 0) as the runner and the grader name it in the pair's folder.
+std::string TestFile(const TaskSpec& task, int index, const char* extension) {
+  return test_files::TestFileName("", task.name, index + 1, extension);
 }
 
 // A score table's line: one 3-character field per test, CR LF at its end.
@@ -142,8 +141,10 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
     test.run = run_record::RunWord(*run);
     test.cpu_ms = static_cast<int>(std::min<std::int64_t>(run->cpu_microseconds / 1000, INT_MAX));
     test.memory_kib = run->memory_kib;
-    std::error_code error;
-    test.answered = fs::is_regular_file(folder / TestFile(task, n, ".KI"), error);
+    test.answered =
+        textio::CurrentHost()
+            .Inspect((folder / TestFile(task, n, ".KI")).string(), textio::HostLinks::kFollow)
+            .Is(textio::HostKind::kRegular);
     const auto reason = reasons.find(n + 1);
     test.reason =
         OneLine(TestReason(*run, task, test.answered,
@@ -156,7 +157,7 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
   text << kResultHeader << "\n"
-       << (result.Failed()         ? kFailed
+       << (result.Failed()      ? kFailed
            : result.has_program ? kGraded
                                 : run_record::kNoProgram)
        << "\n";
@@ -173,17 +174,11 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
          << OneLine(test.reason) << "\n";
   }
-  const std::string bytes = text.str();
-  const fs::path temporary = folder / (std::string(kResultFileName) + ".new");
-  const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (file < 0) return false;
-  const bool written =
-      ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   // On the disk before its name is: a power cut leaves the old state or the whole new file.
-  const bool synced = written && ::fsync(file) == 0;
-  const bool closed = ::close(file) == 0;
-  if (!synced || !closed) return false;
-  return std::rename(temporary.c_str(), (folder / kResultFileName).c_str()) == 0;
+  const textio::IoCode code = textio::WriteFileWhole((folder / kResultFileName).string(),
+                                                     text.str(), textio::WholeWrite::kDurable);
+  static_cast<void>(textio::TakeHostFailure());
+  return code == textio::kNoError;
 }
 
 // A line of the result file that says what the result was made from or why it has no points;
@@ -218,8 +213,7 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind;
   if (!std::getline(lines, header) ||
-      (header != kResultHeader && header != kSecondResultHeader &&
-       header != kFirstResultHeader) ||
+      (header != kResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
       !std::getline(lines, kind) ||
       (kind != kGraded && kind != kFailed && kind != run_record::kNoProgram)) {
     return std::nullopt;

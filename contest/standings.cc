@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "cli/counted.h"
 #include "contest/csv_field.h"
+#include "textio/host.h"
 
 namespace contest {
 namespace {
@@ -163,14 +163,12 @@ std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>
 }
 
 bool WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
-  const std::filesystem::path temporary = path.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  // Not synced: the pages are made again from the results at every run.
+  const textio::IoCode code =
+      textio::WriteFileWhole(path.string(), bytes, textio::WholeWrite::kAtomic);
+  // The host's note of a failure is not wanted here: the caller names the file itself.
+  static_cast<void>(textio::TakeHostFailure());
+  return code == textio::kNoError;
 }
 
 }  // namespace contest

@@ -182,7 +182,7 @@ int RunTests(TimingRun& run) {
 int RunClaimed(const RunnerOptions& options) {
   TimingRun run{options,
                 CommandNamingProgram(options),
-                ContestantStem(options.task),
+                test_files::ContestantStem(options.task),
                 // The graders' own prefix, so that the runner finds the same files.
                 test_files::TestDirectoryPrefix(options.test_directory),
                 LimitsOf(options),
@@ -244,14 +244,6 @@ std::optional<box_number::BoxClaim> ClaimItsBox(const RunnerOptions& options, in
 }
 
 }  // namespace
-
-std::string ContestantStem(std::string_view task) {
-  std::string stem(task);
-  for (char& c : stem) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return stem;
-}
 
 std::string ProgressLine(int test, const RunDetails& details) {
   const std::int32_t tenths = ElapsedTenths(details);

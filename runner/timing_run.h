@@ -12,9 +12,6 @@
 
 namespace runner {
 
-/// The task name in lower case: the stem of the names the contestant's program uses.
-std::string ContestantStem(std::string_view task);
-
 /// "test  1:    0.3 s  ok": the test number, the recorded time in seconds and the outcome.
 std::string ProgressLine(int test, const RunDetails& details);
 
