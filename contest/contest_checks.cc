@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "cli/counted.h"
-#include "contest/program_finder.h"
+#include "contest/handed_in.h"
 #include "process/box_view.h"
 #include "test_files/test_files.h"
 
@@ -109,9 +109,9 @@ void CheckTestFiles(const Contest& contest, CheckReport& report) {
       }
     }
     if (!missing.empty()) {
-      report.mistakes.push_back(TaskPrefix(contest, task) + "count = " +
-                                std::to_string(task.count) + ", but " + task.tests.string() +
-                                " has no " + missing);
+      report.mistakes.push_back(TaskPrefix(contest, task) +
+                                "count = " + std::to_string(task.count) + ", but " +
+                                task.tests.string() + " has no " + missing);
     }
   }
 }
@@ -126,11 +126,11 @@ void CheckPrograms(const Contest& contest, const std::vector<std::string>& conte
   for (const TaskSpec& task : contest.tasks) {
     bool someone = false;
     for (const std::string& contestant : contestants) {
-      someone = someone || FindProgram(contest, contestant, task).program.has_value();
+      someone = someone || FindHandedIn(contest, contestant, task).program.program.has_value();
     }
     if (!someone) {
-      report.mistakes.push_back(TaskPrefix(contest, task) + "no contestant has a program " +
-                                task.program + " or " + task.program + ".py");
+      report.mistakes.push_back(TaskPrefix(contest, task) + "no contestant has a source " +
+                                task.program + ".* or a program " + task.program);
     }
   }
 }

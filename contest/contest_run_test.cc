@@ -154,7 +154,7 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
   const std::optional<PairResult> result = ReadResultFile(anna);
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->tests.size(), 2u);
-  EXPECT_TRUE(result->has_program);
+  EXPECT_TRUE(result->Graded());
   const TestResult& first = result->tests[0];
   const TestResult& second = result->tests[1];
   EXPECT_EQ(std::tie(first.first, first.second, first.run, first.cpu_ms, first.answered),
@@ -163,7 +163,7 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
             std::make_tuple(1, 0, std::string("ok"), 30, false));
   const std::optional<PairResult> dora = ReadResultFile("results/dora/KELPA");
   ASSERT_TRUE(dora.has_value());
-  EXPECT_FALSE(dora->has_program);
+  EXPECT_EQ(dora->kind, PairKind::kNoProgram);
   EXPECT_EQ(ReadBytes("results/standings.csv"),
             "rank,contestant,KELPA,total\r\n1,anna,3,3\r\n1,bela,3,3\r\n1,csaba,3,3\r\n"
             "4,dora,0,0\r\n");

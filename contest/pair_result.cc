@@ -79,6 +79,32 @@ std::optional<run_record::RunRecord> TestRun(const fs::path& folder, const TaskS
           reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes)));
 }
 
+}  // namespace
+
+std::string_view KindWord(PairKind kind) {
+  switch (kind) {
+    case PairKind::kNoProgram:
+      return run_record::kNoProgram;
+    case PairKind::kCompileError:
+      return run_record::kCompileError;
+    case PairKind::kTwoCandidates:
+      return run_record::kTwoCandidates;
+    case PairKind::kGraded:
+      break;
+  }
+  return kGraded;
+}
+
+namespace {
+
+std::optional<PairKind> KindOfWord(std::string_view word) {
+  for (const PairKind kind : {PairKind::kGraded, PairKind::kNoProgram, PairKind::kCompileError,
+                              PairKind::kTwoCandidates}) {
+    if (word == KindWord(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
 // The check's reason for each test, by number; a line that is no "N: reason" is passed over.
 std::map<int, std::string> AnswerReasons(const fs::path& folder) {
   std::map<int, std::string> reasons;
@@ -156,13 +182,18 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
-  text << kResultHeader << "\n"
-       << (result.Failed()      ? kFailed
-           : result.has_program ? kGraded
-                                : run_record::kNoProgram)
-       << "\n";
-  if (result.Failed()) text << "reason " << OneLine(result.failure) << "\n";
-  if (!result.has_program) text << "reason " << OneLine(result.why_no_program) << "\n";
+  text << kResultHeader << "\n";
+  if (result.Failed()) {
+    text << kFailed << "\n"
+         << "reason " << OneLine(result.failure) << "\n";
+  } else {
+    text << KindWord(result.kind);
+    for (const std::string& candidate : result.candidates) text << ' ' << candidate;
+    text << "\n";
+    if (result.kind == PairKind::kNoProgram) {
+      text << "reason " << OneLine(result.why_no_program) << "\n";
+    }
+  }
   for (const Component& component : result.run_from) {
     text << "run " << component.name << ' ' << component.digest << "\n";
   }
@@ -190,7 +221,7 @@ bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
   if (key == "reason") {
     if (result.Failed()) {
       result.failure = rest;
-    } else if (!result.has_program) {
+    } else if (result.kind == PairKind::kNoProgram) {
       result.why_no_program = rest;
     } else {
       malformed = true;  // a graded pair has points, not a reason
@@ -211,18 +242,27 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   if (!bytes) return std::nullopt;
   std::istringstream lines(*bytes);
   std::string header;
-  std::string kind;
+  std::string kind_line;
   if (!std::getline(lines, header) ||
       (header != kResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
-      !std::getline(lines, kind) ||
-      (kind != kGraded && kind != kFailed && kind != run_record::kNoProgram)) {
+      !std::getline(lines, kind_line)) {
     return std::nullopt;
   }
   const bool first_version = header == kFirstResultHeader;
+  std::istringstream kind_words(kind_line);
+  std::string word;
+  kind_words >> word;
+  const std::optional<PairKind> kind = KindOfWord(word);
+  if (!kind && word != kFailed) return std::nullopt;
   PairResult result;
-  result.has_program = kind != run_record::kNoProgram;
   // A failed pair's reason is its failure: marked before the reason line is read.
-  if (kind == kFailed) result.failure = "?";
+  if (word == kFailed) {
+    result.failure = "?";
+  } else {
+    result.kind = *kind;
+  }
+  while (kind_words >> word) result.candidates.push_back(word);
+  if ((result.kind == PairKind::kTwoCandidates) != !result.candidates.empty()) return std::nullopt;
   bool malformed = false;
   for (std::string line; std::getline(lines, line);) {
     if (ReadNote(line, result, malformed)) continue;
@@ -254,7 +294,23 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
 
 std::string RunSummary(const PairResult& result) {
   if (result.Failed()) return "failed: " + result.failure;
-  if (!result.has_program) return "no program: " + result.why_no_program;
+  switch (result.kind) {
+    case PairKind::kNoProgram:
+      return "no program: " + result.why_no_program;
+    case PairKind::kCompileError:
+      return "compile error";
+    case PairKind::kTwoCandidates: {
+      std::string text = "two candidates";
+      const char* separator = ": ";
+      for (const std::string& candidate : result.candidates) {
+        text += separator + candidate;
+        separator = ", ";
+      }
+      return text;
+    }
+    case PairKind::kGraded:
+      break;
+  }
   std::vector<std::pair<std::string, int>> counts;
   for (const TestResult& test : result.tests) {
     auto known = std::find_if(counts.begin(), counts.end(),

@@ -14,7 +14,11 @@ namespace {
 std::string TaskCell(const std::optional<PairResult>& result) {
   if (!result) return "-";
   if (result->Failed()) return "failed";
-  if (!result->has_program) return result->why_no_program;
+  if (result->kind == PairKind::kNoProgram) return result->why_no_program;
+  if (!result->Graded()) {
+    const std::string summary = RunSummary(*result);  // the candidates' names stay off the table
+    return summary.substr(0, summary.find(':'));
+  }
   return std::to_string(result->Total()) + " (" + std::to_string(result->First()) + "+" +
          std::to_string(result->Second()) + ")";
 }

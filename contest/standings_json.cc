@@ -45,13 +45,16 @@ std::string TestObject(const PairResult& result, const TestResult& test, int num
   text.append(Member("status", Quoted(TestStatus(result, test)))).append(", ");
   text.append(Member("cpu_ms", std::to_string(test.cpu_ms))).append(", ");
   text.append(Member("memory_kib", std::to_string(test.memory_kib))).append(", ");
-  text.append(Member("reason", Quoted(result.has_program ? test.reason : "no program")));
+  const std::string reason = result.Graded()                       ? test.reason
+                             : result.kind == PairKind::kNoProgram ? "no program"
+                                                                   : RunSummary(result);
+  text.append(Member("reason", Quoted(reason)));
   return text.append("}");
 }
 
 std::string PairObject(const TaskSpec& task, const std::optional<PairResult>& result) {
   std::string status = "\"not-graded\"";
-  if (result) status = result->has_program ? "\"graded\"" : "\"no-program\"";
+  if (result) status = "\"" + std::string(KindWord(result->kind)) + "\"";
   std::string json = "{";
   json.append(Member("task", Quoted(task.name))).append(", ").append(Member("status", status));
   json.append(", ").append(Member("points", std::to_string(result ? result->Total() : 0)));
