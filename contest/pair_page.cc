@@ -1,6 +1,5 @@
 #include "contest/pair_page.h"
 
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -29,14 +28,6 @@ pre { margin: 0.3em 0 0 0; max-width: 40em; max-height: 12em; overflow: auto; wh
   overflow-wrap: anywhere; background: #fafafa; font-size: 0.85em; }
 p.files a { margin-right: 0.6em; }
 )";
-
-std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The value of "key: value" in a run record, when the runner wrote that key.
 std::string RecordValue(const std::string& record, std::string_view key) {
@@ -71,7 +62,7 @@ std::string TestRow(const Pair& pair, const TaskSpec& task, const TestResult& te
                     int most) {
   const Outcome outcome = OutcomeOf(test, most);
   const std::string stem = test_files::TestFileName("", task.name, number, "");
-  const std::string record = ReadFile(pair.folder / (stem + ".RUN")).value_or("");
+  const std::string record = ReadWhole(pair.folder / (stem + ".RUN")).value_or("");
   std::string html = "<tr id=\"test" + std::to_string(number) + "\"><td class=\"number\">" +
                      std::to_string(number) + "</td><td><span class=\"test " + outcome.css_class +
                      "\">" + std::to_string(test.first) + std::to_string(test.second) + "</span> " +
@@ -80,7 +71,7 @@ std::string TestRow(const Pair& pair, const TaskSpec& task, const TestResult& te
                      "</td><td class=\"reason\">" + Escaped(test.reason);
   const std::string accounting = RecordValue(record, "accounting");
   if (!accounting.empty()) html += "<br><small>accounting: " + Escaped(accounting) + "</small>";
-  const std::optional<std::string> error = ReadFile(pair.folder / (stem + ".ERR"));
+  const std::optional<std::string> error = ReadWhole(pair.folder / (stem + ".ERR"));
   if (error && !error->empty()) {
     html += "<details><summary>standard error</summary><pre>" + Shown(*error) + "</pre></details>";
   }

@@ -32,14 +32,6 @@ constexpr const char* kFirstResultHeader = "contest_runner result 1";
 constexpr const char* kGraded = "graded";
 constexpr const char* kFailed = "failed";
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 std::string TestFile(const TaskSpec& task, int test, const char* extension) {
   return task.name + test_files::kTestDigits[static_cast<std::size_t>(test)] + extension;
 }
@@ -103,6 +95,14 @@ std::string OneLine(std::string text) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 int PairResult::First() const {
   int sum = 0;

@@ -54,6 +54,9 @@ inline constexpr const char* kResultFileName = "result";
 /// What test_checker --explain says of the pair's answers: "N: reason" lines.
 inline constexpr const char* kReasonsFileName = "reasons.txt";
 
+/// The whole of a file, as bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWhole(const std::filesystem::path& path);
+
 /// Reads what the runner, the grader and the explaining check left in the pair's folder; on a fault
 /// (a file missing or malformed) returns nothing and says why in `failure`.
 std::optional<PairResult> CollectPairFiles(const std::filesystem::path& folder,
