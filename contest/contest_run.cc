@@ -139,6 +139,7 @@ class ContestRun {
     };
     callbacks.tick = [this] {
       ShowRunning();
+      standings_.WriteIfDue();
       progress_.Tick(host_.Now());
     };
     progress_.Tick(host_.Now());
@@ -281,8 +282,7 @@ class ContestRun {
       return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
     standings_.PairEnded(IndexOf(job), result);
-    // A page that cannot be written now is written again when the next pair ends.
-    static_cast<void>(standings_.Write(true));
+    standings_.WriteLive();
     std::string text = name + ": ";
     if (!plan.why.empty()) {
       text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
@@ -301,7 +301,7 @@ class ContestRun {
     failed.failure = reason;
     WriteResultFile(job.plan->pair->folder, failed);
     standings_.PairEnded(IndexOf(job), failed);
-    static_cast<void>(standings_.Write(true));
+    standings_.WriteLive();
     return true;
   }
 
@@ -449,7 +449,7 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
   static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
     return MadeFromNow(contest, tools, digests, pair, result);
   }));
-  static_cast<void>(standings.Write(true));
+  standings.WriteLive();
   const PoolEnd end = run.Run(todo, slots);
   progress.Close();
   if (end == PoolEnd::kStopped) {

@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kFormat = 1;
 
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -26,38 +26,72 @@ std::string Quoted(std::string_view text) {
       out += c;  // UTF-8 passes as it is
     }
   }
-  return out + "\"";
+  out += '"';
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out;
+  AppendQuoted(out, text);
+  return out;
+}
+
+// Appended piece by piece into one text: the standings are written again each time a pair ends,
+// and a text made of thousands of temporaries costs more than the pair's own bookkeeping.
+void AppendNumber(std::string& out, std::string_view key, long long value) {
+  out.append("\"").append(key).append("\": ").append(std::to_string(value));
+}
+
+void AppendText(std::string& out, std::string_view key, std::string_view value) {
+  out.append("\"").append(key).append("\": ");
+  AppendQuoted(out, value);
+}
+
+void AppendTest(std::string& out, const PairResult& result, const TestResult& test, int number) {
+  out += '{';
+  AppendNumber(out, "test", number);
+  out += ", ";
+  AppendNumber(out, "points", test.first + test.second);
+  out += ", ";
+  AppendNumber(out, "value_point", test.first);
+  out += ", ";
+  AppendNumber(out, "witness_point", test.second);
+  out += ", ";
+  AppendText(out, "status", TestStatus(result, test));
+  out += ", ";
+  AppendNumber(out, "cpu_ms", test.cpu_ms);
+  out += ", ";
+  AppendNumber(out, "memory_kib", test.memory_kib);
+  out += ", ";
+  AppendText(out, "reason", result.has_program ? std::string_view(test.reason) : "no program");
+  out += '}';
+}
+
+void AppendPair(std::string& out, const TaskSpec& task, const std::optional<PairResult>& result) {
+  std::string_view status = "not-graded";
+  if (result) status = result->has_program ? "graded" : "no-program";
+  out += '{';
+  AppendText(out, "task", task.name);
+  out += ", ";
+  AppendText(out, "status", status);
+  out += ", ";
+  AppendNumber(out, "points", result ? result->Total() : 0);
+  out += ", \"tests\": [";
+  if (result) {
+    for (int n = 0; n < task.count; ++n) {
+      const auto index = static_cast<std::size_t>(n);
+      out += n > 0 ? ",\n        " : "\n        ";
+      if (index < result->tests.size()) {
+        AppendTest(out, *result, result->tests[index], n + 1);
+      } else {
+        AppendTest(out, *result, TestResult{}, n + 1);
+      }
+    }
+  }
+  out += "]}";
 }
 
 std::string Member(std::string_view key, const std::string& value) {
   return Quoted(key) + ": " + value;
-}
-
-std::string TestObject(const PairResult& result, const TestResult& test, int number) {
-  return "{" + Member("test", std::to_string(number)) + ", " +
-         Member("points", std::to_string(test.first + test.second)) + ", " +
-         Member("value_point", std::to_string(test.first)) + ", " +
-         Member("witness_point", std::to_string(test.second)) + ", " +
-         Member("status", Quoted(TestStatus(result, test))) + ", " +
-         Member("cpu_ms", std::to_string(test.cpu_ms)) + ", " +
-         Member("memory_kib", std::to_string(test.memory_kib)) + ", " +
-         Member("reason", Quoted(result.has_program ? test.reason : "no program")) + "}";
-}
-
-std::string PairObject(const TaskSpec& task, const std::optional<PairResult>& result) {
-  std::string status = "\"not-graded\"";
-  if (result) status = result->has_program ? "\"graded\"" : "\"no-program\"";
-  std::string json = "{" + Member("task", Quoted(task.name)) + ", " + Member("status", status) +
-                     ", " + Member("points", std::to_string(result ? result->Total() : 0)) +
-                     ", \"tests\": [";
-  if (result) {
-    for (int n = 0; n < task.count; ++n) {
-      const auto index = static_cast<std::size_t>(n);
-      const TestResult test = index < result->tests.size() ? result->tests[index] : TestResult{};
-      json += (n > 0 ? ",\n        " : "\n        ") + TestObject(*result, test, n + 1);
-    }
-  }
-  return json + "]}";
 }
 
 std::string NumberList(const std::vector<int>& numbers) {
@@ -87,12 +121,16 @@ std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow
   json += "\n  ],\n  \"contestants\": [";
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const StandingsRow& row = rows[r];
-    json += std::string(r > 0 ? "," : "") + "\n    {" + Member("name", Quoted(row.contestant)) +
-            ", " + Member("rank", std::to_string(row.rank)) + ", " +
-            Member("total", std::to_string(row.total)) + ", \"tasks\": [";
+    json += r > 0 ? ",\n    {" : "\n    {";
+    AppendText(json, "name", row.contestant);
+    json += ", ";
+    AppendNumber(json, "rank", row.rank);
+    json += ", ";
+    AppendNumber(json, "total", row.total);
+    json += ", \"tasks\": [";
     for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
-      json +=
-          std::string(t > 0 ? "," : "") + "\n      " + PairObject(contest.tasks[t], row.tasks[t]);
+      json += t > 0 ? ",\n      " : "\n      ";
+      AppendPair(json, contest.tasks[t], row.tasks[t]);
     }
     json += "]}";
   }
