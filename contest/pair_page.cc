@@ -1,5 +1,6 @@
 #include "contest/pair_page.h"
 
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -29,6 +30,14 @@ pre { margin: 0.3em 0 0 0; max-width: 40em; max-height: 12em; overflow: auto; wh
 p.files a { margin-right: 0.6em; }
 )";
 
+std::optional<std::string> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 // The value of "key: value" in a run record, when the runner wrote that key.
 std::string RecordValue(const std::string& record, std::string_view key) {
   std::istringstream lines(record);
@@ -42,9 +51,8 @@ std::string RecordValue(const std::string& record, std::string_view key) {
 
 // A program's own bytes, shown as text: control bytes but the line ends become '?', so that
 // nothing a program writes can shape the page.
-std::string Shown(std::string bytes) {
-  if (bytes.size() > kShownErrorBytes)
-    bytes = "..." + bytes.substr(bytes.size() - kShownErrorBytes);
+std::string Shown(std::string bytes, std::size_t most = kShownErrorBytes) {
+  if (bytes.size() > most) bytes = "..." + bytes.substr(bytes.size() - most);
   for (char& c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 && c != '\n' && c != '\t') c = '?';
@@ -62,7 +70,7 @@ std::string TestRow(const Pair& pair, const TaskSpec& task, const TestResult& te
                     int most) {
   const Outcome outcome = OutcomeOf(test, most);
   const std::string stem = test_files::TestFileName("", task.name, number, "");
-  const std::string record = ReadWhole(pair.folder / (stem + ".RUN")).value_or("");
+  const std::string record = ReadFile(pair.folder / (stem + ".RUN")).value_or("");
   std::string html = "<tr id=\"test" + std::to_string(number) + "\"><td class=\"number\">" +
                      std::to_string(number) + "</td><td><span class=\"test " + outcome.css_class +
                      "\">" + std::to_string(test.first) + std::to_string(test.second) + "</span> " +
@@ -71,7 +79,7 @@ std::string TestRow(const Pair& pair, const TaskSpec& task, const TestResult& te
                      "</td><td class=\"reason\">" + Escaped(test.reason);
   const std::string accounting = RecordValue(record, "accounting");
   if (!accounting.empty()) html += "<br><small>accounting: " + Escaped(accounting) + "</small>";
-  const std::optional<std::string> error = ReadWhole(pair.folder / (stem + ".ERR"));
+  const std::optional<std::string> error = ReadFile(pair.folder / (stem + ".ERR"));
   if (error && !error->empty()) {
     html += "<details><summary>standard error</summary><pre>" + Shown(*error) + "</pre></details>";
   }
@@ -97,9 +105,20 @@ std::string PairPageHtml(const Contest& contest, const Pair& pair, const PairRes
       "</style>\n</head>\n<body>\n<p><a href=\"../../" +
       "standings.html\">Standings</a></p>\n<h1>" + Escaped(title) + ": " +
       std::to_string(result.Total()) + " of " + std::to_string(most_total) + "</h1>\n";
-  if (!result.has_program) {
+  if (result.kind == PairKind::kNoProgram) {
     return html + "<p>No program for this task: " + Escaped(result.why_no_program) +
            ".</p>\n</body>\n</html>\n";
+  }
+  if (result.kind == PairKind::kTwoCandidates) {
+    return html + "<p>No test ran: " + Escaped(RunSummary(result)) +
+           " (one source per task counts).</p>\n</body>\n</html>\n";
+  }
+  if (result.kind == PairKind::kCompileError) {
+    // The messages as the runner kept them, whole: the compiler's own words, then why it failed.
+    return html + "<p>The source did not compile; no test ran. The compiler's messages (" +
+           FileLink(pair.folder, kCompileMessagesFile, kCompileMessagesFile) + "):</p>\n<pre>" +
+           Shown(ReadFile(pair.folder / kCompileMessagesFile).value_or(""), SIZE_MAX) +
+           "</pre>\n</body>\n</html>\n";
   }
   html +=
       "<table class=\"tests\">\n<thead><tr><th>Test</th><th>Outcome</th><th>Points</th>"

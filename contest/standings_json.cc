@@ -11,8 +11,11 @@ namespace {
 
 constexpr int kFormat = 1;
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
+// Text is appended piece by piece here: g++ 12 at -O3 misreads "text" + a string as an
+// overlapping copy (-Wrestrict).
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -26,78 +29,72 @@ void AppendQuoted(std::string& out, std::string_view text) {
       out += c;  // UTF-8 passes as it is
     }
   }
-  out += '"';
-}
-
-std::string Quoted(std::string_view text) {
-  std::string out;
-  AppendQuoted(out, text);
-  return out;
-}
-
-// Appended piece by piece into one text: the standings are written again each time a pair ends,
-// and a text made of thousands of temporaries costs more than the pair's own bookkeeping.
-void AppendNumber(std::string& out, std::string_view key, long long value) {
-  out.append("\"").append(key).append("\": ").append(std::to_string(value));
-}
-
-void AppendText(std::string& out, std::string_view key, std::string_view value) {
-  out.append("\"").append(key).append("\": ");
-  AppendQuoted(out, value);
-}
-
-void AppendTest(std::string& out, const PairResult& result, const TestResult& test, int number) {
-  out += '{';
-  AppendNumber(out, "test", number);
-  out += ", ";
-  AppendNumber(out, "points", test.first + test.second);
-  out += ", ";
-  AppendNumber(out, "value_point", test.first);
-  out += ", ";
-  AppendNumber(out, "witness_point", test.second);
-  out += ", ";
-  AppendText(out, "status", TestStatus(result, test));
-  out += ", ";
-  AppendNumber(out, "cpu_ms", test.cpu_ms);
-  out += ", ";
-  AppendNumber(out, "memory_kib", test.memory_kib);
-  out += ", ";
-  AppendText(out, "reason", result.has_program ? std::string_view(test.reason) : "no program");
-  out += '}';
-}
-
-void AppendPair(std::string& out, const TaskSpec& task, const std::optional<PairResult>& result) {
-  std::string_view status = "not-graded";
-  if (result) status = result->has_program ? "graded" : "no-program";
-  out += '{';
-  AppendText(out, "task", task.name);
-  out += ", ";
-  AppendText(out, "status", status);
-  out += ", ";
-  AppendNumber(out, "points", result ? result->Total() : 0);
-  out += ", \"tests\": [";
-  if (result) {
-    for (int n = 0; n < task.count; ++n) {
-      const auto index = static_cast<std::size_t>(n);
-      out += n > 0 ? ",\n        " : "\n        ";
-      if (index < result->tests.size()) {
-        AppendTest(out, *result, result->tests[index], n + 1);
-      } else {
-        AppendTest(out, *result, TestResult{}, n + 1);
-      }
-    }
-  }
-  out += "]}";
+  return out + "\"";
 }
 
 std::string Member(std::string_view key, const std::string& value) {
   return Quoted(key) + ": " + value;
 }
 
+// Appended into one text rather than made of temporaries: the standings are written again each
+// time a pair ends.
+void AppendNumber(std::string& out, std::string_view key, long long value) {
+  out.append(Quoted(key)).append(": ").append(std::to_string(value));
+}
+
+void AppendText(std::string& out, std::string_view key, std::string_view value) {
+  out.append(Quoted(key)).append(": ").append(Quoted(value));
+}
+
+void AppendTest(std::string& out, const PairResult& result, const TestResult& test, int number,
+                std::string_view reason) {
+  out.append("{");
+  AppendNumber(out, "test", number);
+  out.append(", ");
+  AppendNumber(out, "points", test.first + test.second);
+  out.append(", ");
+  AppendNumber(out, "value_point", test.first);
+  out.append(", ");
+  AppendNumber(out, "witness_point", test.second);
+  out.append(", ");
+  AppendText(out, "status", TestStatus(result, test));
+  out.append(", ");
+  AppendNumber(out, "cpu_ms", test.cpu_ms);
+  out.append(", ");
+  AppendNumber(out, "memory_kib", test.memory_kib);
+  out.append(", ");
+  AppendText(out, "reason", reason);
+  out.append("}");
+}
+
+void AppendPair(std::string& out, const TaskSpec& task, const std::optional<PairResult>& result) {
+  out.append("{");
+  AppendText(out, "task", task.name);
+  out.append(", ");
+  AppendText(out, "status", result ? KindWord(result->kind) : "not-graded");
+  out.append(", ");
+  AppendNumber(out, "points", result ? result->Total() : 0);
+  out.append(", \"tests\": [");
+  if (result) {
+    // A pair without runs gives every test the pair's own reason.
+    const std::string pair_reason = result->Graded()                       ? ""
+                                    : result->kind == PairKind::kNoProgram ? "no program"
+                                                                           : RunSummary(*result);
+    const TestResult none;
+    for (int n = 0; n < task.count; ++n) {
+      const auto index = static_cast<std::size_t>(n);
+      const TestResult& test = index < result->tests.size() ? result->tests[index] : none;
+      out.append(n > 0 ? ",\n        " : "\n        ");
+      AppendTest(out, *result, test, n + 1, result->Graded() ? test.reason : pair_reason);
+    }
+  }
+  out.append("]}");
+}
+
 std::string NumberList(const std::vector<int>& numbers) {
   std::string json = "[";
   for (std::size_t n = 0; n < numbers.size(); ++n) {
-    json += (n > 0 ? ", " : "") + std::to_string(numbers[n]);
+    json.append(n > 0 ? ", " : "").append(std::to_string(numbers[n]));
   }
   return json + "]";
 }
@@ -121,18 +118,18 @@ std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow
   json += "\n  ],\n  \"contestants\": [";
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const StandingsRow& row = rows[r];
-    json += r > 0 ? ",\n    {" : "\n    {";
+    json.append(r > 0 ? ",\n    {" : "\n    {");
     AppendText(json, "name", row.contestant);
-    json += ", ";
+    json.append(", ");
     AppendNumber(json, "rank", row.rank);
-    json += ", ";
+    json.append(", ");
     AppendNumber(json, "total", row.total);
-    json += ", \"tasks\": [";
+    json.append(", \"tasks\": [");
     for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
-      json += t > 0 ? ",\n      " : "\n      ";
+      json.append(t > 0 ? ",\n      " : "\n      ");
       AppendPair(json, contest.tasks[t], row.tasks[t]);
     }
-    json += "]}";
+    json.append("]}");
   }
   return json + "\n  ]\n}\n";
 }

@@ -222,8 +222,7 @@ ProgramRun RunConfined(const BoxRequest& request) {
   const process::Started started =
       process::Start(BoxStart(request, handles, KeeperCommand(kBoxKeeper, orders)));
   handles.CloseWritingEnds();
-  if (started.pid < 0 || started.exec_error != 0) {
-    if (started.pid >= 0) process::WaitToEnd(started.pid);
+  if (started.pid < 0) {
     run.box_failure = "cannot start bwrap: " + std::string(std::strerror(started.exec_error));
     run.details = CannotStart("bwrap", started.exec_error);
     return run;
@@ -287,8 +286,7 @@ bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::str
       BoxStart(request, handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
   handles.CloseWritingEnds();
   process::CloseHandle(input);
-  if (started.pid < 0 || started.exec_error != 0) {
-    if (started.pid >= 0) process::WaitToEnd(started.pid);
+  if (started.pid < 0) {
     why = "cannot start bwrap (Debian package bubblewrap): " +
           std::string(std::strerror(started.exec_error));
     return false;
