@@ -11,17 +11,10 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/run_details.h"
+#include "runner/run_limits.h"
 #include "runner/run_watch.h"
 
 namespace runner {
-
-struct RunLimits {
-  std::int64_t cpu_microseconds = 0;
-  std::int64_t wall_milliseconds = 0;
-  std::int64_t memory_bytes = 0;
-  std::int64_t output_bytes = 0;
-  std::int64_t processes = 0;
-};
 
 /// Open files a program may have at once.
 inline constexpr std::int64_t kOpenFiles = 64;
