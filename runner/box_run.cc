@@ -11,6 +11,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
+#include "runner/box_run.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "runner/run_watch.h"
@@ -234,9 +235,7 @@ ProgramRun RunConfined(const BoxRequest& request) {
       started.pid, root, true, keeper <= 0, handles.errors.read, request.group != nullptr};
   watched_processes.error_tail_bytes = request.error_tail_bytes;
   watched_processes.group = request.group;
-  const Watched watched =
-      WatchRun(watched_processes, {request.limits.cpu_microseconds,
-                                   request.limits.wall_milliseconds, request.limits.memory_bytes});
+  const Watched watched = WatchRun(watched_processes, request.limits);
   run.error_tail = watched.error_tail;
   const std::optional<KeeperReport> report =
       ParseReport(process::ReadAvailable(handles.report.read));
