@@ -11,6 +11,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
+#include "runner/box_run.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "runner/run_watch.h"
