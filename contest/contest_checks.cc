@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "cli/counted.h"
-#include "contest/program_finder.h"
+#include "contest/handed_in.h"
 #include "process/box_view.h"
 #include "test_files/test_files.h"
 
@@ -34,6 +34,36 @@ void CheckFolder(const fs::path& folder, const std::string& what, CheckReport& r
                               ", which every box sees: every program could read what is there; "
                               "keep it elsewhere");
   }
+}
+
+enum class Waited { kEnded, kStopped };
+
+// Runs the step alone and waits for its end; a stop asked for meanwhile ends it.
+Waited RunToItsEnd(ProcessHost& host, const StepCommand& step, StepEnd& end) {
+  const long id = host.Start(step, end.failure);
+  if (id == 0) return Waited::kEnded;
+  for (;;) {
+    const WaitEvent event = host.Wait(std::chrono::milliseconds(1000));
+    if (event.result == WaitResult::kStopAsked) {
+      host.EndEverything();
+      return Waited::kStopped;
+    }
+    if (event.result == WaitResult::kStepEnded && event.id == id) {
+      end = event.end;
+      return Waited::kEnded;
+    }
+  }
+}
+
+// test_checker's error lines ("kelpa/tests/KELPA1.KI:1:1: error: ..."); its warnings do not
+// stop a contest.
+std::vector<std::string> ErrorLines(const fs::path& log) {
+  std::ifstream in(log);
+  std::vector<std::string> errors;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(": error: ") != std::string::npos) errors.push_back(line);
+  }
+  return errors;
 }
 
 }  // namespace
@@ -79,9 +109,9 @@ void CheckTestFiles(const Contest& contest, CheckReport& report) {
       }
     }
     if (!missing.empty()) {
-      report.mistakes.push_back(TaskPrefix(contest, task) + "count = " +
-                                std::to_string(task.count) + ", but " + task.tests.string() +
-                                " has no " + missing);
+      report.mistakes.push_back(TaskPrefix(contest, task) +
+                                "count = " + std::to_string(task.count) + ", but " +
+                                task.tests.string() + " has no " + missing);
     }
   }
 }
@@ -96,11 +126,11 @@ void CheckPrograms(const Contest& contest, const std::vector<std::string>& conte
   for (const TaskSpec& task : contest.tasks) {
     bool someone = false;
     for (const std::string& contestant : contestants) {
-      someone = someone || FindProgram(contest, contestant, task).program.has_value();
+      someone = someone || FindHandedIn(contest, contestant, task).program.program.has_value();
     }
     if (!someone) {
-      report.mistakes.push_back(TaskPrefix(contest, task) + "no contestant has a program " +
-                                task.program + " or " + task.program + ".py");
+      report.mistakes.push_back(TaskPrefix(contest, task) + "no contestant has a source " +
+                                task.program + ".* or a program " + task.program);
     }
   }
 }
@@ -113,7 +143,12 @@ bool CheckTestSets(const Contest& contest, const fs::path& test_checker, Process
     // checks are passed.
     std::string log = (fs::temp_directory_path() / "contest_runner-checks-XXXXXX").string();
     const int handle = ::mkstemp(log.data());
-    if (handle < 0) continue;
+    if (handle < 0) {
+      report.warnings.push_back(TaskPrefix(contest, task) +
+                                "no file for test_checker's findings can be made: the test set "
+                                "is not checked");
+      continue;
+    }
     ::close(handle);
     // Relative to the contest's folder: the checker cuts names as the graders do.
     const fs::path folder = contest.file.parent_path();
@@ -123,30 +158,14 @@ bool CheckTestSets(const Contest& contest, const fs::path& test_checker, Process
                            folder,
                            log,
                            {}};
-    std::string failure;
-    const long id = host.Start(step, failure);
     StepEnd end;
-    while (id != 0) {
-      const WaitEvent event = host.Wait(std::chrono::milliseconds(1000));
-      if (event.result == WaitResult::kStopAsked) {
-        host.EndEverything();
-        fs::remove(log);
-        return false;
-      }
-      if (event.result == WaitResult::kStepEnded && event.id == id) {
-        end = event.end;
-        break;
-      }
-    }
-    std::ifstream in(log);
-    std::vector<std::string> errors;
-    for (std::string line; std::getline(in, line);) {
-      if (line.find(": error: ") != std::string::npos) errors.push_back(line);
-    }
+    const Waited waited = RunToItsEnd(host, step, end);
+    const std::vector<std::string> errors = ErrorLines(log);
     fs::remove(log);
-    if (id == 0) {
-      report.mistakes.push_back(TaskPrefix(contest, task) + "test_checker could not be started: " +
-                                failure);
+    if (waited == Waited::kStopped) return false;
+    if (!end.started) {
+      report.mistakes.push_back(TaskPrefix(contest, task) +
+                                "test_checker could not be started: " + end.failure);
     } else if (!end.Succeeded() && errors.empty()) {
       report.mistakes.push_back(TaskPrefix(contest, task) +
                                 "test_checker could not check the test set: exit status " +

@@ -75,7 +75,7 @@ TEST(ContestChecks, EachMistakeIsOneLineAndAContestWithoutOnePasses) {
        {}},
       {"nobody with the program", [](Contest& c) { c.tasks[0].program = "kelpaa"; },
        {"anna", "bela"},
-       {task + "no contestant has a program kelpaa or kelpaa.py"},
+       {task + "no contestant has a source kelpaa.* or a program kelpaa"},
        {}},
       {"no contestant", [](Contest&) {}, {},
        {(root / "contestants").string() + ": no contestant: the folder holds no contestant's "

@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <set>
 #include <map>
 #include <string_view>
 
@@ -112,15 +113,140 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   task.processes =
       static_cast<int>(reader.Integer(table, "task", "processes", 1, run_record::kMaxProcesses)
                            .value_or(run_record::kDefaultProcesses));
-  std::string lower = task.name;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  task.lower_name = lower;
-  task.program = reader.Text(table, "task", "program").value_or(lower);
+  task.lower_name = test_files::ContestantStem(task.name);
+  task.program = reader.Text(table, "task", "program").value_or(task.lower_name);
   if (!IsPlainFileName(task.program)) {
     reader.Fail(table.get("program")->source(), "task.program", "must be a file name without '/'");
   }
   return task;
+}
+
+// A command: one text split at blanks, or an array of texts, one word each.
+std::optional<std::vector<std::string>> Command(const FileReader& reader, const toml::table& table,
+                                                const std::string& prefix, std::string_view key) {
+  const toml::node* node = table.get(key);
+  if (node == nullptr) return std::nullopt;
+  std::vector<std::string> words;
+  if (const auto* text = node->as_string()) words = SplitWords(text->get());
+  if (const auto* list = node->as_array()) {
+    for (const toml::node& word : *list) {
+      if (!word.is_string())
+        reader.Fail(node->source(), prefix + "." + std::string(key), "must be texts");
+      words.push_back(*word.value<std::string>());
+    }
+  }
+  if (words.empty() || words[0].empty()) {
+    reader.Fail(node->source(), prefix + "." + std::string(key),
+                "must be a command: a text, or an array of texts");
+  }
+  return words;
+}
+
+std::optional<std::vector<std::string>> Texts(const FileReader& reader, const toml::table& table,
+                                              const std::string& prefix, std::string_view key) {
+  const toml::node* node = table.get(key);
+  if (node == nullptr) return std::nullopt;
+  const auto* list = node->as_array();
+  std::vector<std::string> texts;
+  if (list != nullptr) {
+    for (const toml::node& text : *list) {
+      if (!text.is_string() || text.value<std::string>()->empty()) {
+        list = nullptr;
+        break;
+      }
+      texts.push_back(*text.value<std::string>());
+    }
+  }
+  if (list == nullptr) {
+    reader.Fail(node->source(), prefix + "." + std::string(key), "must be an array of texts");
+  }
+  return texts;
+}
+
+void ReadLanguageKeys(const FileReader& reader, const toml::table& table, const std::string& prefix,
+                      Language& language) {
+  reader.OnlyKeys(table, prefix,
+                  {"extensions", "compile", "run", "binds", "version", "cpu", "wall", "memory",
+                   "output", "processes"});
+  if (auto extensions = Texts(reader, table, prefix, "extensions")) {
+    for (const std::string& extension : *extensions) {
+      if (extension.size() < 2 || extension[0] != '.' || extension.find('/') != std::string::npos) {
+        reader.Fail(table.get("extensions")->source(), prefix + ".extensions",
+                    "'" + extension + "' is not an extension such as \".cpp\"");
+      }
+    }
+    language.extensions = *extensions;
+  }
+  if (auto words = Command(reader, table, prefix, "compile")) language.compile = *words;
+  if (auto words = Command(reader, table, prefix, "run")) language.run = *words;
+  if (auto words = Command(reader, table, prefix, "version")) language.version = *words;
+  if (auto binds = Texts(reader, table, prefix, "binds")) {
+    for (const std::string& bind : *binds) {
+      if (bind[0] != '/') {
+        reader.Fail(table.get("binds")->source(), prefix + ".binds",
+                    "'" + bind + "' is not an absolute path");
+      }
+    }
+    language.binds = *binds;
+  }
+  CompileLimits& limits = language.limits;
+  constexpr int kMostTenths = 100'000;  // a compile of hours is a mistake
+  if (auto cpu = reader.Integer(table, prefix, "cpu", 1, kMostTenths)) limits.cpu_tenths = cpu;
+  if (auto wall = reader.Integer(table, prefix, "wall", 1, kMostTenths)) limits.wall_tenths = wall;
+  if (auto memory =
+          reader.Integer(table, prefix, "memory", 1, static_cast<int>(run_record::kMaxMemoryMib))) {
+    limits.memory_mib = memory;
+  }
+  if (auto output =
+          reader.Integer(table, prefix, "output", 1, static_cast<int>(run_record::kMaxOutputMib))) {
+    limits.output_mib = output;
+  }
+  if (auto processes = reader.Integer(table, prefix, "processes", 1,
+                                      static_cast<int>(run_record::kMaxProcesses))) {
+    limits.processes = processes;
+  }
+}
+
+// The extensions a language of the contest file names are taken from the default languages; two
+// languages of the file that name one extension are a mistake.
+std::vector<Language> ReadLanguages(const FileReader& reader, const toml::table& root) {
+  std::vector<Language> languages = DefaultLanguages();
+  const toml::node* node = root.get("language");
+  if (node == nullptr) return languages;
+  const toml::table* tables = node->as_table();
+  if (tables == nullptr) reader.Fail(node->source(), "language", "must be [language.NAME] tables");
+  std::set<std::string> claimed;
+  for (const auto& [key, value] : *tables) {
+    const std::string name(key.str());
+    const std::string prefix = "language." + name;
+    const toml::table* table = value.as_table();
+    if (table == nullptr) reader.Fail(value.source(), prefix, "must be a [" + prefix + "] table");
+    auto known = std::find_if(languages.begin(), languages.end(),
+                              [&](const Language& language) { return language.name == name; });
+    Language language = known == languages.end() ? Language{name, {}, {}, {}, {}, {}, {}} : *known;
+    ReadLanguageKeys(reader, *table, prefix, language);
+    if (language.extensions.empty() || language.compile.empty() || language.run.empty()) {
+      reader.Fail(table->source(), prefix, "a new language needs extensions, compile and run");
+    }
+    for (const std::string& extension : language.extensions) {
+      if (!claimed.insert(extension).second) {
+        reader.Fail(table->source(), prefix + ".extensions",
+                    "another language of the file has " + extension + " too");
+      }
+    }
+    if (known == languages.end()) {
+      languages.push_back(std::move(language));
+    } else {
+      *known = std::move(language);
+    }
+  }
+  for (Language& language : languages) {
+    const bool from_file = tables->get(language.name) != nullptr;
+    if (from_file) continue;
+    std::erase_if(language.extensions,
+                  [&](const std::string& extension) { return claimed.contains(extension); });
+  }
+  return languages;
 }
 
 }  // namespace
@@ -139,7 +265,7 @@ Contest ReadContestFile(const fs::path& file) {
   } catch (const toml::parse_error& error) {
     reader.Fail(error.source(), "", std::string(error.description()));
   }
-  reader.OnlyKeys(root, "", {"name", "contestants", "results", "jobs", "task"});
+  reader.OnlyKeys(root, "", {"name", "contestants", "results", "jobs", "task", "language"});
   contest.name = reader.Text(root, "", "name").value_or("");
   contest.contestants = reader.Path(reader.Text(root, "", "contestants").value_or("contestants"));
   contest.results = reader.Path(reader.Text(root, "", "results").value_or("results"));
@@ -166,6 +292,7 @@ Contest ReadContestFile(const fs::path& file) {
     }
     contest.tasks.push_back(std::move(task));
   }
+  contest.languages = ReadLanguages(reader, root);
   return contest;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "contest/language.h"
 #include "run_record/run_record.h"
 
 namespace contest {
@@ -35,7 +36,7 @@ struct TaskSpec {
   int limit = 0;                // tenths of a second
   int memory_mib = static_cast<int>(run_record::kDefaultMemoryMib);
   int processes = static_cast<int>(run_record::kDefaultProcesses);  // tasks at once
-  std::string program;     // the file in each contestant's folder, or that name + ".py"
+  std::string program;  // PROGRAM: the file in each contestant's folder, or PROGRAM.EXT, a source
   std::string lower_name;  // the task name in lower case: "kelpa"
 };
 
@@ -46,6 +47,8 @@ struct Contest {
   std::filesystem::path results;      // absolute
   std::optional<int> jobs;
   std::vector<TaskSpec> tasks;
+  /// The default languages as the contest file changed them, then those it added.
+  std::vector<Language> languages;
 };
 
 /// Reads and checks the contest file; throws ContestError.

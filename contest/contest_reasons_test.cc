@@ -13,6 +13,7 @@
 #include "testing/box_probe.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/rendered_page.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -134,6 +135,26 @@ TEST_F(ContestReasonsTest, EachTestsReasonNamesTheFact) {
         << contestant.name;
     EXPECT_EQ(SteadyRow(text), contestant.row) << contestant.name;
   }
+  // The pair's page, rendered: its row of test 1 holds the reason, and every link stays in the
+  // results folder (a file of the pair's folder, or the standings).
+  const fs::path page = root_ / "results" / "missing_edge" / "KELPA" / "index.html";
+  const std::string dom = kit_testing::RenderedPage(page, root_ / "profile");
+  process::EndAllChildren();  // Chromium's own helpers outlive it
+  EXPECT_NE(dom.find("<tr id=\"test1\"><td class=\"number\">1</td>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("<td class=\"reason\">no edge between 2 and 4 (line 2, column 5)"),
+            std::string::npos)
+      << dom;
+  EXPECT_NE(dom.find("<td class=\"points\">1 of 2</td>"), std::string::npos);
+  const std::regex link("href=\"([^\"]*)\"");
+  int links = 0;
+  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator();
+       ++it, ++links) {
+    const std::string target = (*it)[1];
+    EXPECT_TRUE(target == "../../standings.html" || target.find('/') == std::string::npos)
+        << target;
+  }
+  EXPECT_GE(links, 4);  // the standings, the answer, the run record, tests.csv
+  EXPECT_EQ(dom.find("<script"), std::string::npos);
 }
 
 }  // namespace

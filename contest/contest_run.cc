@@ -1,13 +1,12 @@
 #include "contest/contest_run.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <fstream>
 #include <optional>
 #include <set>
 
 #include "cli/counted.h"
+#include "contest/compile_phase.h"
 #include "contest/contest_checks.h"
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
@@ -22,6 +21,7 @@
 #include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "run_record/run_record.h"
 #include "test_files/test_files.h"
 
@@ -68,11 +68,13 @@ bool MadeFromNow(const Contest& contest, const PlanTools& tools, FileDigests& di
                  const Pair& pair, const PairResult& result) {
   PairPlan plan;
   plan.pair = &pair;
-  plan.program =
-      FindProgram(contest, pair.contestant, contest.tasks[static_cast<std::size_t>(pair.task)]);
+  const HandedIn found =
+      FindHandedIn(contest, pair.contestant, contest.tasks[static_cast<std::size_t>(pair.task)]);
+  plan.program = found.program;
+  plan.language = found.language;
   TakeFingerprints(contest, tools, digests, plan);
   return result.run_from == plan.run_from &&
-         (!result.has_program || result.grade_from == plan.grade_from);
+         (!result.Graded() || result.grade_from == plan.grade_from);
 }
 
 // A line as a reason shows it: no control bytes, no trailing blanks, not too long.
@@ -112,26 +114,49 @@ std::string StepFailure(const StepCommand& step, const StepEnd& end) {
 struct Job {
   const PairPlan* plan = nullptr;
   std::vector<StepCommand> steps;
-  std::string failure;  // found before any step ran
+  std::string failure;                // found before any step ran
+  PairKind kind = PairKind::kGraded;  // what the pair comes to when no step runs
   // The steps that grade the pair (the runner and the grader, or the grader alone for a
   // regrade); a step after them only explains, and its failure costs nothing.
   std::size_t grading_steps = 0;
   bool running = false;
 };
 
+// The runner's command line: a compiled source is copied into the box (--program) and named by
+// the language's run command; a program ready to run is named by its path.
+std::vector<std::string> RunnerCommand(const fs::path& runner, const TaskSpec& task,
+                                       const Pair& pair, const HandedIn& found,
+                                       const CompiledSource* compiled) {
+  std::vector<std::string> argv = {runner.string(), "--memory=" + std::to_string(task.memory_mib),
+                                   "--processes=" + std::to_string(task.processes)};
+  if (compiled != nullptr) argv.push_back("--program=" + compiled->program.string());
+  argv.insert(argv.end(), {task.name, pair.tests_from_folder, std::to_string(task.count),
+                           std::to_string(task.limit)});
+  if (compiled == nullptr) {
+    argv.push_back(found.program.program->string());
+  } else {
+    argv.insert(argv.end(), found.language->run.begin(), found.language->run.end());
+  }
+  return argv;
+}
+
 class ContestRun {
  public:
   ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host, Progress& progress,
-             StandingsWriter& standings, const std::vector<Pair>& pairs)
+             StandingsWriter& standings, const std::vector<Pair>& pairs,
+             const CompilePhase& compiles)
       : contest_(contest),
         tools_(tools),
         host_(host),
         progress_(progress),
         standings_(standings),
-        pairs_(pairs) {}
+        pairs_(pairs),
+        compiles_(compiles) {}
 
   PoolEnd Run(const std::vector<const PairPlan*>& plans, int slots) {
-    for (const PairPlan* plan : plans) jobs_.push_back(Job{plan, {}, "", 0, false});
+    for (const PairPlan* plan : plans) {
+      jobs_.push_back(Job{plan, {}, "", PairKind::kGraded, 0, false});
+    }
     PoolCallbacks callbacks;
     callbacks.steps = [this](std::size_t job, int) { return Prepare(jobs_[job]); };
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
@@ -225,18 +250,49 @@ class ContestRun {
       job.failure = "cannot make the folder " + pair.folder.string() + ": " + error.message();
       return {};
     }
-    if (!plan.program.program) return {};
-    job.steps = {
-        {{tools_.runner.string(), "--memory=" + std::to_string(task.memory_mib),
-          "--processes=" + std::to_string(task.processes), task.name, pair.tests_from_folder,
-          std::to_string(task.count), std::to_string(task.limit), plan.program.program->string()},
-         pair.folder,
-         pair.folder / "runner.log",
-         pair.folder / "runner.err"},
-        GraderStep(job)};
+    const HandedIn& found = compiles_.HandedInOf(pair);
+    const CompiledSource* compiled =
+        found.kind == HandedIn::Kind::kSource ? &compiles_.CompiledOf(pair) : nullptr;
+    if (!StartsToRun(job, found, compiled)) return {};
+    job.steps = {{RunnerCommand(tools_.runner, task, pair, found, compiled), pair.folder,
+                  pair.folder / "runner.log", pair.folder / "runner.err"},
+                 GraderStep(job)};
     job.grading_steps = job.steps.size();
     AddExplainer(job);
     return job.steps;
+  }
+
+  // Whether the pair's program runs; when it does not, the job says why. A compile's messages go
+  // into the pair's folder, whether the source compiled (its warnings) or not.
+  static bool StartsToRun(Job& job, const HandedIn& found, const CompiledSource* compiled) {
+    switch (found.kind) {
+      case HandedIn::Kind::kNothing:
+        job.kind = PairKind::kNoProgram;
+        return false;
+      case HandedIn::Kind::kTwoCandidates:
+        job.kind = PairKind::kTwoCandidates;
+        return false;
+      case HandedIn::Kind::kProgram:
+        return true;
+      case HandedIn::Kind::kSource:
+        break;
+    }
+    if (compiled->state == CompiledSource::State::kFailed ||
+        compiled->state == CompiledSource::State::kToCompile) {
+      job.failure = compiled->failure.empty() ? "the source was not compiled" : compiled->failure;
+      return false;
+    }
+    std::error_code error;
+    fs::copy_file(compiled->messages, job.plan->pair->folder / kCompileMessagesFile, error);
+    if (error) {
+      job.failure = "cannot copy " + compiled->messages.string() + ": " + error.message();
+      return false;
+    }
+    if (compiled->state == CompiledSource::State::kNotCompiled) {
+      job.kind = PairKind::kCompileError;
+      return false;
+    }
+    return true;
   }
 
   PairResult Made(const PairPlan& plan) const {
@@ -253,9 +309,11 @@ class ContestRun {
     job.running = false;
     if (!job.failure.empty()) return Fail(job, name, job.failure);
     PairResult result = Made(plan);
-    if (!plan.program.program) {
-      result.has_program = false;
-      result.why_no_program = plan.program.why_none;
+    const HandedIn& found = compiles_.HandedInOf(pair);
+    if (job.steps.empty()) {
+      result.kind = job.kind;
+      if (job.kind == PairKind::kNoProgram) result.why_no_program = found.program.why_none;
+      if (job.kind == PairKind::kTwoCandidates) result.candidates = found.candidates;
     } else if (ends.size() < job.grading_steps || !ends[job.grading_steps - 1].Succeeded()) {
       const StepEnd& end = ends.back();
       Fail(job, name, StepFailure(job.steps[ends.size() - 1], end));
@@ -287,9 +345,14 @@ class ContestRun {
     if (!plan.why.empty()) {
       text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
     }
-    if (result.has_program) text += cli::Counted(result.Total(), "point") + ", ";
-    progress_.PairFinished(text + RunSummary(result), static_cast<int>(result.tests.size()),
-                           plan.program.program.has_value() && plan.action == PairAction::kRun);
+    if (result.Graded()) text += cli::Counted(result.Total(), "point") + ", ";
+    const std::string note = found.program_left_over && plan.action == PairAction::kRun
+                                 ? " (" + found.program.program->filename().string() +
+                                       " compiled; the program " + TaskOf(job).program +
+                                       " beside it ignored)"
+                                 : "";
+    progress_.PairFinished(text + RunSummary(result) + note, static_cast<int>(result.tests.size()),
+                           !job.steps.empty() && plan.action == PairAction::kRun);
     return true;
   }
 
@@ -311,17 +374,10 @@ class ContestRun {
   Progress& progress_;
   StandingsWriter& standings_;
   const std::vector<Pair>& pairs_;
+  const CompilePhase& compiles_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
 };
-
-// The cores this process may use: a cluster scheduler's allocation, not the whole machine's.
-int UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return std::max(1, CPU_COUNT(&cores));
-}
 
 int CommandLineError(std::FILE* err, const std::string& message) {
   std::fprintf(err, "contest_runner: %s\n", message.c_str());
@@ -394,6 +450,29 @@ struct RunEnd {
   bool finished = true;  // false: stopped, with no standings to write
 };
 
+// What to do with each chosen pair: its program, its fingerprints, and whether to keep its
+// result, run it or grade it again.
+std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& contest,
+                                    const std::vector<const Pair*>& chosen,
+                                    const PlanTools& tools, FileDigests& digests,
+                                    const PairSet& rerun, const PairSet& regrade,
+                                    const CompilePhase& compiles) {
+  std::vector<PairPlan> plans;
+  for (const Pair* pair : chosen) {
+    PairPlan plan;
+    plan.pair = pair;
+    plan.program = compiles.HandedInOf(*pair).program;
+    plan.language = compiles.HandedInOf(*pair).language;
+    TakeFingerprints(contest, tools, digests, plan);
+    const std::pair<std::string, int> named{pair->contestant, pair->task};
+    const bool regrade_asked =
+        options.regrade && (options.regrade_pairs.empty() || regrade.contains(named));
+    ChooseAction(ReadResultFile(pair->folder), rerun.contains(named), regrade_asked, plan);
+    plans.push_back(std::move(plan));
+  }
+  return plans;
+}
+
 RunEnd RunPairs(const Options& options, const Contest& contest,
                 const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
                 const std::vector<const Pair*>& chosen, FileDigests& digests,
@@ -425,32 +504,40 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
       break;
   }
 
-  std::vector<PairPlan> plans;
-  for (const Pair* pair : chosen) {
-    PairPlan plan;
-    plan.pair = pair;
-    plan.program =
-        FindProgram(contest, pair->contestant, contest.tasks[static_cast<std::size_t>(pair->task)]);
-    TakeFingerprints(contest, tools, digests, plan);
-    const bool regrade_asked =
-        options.regrade &&
-        (options.regrade_pairs.empty() || regrade.contains({pair->contestant, pair->task}));
-    ChooseAction(ReadResultFile(pair->folder), rerun.contains({pair->contestant, pair->task}),
-                 regrade_asked, plan);
-    plans.push_back(std::move(plan));
-  }
+  // What each pair handed in, and for a source what its compile is made from: a missing compiler
+  // stops the contest here.
+  CompilePhase compiles(contest, tools.runner, host);
+  compiles.Plan(chosen);
+  const std::vector<PairPlan> plans =
+      PlanEveryPair(options, contest, chosen, tools, digests, rerun, regrade, compiles);
   std::vector<const PairPlan*> todo;
   for (const PairPlan& plan : plans) {
     if (plan.action != PairAction::kKeep) todo.push_back(&plan);
   }
+  const int slots = options.jobs.value_or(contest.jobs.value_or(process::UsableCores()));
+  std::vector<const Pair*> to_run;
+  for (const PairPlan* plan : todo) {
+    if (plan->action == PairAction::kRun) to_run.push_back(plan->pair);
+  }
+  compiles.Queue(to_run);
+  if (compiles.ToCompile() > 0) {
+    std::fprintf(err, "contest_runner: compiling %s\n",
+                 cli::Counted(static_cast<std::int64_t>(compiles.ToCompile()), "source").c_str());
+  }
+  PoolEnd end = compiles.Run(slots);
+  if (end == PoolEnd::kStopped) {
+    std::fprintf(err,
+                 "contest_runner: stopped while compiling; no pair ran. The same command "
+                 "goes on from there.\n");
+    return {kStoppedStatus, false};
+  }
   Progress progress(err, live, chosen.size(), chosen.size() - todo.size(), host.Now());
-  ContestRun run(contest, tools, host, progress, standings, pairs);
-  const int slots = options.jobs.value_or(contest.jobs.value_or(UsableCores()));
+  ContestRun run(contest, tools, host, progress, standings, pairs, compiles);
   static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
     return MadeFromNow(contest, tools, digests, pair, result);
   }));
   static_cast<void>(standings.Write(true));
-  const PoolEnd end = run.Run(todo, slots);
+  if (end != PoolEnd::kRefused) end = run.Run(todo, slots);
   progress.Close();
   if (end == PoolEnd::kStopped) {
     std::fprintf(err,
@@ -489,6 +576,19 @@ void RefuseResultsInTheInstallation(const Contest& contest) {
                      exit_status::kCannotWrite);
 }
 
+// The pairs of the contestants that --only names (all without it) in this run's shard.
+std::vector<const Pair*> ChosenPairs(const Options& options, const std::vector<Pair>& pairs) {
+  std::vector<const Pair*> chosen;
+  for (const Pair& pair : pairs) {
+    const bool named = options.only.empty() || std::find(options.only.begin(), options.only.end(),
+                                                         pair.contestant) != options.only.end();
+    if (named && ShardOf(pair.contestant, options.shard.count) == options.shard.index) {
+      chosen.push_back(&pair);
+    }
+  }
+  return chosen;
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
@@ -501,14 +601,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     }
   }
   const std::vector<Pair> pairs = PlanPairs(contest, contestants);
-  std::vector<const Pair*> chosen;
-  for (const Pair& pair : pairs) {
-    const bool named = options.only.empty() || std::find(options.only.begin(), options.only.end(),
-                                                         pair.contestant) != options.only.end();
-    if (named && ShardOf(pair.contestant, options.shard.count) == options.shard.index) {
-      chosen.push_back(&pair);
-    }
-  }
+  const std::vector<const Pair*> chosen = ChosenPairs(options, pairs);
 
   FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
@@ -535,8 +628,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   const std::vector<StandingsRow> rows = standings.Rows();
   std::fputs(StandingsTable(contest, rows).c_str(), out);
   std::fflush(out);
-  std::error_code error;
-  fs::create_directories(contest.results, error);
+  MakeResultsFolder(contest);
   std::vector<std::string> notes;
   if (ran.status == kNoBoxStatus) {
     notes.push_back("timing_runner cannot make a box on this machine");

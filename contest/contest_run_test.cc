@@ -1,11 +1,13 @@
 // A whole contest run on a process host played in virtual time: the steps each pair gets, the
 // files and standings that come of them, a pair that fails, and a runner that cannot make a box
-// on this machine, after which no further pair starts.
+// on this machine, after which no further pair starts; the driver's own files failing: a result
+// that cannot be written, a results folder that cannot be made.
 #include "contest/contest_run.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -13,6 +15,7 @@
 
 #include "contest/pair_result.h"
 #include "run_record/run_record.h"
+#include "testing/failing_host.h"
 #include "testing/fake_process_host.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -151,7 +154,7 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
   const std::optional<PairResult> result = ReadResultFile(anna);
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->tests.size(), 2u);
-  EXPECT_TRUE(result->has_program);
+  EXPECT_TRUE(result->Graded());
   const TestResult& first = result->tests[0];
   const TestResult& second = result->tests[1];
   EXPECT_EQ(std::tie(first.first, first.second, first.run, first.cpu_ms, first.answered),
@@ -160,7 +163,7 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
             std::make_tuple(1, 0, std::string("ok"), 30, false));
   const std::optional<PairResult> dora = ReadResultFile("results/dora/KELPA");
   ASSERT_TRUE(dora.has_value());
-  EXPECT_FALSE(dora->has_program);
+  EXPECT_EQ(dora->kind, PairKind::kNoProgram);
   EXPECT_EQ(ReadBytes("results/standings.csv"),
             "rank,contestant,KELPA,total\r\n1,anna,3,3\r\n1,bela,3,3\r\n1,csaba,3,3\r\n"
             "4,dora,0,0\r\n");
@@ -207,6 +210,49 @@ TEST_F(ContestRunTest, ARunnerThatCannotMakeABoxStartsNoFurtherPair) {
   EXPECT_TRUE(ReadResultFile("results/anna/KELPA")->Failed()) << "it runs again next time";
   for (const char* name : {"bela", "csaba"}) {
     EXPECT_FALSE(kit_testing::FileExists(fs::path("results") / name / "KELPA" / "result")) << name;
+  }
+}
+
+// The result marks a pair finished, so it is synced to the disk: the first sync is anna's.
+TEST_F(ContestRunTest, APairWhoseResultCannotBeWrittenFailsAndTheOthersGoOn) {
+  kit_testing::FakeProcessHost host(PlayGoodPair);
+  kit_testing::ScopedFailingHost files;
+  files->FailCall(kit_testing::HostCall::kSync, EIO);
+  EXPECT_EQ(Run(host), kPairsFailedStatus);
+  const fs::path anna = fs::path(scratch_.path()) / "results" / "anna" / "KELPA";
+  // What is left is the pair's failure, which earns nothing, and no half-written result.
+  const std::optional<PairResult> result = ReadResultFile(anna);
+  EXPECT_TRUE(result && result->Failed()) << err_.Text();
+  EXPECT_FALSE(kit_testing::FileExists(anna / "result.new"));
+  EXPECT_TRUE(kit_testing::FileExists("results/bela/KELPA/result"));
+  EXPECT_NE(err_.Text().find("anna KELPA: cannot write " + (anna / "result").string()),
+            std::string::npos)
+      << err_.Text();
+}
+
+TEST_F(ContestRunTest, AResultsFolderThatCannotBeMadeStopsTheRunBeforeAnyPair) {
+  struct Row {
+    bool file_in_its_place;
+    const char* why;
+  };
+  const Row rows[] = {{false, "run-time error 5"}, {true, "it is a file, not a directory"}};
+  for (const Row& row : rows) {
+    CapturedStream err;
+    kit_testing::FakeProcessHost host(PlayGoodPair);
+    std::optional<kit_testing::ScopedFailingHost> files;
+    if (row.file_in_its_place) {
+      WriteBytes("results", "");
+    } else {
+      files.emplace();
+      (*files)->FailCall(kit_testing::HostCall::kMakeDirectory, EACCES);
+    }
+    Options options;
+    options.contest_file = "contest.toml";
+    EXPECT_EQ(RunContest(options, host, out_.file(), err.file(), false), exit_status::kCannotWrite)
+        << row.why;
+    EXPECT_TRUE(host.steps.empty()) << row.why;
+    EXPECT_EQ(err.Text(), "contest_runner: " + (fs::path(scratch_.path()) / "results").string() +
+                              ": cannot make the results folder: " + row.why + "\n");
   }
 }
 

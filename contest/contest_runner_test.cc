@@ -1,7 +1,9 @@
-// contest_runner as a jury meets it: the example contest (correct, wrong, crashing and looping
-// programs, and a missing one) run by the real timing_runner and graders in a scratch folder,
-// with the standings compared byte for byte; a run killed halfway, a run stopped by Ctrl-C,
-// shards, and a broken contest file.
+// contest_runner as a jury meets it: the example contest (sources in C, C++, Pascal and Python,
+// correct, wrong and looping, one that does not compile, and a missing one) compiled and run by
+// the real timing_runner and graders in a scratch folder, with the standings compared byte for
+// byte; a run killed halfway, a run stopped by Ctrl-C, shards, a broken contest file; two
+// candidates for a task, a language of the contest file, the compiled programs kept, a source
+// that reaches outside its box, a missing compiler.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,15 +27,18 @@
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 #include "testing/held_boxes.h"
+#include "testing/rendered_page.h"
 #include "testing/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// 6 contestants x 2 tasks; dora has no RUX program, so 11 pairs run.
+// 6 contestants x 2 tasks; dora has no RUX program and feri's KELPA does not compile, so 10 pairs
+// run, from 11 sources.
 constexpr int kPairs = 12;
-constexpr int kPairsRun = 11;
+constexpr int kPairsRun = 10;
+constexpr int kSources = 11;
 
 const char* const kStandingsCsv =
     "rank,contestant,KELPA,RUX,total\r\n"
@@ -45,13 +50,13 @@ const char* const kStandingsCsv =
     "6,feri,0,14,14\r\n";
 
 const char* const kStandingsTable =
-    "rank  contestant  KELPA      RUX                          total\n"
-    "   1  anna        19 (10+9)  20 (10+10)                      39\n"
-    "   2  csaba       12 (10+2)  20 (10+10)                      32\n"
-    "   2  emil        18 (9+9)   14 (10+4)                       32\n"
-    "   4  bela        17 (9+8)   14 (10+4)                       31\n"
-    "   5  dora        18 (9+9)   no file named rux or rux.py     18\n"
-    "   6  feri        0 (0+0)    14 (10+4)                       14\n";
+    "rank  contestant  KELPA          RUX                                 total\n"
+    "   1  anna        19 (10+9)      20 (10+10)                             39\n"
+    "   2  csaba       12 (10+2)      20 (10+10)                             32\n"
+    "   2  emil        18 (9+9)       14 (10+4)                              32\n"
+    "   4  bela        17 (9+8)       14 (10+4)                              31\n"
+    "   5  dora        18 (9+9)       no source rux.* and no program rux     18\n"
+    "   6  feri        compile error  14 (10+4)                              14\n";
 
 std::vector<std::string> Lines(const fs::path& path) {
   std::vector<std::string> lines;
@@ -74,9 +79,18 @@ class ContestRunnerTest : public ::testing::Test {
 
   // The example contest under `root`, and beside it the programs contest_runner finds beside
   // itself: a copy of it, the real graders and test checker, and a timing_runner that records in
-  // which pair's folder it ran (runs.log) and, in pids.log, with which pid.
+  // which pair's folder it ran (runs.log) and, in pids.log, with which pid, or which source it
+  // compiled (compiles.log).
   static void LayContest(const fs::path& root) {
     fs::copy(KIT_EXAMPLE_CONTEST, root / "contest", fs::copy_options::recursive);
+    // The contestants' folders are the tests' own to change: a copy, never the examples' sources.
+    const fs::path contestants = root / "contest" / "contestants";
+    if (fs::is_symlink(contestants)) {
+      const fs::path sources = fs::read_symlink(contestants);
+      fs::remove(contestants);
+      fs::copy(sources, contestants, fs::copy_options::recursive);
+    }
+    fs::remove_all(root / "contest" / "results");
     fs::create_directory(root / "bin");
     fs::copy_file(fs::path(KIT_BIN_DIR) / "contest_runner", root / "bin" / "contest_runner");
     for (const char* tool : {"route_grader", "cut_grader", "test_checker"}) {
@@ -84,6 +98,8 @@ class ContestRunnerTest : public ::testing::Test {
     }
     const std::string runner = (fs::path(KIT_BIN_DIR) / "timing_runner").string();
     std::string shim = "#!/bin/sh\n";
+    shim += "case $1 in --compile) echo \"$(pwd)\" >> '" + (root / "compiles.log").string() +
+            "'; exec '" + runner + "' \"$@\";; esac\n";
     shim += "pwd >> '" + (root / "runs.log").string() + "'\n";
     shim += "echo $$ >> '" + (root / "pids.log").string() + "'\n";
     shim += "exec '" + runner + "' \"$@\"\n";
@@ -138,6 +154,25 @@ class ContestRunnerTest : public ::testing::Test {
     kit_testing::WriteBytes(Contest() / "contest.toml", text.replace(at, from.size(), to));
   }
 
+  // Plants a file in a contestant's folder ("anna/kelpa.c"), making the folder when it is new.
+  void Plant(const std::string& name, const std::string& bytes) const {
+    const fs::path file = root_ / "contest" / "contestants" / name;
+    fs::create_directories(file.parent_path());
+    kit_testing::WriteBytes(file, bytes);
+  }
+
+  void AddToContestFile(const std::string& text) const {
+    const fs::path file = root_ / "contest" / "contest.toml";
+    kit_testing::WriteBytes(file, kit_testing::ReadBytes(file) + text);
+  }
+
+  std::string Line(const std::string& contestant) const {
+    for (const std::string& line : Lines(root_ / "out")) {
+      if (line.find("  " + contestant + " ") != std::string::npos) return line;
+    }
+    return "";
+  }
+
   std::vector<fs::path> Finished() const {
     std::vector<fs::path> pairs;
     std::error_code error;
@@ -164,13 +199,25 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), static_cast<std::size_t>(kPairsRun));
-  // The jury's files of every pair stay in its folder; the missing program ran nothing.
-  EXPECT_TRUE(fs::exists(Results() / "feri" / "KELPA" / "KELPA1.STP"));
+  EXPECT_EQ(Lines(root_ / "compiles.log").size(), static_cast<std::size_t>(kSources));
+  // The jury's files of every pair stay in its folder; the missing program ran nothing, nor did
+  // the source that did not compile, whose messages are kept.
   EXPECT_TRUE(fs::exists(Results() / "anna" / "RUX" / "RUX.ERT"));
   EXPECT_FALSE(fs::exists(Results() / "dora" / "RUX" / "RUX.ERT"));
-  // Not a terminal: a line per finished pair.
+  EXPECT_FALSE(fs::exists(Results() / "feri" / "KELPA" / "KELPA1.STP"));
+  const std::string messages = kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "compile.log");
+  EXPECT_NE(messages.find("/box/work/kelpa.cc:11:10: error: "), std::string::npos) << messages;
+  EXPECT_NE(messages.find("least_changes"), std::string::npos) << messages;
+  EXPECT_TRUE(messages.ends_with("timing_runner: not compiled: exit 1\n")) << messages;
+  const std::string page = kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "index.html");
+  EXPECT_NE(page.find("<p>The source did not compile; no test ran."), std::string::npos) << page;
+  EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
+  EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
+                  .starts_with("contest_runner result 3\ncompile-error\nrun tests "));
+  // Not a terminal: a line before the compiles, then a line per finished pair.
   const std::vector<std::string> progress = Lines(root_ / "err");
-  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs));
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 1);
+  EXPECT_EQ(progress[0], "contest_runner: compiling 11 sources");
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
                 .find("] emil KELPA: 18 points, 10 tests: 9 ok, 1 time limit\n"),
             std::string::npos);
@@ -184,28 +231,10 @@ int Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The page as a browser builds it: Chromium's document after parsing, written out again.
-std::string RenderedPage(const fs::path& page, const fs::path& profile) {
-  fs::create_directory(profile);
-  std::vector<std::string> command{"chromium",
-                                   "--headless",
-                                   "--disable-gpu",
-                                   "--no-first-run",
-                                   "--disable-background-networking",
-                                   "--disable-component-update",
-                                   "--disable-sync",
-                                   "--user-data-dir=" + profile.string()};
-  if (::geteuid() == 0) command.push_back("--no-sandbox");
-  command.push_back("--dump-dom");
-  command.push_back("file://" + page.string());
-  const fs::path dom = profile.parent_path() / "dom.html";
-  kit_testing::RunChild(command, ".", dom.string(), {.wall_seconds = 120}, "/dev/null");
-  return kit_testing::ReadBytes(dom);
-}
-
 TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   ASSERT_EQ(Run({}), 0) << kit_testing::ReadBytes(root_ / "err");
-  const std::string dom = RenderedPage(Results() / "standings.html", root_ / "profile");
+  const std::string dom =
+      kit_testing::RenderedPage(Results() / "standings.html", root_ / "profile");
   process::EndAllChildren();  // Chromium's own helpers outlive it; they are not contest_runner's
   ASSERT_NE(dom.find("<tbody>"), std::string::npos) << "no page rendered:\n" << dom;
   // A header row and a row per contestant, in rank order, each with rank, name, two tasks and the
@@ -221,9 +250,8 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   }
   // A chip per test under its number, coloured by its outcome, telling it and its reason on
   // hover; a legend entry per outcome; a link from every score to the pair's page.
-  EXPECT_EQ(Count(dom, "<span class=\"test "), 110 + 12);  // 11 pairs of 10 tests, the legend
-  EXPECT_EQ(Count(dom, "<b>10</b>"), 11);
-  EXPECT_EQ(Count(dom, "<span class=\"test crash\" title=\"test "), 10);
+  EXPECT_EQ(Count(dom, "<span class=\"test "), 100 + 12);  // 10 pairs of 10 tests, the legend
+  EXPECT_EQ(Count(dom, "<b>10</b>"), 10);
   EXPECT_EQ(Count(dom,
                   "<span class=\"test time-limit\" title=\"test 2: time limit - time "
                   "limit: "),
@@ -232,8 +260,8 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   EXPECT_EQ(Count(dom, "<span class=\"test both\" title=\"test 2: full marks: no witness"), 3);
   EXPECT_NE(dom.find("<th>KELPA<span class=\"most\">of 19</span></th>"), std::string::npos);
   EXPECT_NE(dom.find("<th>Total<span class=\"most\">of 39</span></th>"), std::string::npos);
-  EXPECT_NE(dom.find("<a href=\"feri/KELPA/index.html\">0</a>"), std::string::npos);
-  EXPECT_NE(dom.find("<td class=\"task missing\">no file named rux or rux.py</td>"),
+  EXPECT_NE(dom.find("<a href=\"feri/KELPA/index.html\">compile error</a>"), std::string::npos);
+  EXPECT_NE(dom.find("<td class=\"task missing\">no source rux.* and no program rux</td>"),
             std::string::npos);
   // The final page of a whole run does not reload, and no banner says anything is missing.
   EXPECT_EQ(dom.find("http-equiv=\"refresh\""), std::string::npos);
@@ -270,8 +298,11 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
 }
 
 TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
-  // dora's and emil's KELPA programs loop for a second on test 2.
-  const pid_t driver = Start({"--only", "dora", "emil", "--jobs", "2"});
+  // dora's and emil's KELPA programs loop for a second on test 2. Their sources are compiled by a
+  // first run, so that the second is stopped while it runs them.
+  ASSERT_EQ(Run({"--only", "dora", "emil"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  const pid_t driver =
+      Start({"--only", "dora", "emil", "--rerun", "dora", "--rerun", "emil", "--jobs", "2"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto asked = std::chrono::steady_clock::now();
   process::Interrupt(driver);
@@ -305,7 +336,8 @@ TEST_F(ContestRunnerTest, ThePageDuringARunReloadsAndHoldsThePairsFinishedSoFar)
   EXPECT_NE(json_during.find("\"complete\": false"), std::string::npos);
   const std::string after = kit_testing::ReadBytes(Results() / "standings.html");
   EXPECT_EQ(after.find("http-equiv=\"refresh\""), std::string::npos);
-  EXPECT_EQ(Count(after, "/index.html\">"), kPairsRun);
+  // Every pair that ran, and the one that did not compile: its page shows the messages.
+  EXPECT_EQ(Count(after, "/index.html\">"), kPairsRun + 1);
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
             std::string::npos);
 }
@@ -416,6 +448,83 @@ TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
   EXPECT_FALSE(fs::exists(root_ / "runs.log"));
 }
 
+TEST_F(ContestRunnerTest, TwoSourcesForOneTaskAreTwoCandidatesAndNeitherRuns) {
+  Plant("anna/kelpa.c", "int main(void) { return 0; }\n");
+  ASSERT_EQ(Run({"--only", "anna"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_EQ(Line("anna"), "   1  anna        two candidates  20 (10+10)     20");
+  EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
+                .find("] anna KELPA: two candidates: kelpa.c, kelpa.cc\n"),
+            std::string::npos);
+  EXPECT_TRUE(kit_testing::ReadBytes(Results() / "anna" / "KELPA" / "result")
+                  .starts_with("contest_runner result 3\ntwo-candidates kelpa.c kelpa.cc\nrun "));
+  EXPECT_EQ(Lines(root_ / "compiles.log").size(), 1u) << "only anna's RUX is compiled";
+}
+
+TEST_F(ContestRunnerTest, ALanguageOfTheContestFileCompilesAndRunsItsSources) {
+  AddToContestFile(
+      "\n[language.shell]\n"
+      "extensions = [\".sh\"]\n"
+      "compile = \"sh -n {source}\"\n"
+      "run = [\"sh\", \"{program}\"]\n"
+      "cpu = 50\n");
+  // No cut and no cost: right only for the test of a stick without cuts.
+  Plant("gabi/rux.sh", "read length count < rux.be\nprintf '0\\r\\n\\r\\n' > rux.ki\n");
+  Plant("gabi/kelpa.sh", "if then fi\n");
+  ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  2 (1+1)      2");
+  EXPECT_NE(kit_testing::ReadBytes(root_ / "err").find("] gabi RUX: 2 points, 10 tests: 10 ok\n"),
+            std::string::npos);
+  EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / "KELPA" / "compile.log").find("kelpa.sh"),
+            std::string::npos);
+}
+
+TEST_F(ContestRunnerTest, ACompiledProgramIsKeptUntilItsSourceChanges) {
+  ASSERT_EQ(Run({"--only", "anna"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  ASSERT_EQ(Lines(root_ / "compiles.log").size(), 2u);
+  ASSERT_EQ(Run({"--only", "anna", "--rerun", "anna"}), 0);
+  EXPECT_EQ(Lines(root_ / "compiles.log").size(), 2u) << "compiled again though unchanged";
+  EXPECT_EQ(Lines(root_ / "runs.log").size(), 4u) << "the rerun ran both pairs";
+
+  const fs::path source = root_ / "contest" / "contestants" / "anna" / "rux.cpp";
+  kit_testing::WriteBytes(source, kit_testing::ReadBytes(source) + "// changed\n");
+  ASSERT_EQ(Run({"--only", "anna", "--rerun", "anna/RUX"}), 0);
+  const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
+  ASSERT_EQ(compiles.size(), 3u);
+  EXPECT_EQ(fs::path(compiles[2]).parent_path().filename(), ".compiled");
+  EXPECT_EQ(Line("anna"), "   1  anna        19 (10+9)  20 (10+10)     39");
+}
+
+TEST_F(ContestRunnerTest, ASourceThatReadsOutsideItsBoxDoesNotCompile) {
+  const std::string answer = (root_ / "contest" / "rux" / "tests" / "RUX1.KI").string();
+  Plant("gabi/kelpa.c", "#include \"/etc/hostname\"\nint main(void) { return 0; }\n");
+  Plant("gabi/rux.c", "static const char answer[] = {\n#include \"" + answer +
+                          "\"\n};\nint main(void) { return 0; }\n");
+  ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  compile error      0");
+  for (const char* task : {"KELPA", "RUX"}) {
+    EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / task / "compile.log")
+                  .find("No such file or directory"),
+              std::string::npos)
+        << task;
+  }
+}
+
+TEST_F(ContestRunnerTest, AMissingCompilerStopsTheContestBeforeAnyRun) {
+  AddToContestFile(
+      "\n[language.cobol]\n"
+      "extensions = [\".cob\"]\n"
+      "compile = \"no-such-compiler -o {program} {source}\"\n"
+      "run = \"{program}\"\n");
+  Plant("gabi/kelpa.cob", "");
+  Plant("hugo/rux.cob", "");
+  EXPECT_EQ(Run({}), 69);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "err"),
+            "contest_runner: this machine lacks what some contestants' sources need: "
+            "no-such-compiler (language cobol) for gabi KELPA, hugo RUX\n");
+  EXPECT_FALSE(fs::exists(root_ / "runs.log"));
+  EXPECT_FALSE(fs::exists(root_ / "compiles.log"));
+}
+
 // The first two lines of a table: the header and the leader.
 std::string Leader(const std::string& table) {
   const std::size_t end = table.find('\n', table.find('\n') + 1);
@@ -473,7 +582,9 @@ TEST_F(ContestRunnerTest, AChangeOfWhatTheRunsUseRunsThePairAgain) {
          }
        }},
       {"program changed",
-       [&] { std::ofstream(Contest() / "contestants" / "anna" / "kelpa", std::ios::app) << '\n'; }},
+       [&] {
+         std::ofstream(Contest() / "contestants" / "anna" / "kelpa.cc", std::ios::app) << '\n';
+       }},
   };
   for (const Case& c : cases) {
     const std::size_t runs = Runs();
@@ -523,7 +634,7 @@ TEST_F(ContestRunnerTest, EveryMistakeFoundBeforeTheFirstBoxStopsTheContest) {
       {[&] { fs::remove(tests / "KELPA3.KI"); },
        task + "count = 10, but " + tests.string() + " has no KELPA3.KI"},
       {[&] { EditContestFile("program = \"kelpa\"", "program = \"kelpaa\""); },
-       task + "no contestant has a program kelpaa or kelpaa.py"},
+       task + "no contestant has a source kelpaa.* or a program kelpaa"},
       {[&] {
          fs::remove_all(Contest() / "contestants");
          fs::create_directory(Contest() / "contestants");
@@ -556,10 +667,17 @@ TEST_F(ContestRunnerTest, EveryMistakeFoundBeforeTheFirstBoxStopsTheContest) {
 }
 
 TEST_F(ContestRunnerTest, AProgramThatCannotRunSaysWhyAndIsNoFailure) {
+  // anna hands in her compiled KELPA program instead of its source, without its execute bit.
+  ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
   const fs::path program = Contest() / "contestants" / "anna" / "kelpa";
+  for (const auto& entry : fs::recursive_directory_iterator(Results() / ".compiled")) {
+    if (entry.path().filename() == "kelpa") fs::copy_file(entry.path(), program);
+  }
+  fs::remove(Contest() / "contestants" / "anna" / "kelpa.cc");
   fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
-  EXPECT_NE(Err().find("] anna KELPA: no program: kelpa is not executable (chmod +x)\n"),
+  EXPECT_NE(Err().find("] anna KELPA: program changed, run: no program: kelpa is not executable "
+                       "(chmod +x)\n"),
             std::string::npos)
       << Err();
   EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
@@ -594,6 +712,15 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
                 .find("<li>anna KELPA: " + reason.substr(0, 60)),
             std::string::npos);
+  // Rendered, the page shows the failed pair and says what is missing.
+  const std::string dom =
+      kit_testing::RenderedPage(Results() / "standings.html", root_ / "profile");
+  process::EndAllChildren();  // Chromium's own helpers outlive it
+  EXPECT_NE(dom.find("<p class=\"incomplete\">The standings are incomplete: 1 pair failed"),
+            std::string::npos)
+      << dom;
+  EXPECT_NE(dom.find("\">failed</td>"), std::string::npos);
+  EXPECT_NE(dom.find("<p class=\"banner\">10 of 12 pairs have no result</p>"), std::string::npos);
   const fs::path pair = Results() / "anna" / "KELPA";
   EXPECT_EQ(kit_testing::ReadBytes(pair / "grader.err"), said + "\n");
   EXPECT_EQ(kit_testing::ReadBytes(pair / "runner.err"), "");

@@ -27,8 +27,7 @@ TEST(Fingerprint, TellsTheFirstComponentThatChanged) {
       {{{"tests", "t"}, {"program", "p"}, {"limit", "L"}, {"memory", "m"}}, "limit changed"},
       {{{"tests", "t"}, {"program", "p"}, {"limit", "l"}, {"memory", "M"}}, "memory limit changed"},
       {{{"answers", "a"}}, "expected answers changed"},
-      {{{"tests", "t"}, {"program", "p"}, {"limit", "l"}},
-       "what the result was made from changed"},
+      {{{"tests", "t"}, {"program", "p"}, {"limit", "l"}}, "what the result was made from changed"},
   };
   for (const Case& c : cases) EXPECT_EQ(WhatChanged(run, c.now), c.change) << c.change;
 }

@@ -1,6 +1,7 @@
 // Runs jobs, each a short sequence of steps, with at most `slots` jobs at once. A job holds its
-// slot from its first step to its last: no two jobs running at once share one. A step that does not succeed ends its job. A stop request ends the running
-// steps (asked first, then killed) and starts nothing more.
+// slot from its first step to its last: no two jobs running at once share one. A step that does not
+// succeed ends its job. A stop request ends the running steps (asked first, then killed) and starts
+// nothing more.
 #pragma once
 
 #include <chrono>

@@ -51,9 +51,8 @@ std::string RecordValue(const std::string& record, std::string_view key) {
 
 // A program's own bytes, shown as text: control bytes but the line ends become '?', so that
 // nothing a program writes can shape the page.
-std::string Shown(std::string bytes) {
-  if (bytes.size() > kShownErrorBytes)
-    bytes = "..." + bytes.substr(bytes.size() - kShownErrorBytes);
+std::string Shown(std::string bytes, std::size_t most = kShownErrorBytes) {
+  if (bytes.size() > most) bytes = "..." + bytes.substr(bytes.size() - most);
   for (char& c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 && c != '\n' && c != '\t') c = '?';
@@ -106,9 +105,20 @@ std::string PairPageHtml(const Contest& contest, const Pair& pair, const PairRes
       "</style>\n</head>\n<body>\n<p><a href=\"../../" +
       "standings.html\">Standings</a></p>\n<h1>" + Escaped(title) + ": " +
       std::to_string(result.Total()) + " of " + std::to_string(most_total) + "</h1>\n";
-  if (!result.has_program) {
+  if (result.kind == PairKind::kNoProgram) {
     return html + "<p>No program for this task: " + Escaped(result.why_no_program) +
            ".</p>\n</body>\n</html>\n";
+  }
+  if (result.kind == PairKind::kTwoCandidates) {
+    return html + "<p>No test ran: " + Escaped(RunSummary(result)) +
+           " (one source per task counts).</p>\n</body>\n</html>\n";
+  }
+  if (result.kind == PairKind::kCompileError) {
+    // The messages as the runner kept them, whole: the compiler's own words, then why it failed.
+    return html + "<p>The source did not compile; no test ran. The compiler's messages (" +
+           FileLink(pair.folder, kCompileMessagesFile, kCompileMessagesFile) + "):</p>\n<pre>" +
+           Shown(ReadFile(pair.folder / kCompileMessagesFile).value_or(""), SIZE_MAX) +
+           "</pre>\n</body>\n</html>\n";
   }
   html +=
       "<table class=\"tests\">\n<thead><tr><th>Test</th><th>Outcome</th><th>Points</th>"

@@ -25,9 +25,8 @@ void TakeFingerprints(const Contest& contest, const PlanTools& tools, FileDigest
   const std::string count = Sha256(std::to_string(task.count));
   // A folder without a program has its reason for a program: a change of the reason, or a
   // program appearing, is a change of what the pair's result is made from.
-  const std::string program = plan.program.program
-                                  ? digests.Of(*plan.program.program)
-                                  : Sha256("no program: " + plan.program.why_none);
+  const std::string program = plan.program.program ? digests.Of(*plan.program.program)
+                                                   : Sha256("no program: " + plan.program.why_none);
   plan.run_from = {{"tests", digests.OfAll(TestFiles(task, ".BE"))},
                    {"program", program},
                    {"timing_runner", digests.Of(tools.runner)},
@@ -35,6 +34,16 @@ void TakeFingerprints(const Contest& contest, const PlanTools& tools, FileDigest
                    {"memory", Sha256(std::to_string(task.memory_mib))},
                    {"processes", Sha256(std::to_string(task.processes))},
                    {"count", count}};
+  // A source's bytes are its program's; how it is compiled and run is its language's.
+  if (plan.language != nullptr) {
+    std::string commands;
+    for (const auto* words :
+         {&plan.language->compile, &plan.language->run, &plan.language->binds}) {
+      for (const std::string& word : *words) commands.append(word).append(1, '\0');
+      commands += '\n';
+    }
+    plan.run_from.push_back({"language", Sha256(commands)});
+  }
   plan.grade_from = {{"answers", digests.OfAll(TestFiles(task, ".KI"))},
                      {"grader", digests.Of(tools.graders[t])},
                      {"limit", limit},
@@ -63,7 +72,7 @@ void ChooseAction(const std::optional<PairResult>& kept, bool rerun_asked, bool 
   if (!plan.why.empty()) return;
   // Without a program nothing is graded: the same reason keeps the same outcome.
   plan.action = PairAction::kKeep;
-  if (!kept->has_program) return;
+  if (!kept->Graded()) return;
   if (regrade_asked) {
     plan.action = PairAction::kRegrade;
     plan.why = "asked for by --regrade";

@@ -21,6 +21,8 @@ enum class PairAction { kKeep, kRun, kRegrade };
 struct PairPlan {
   const Pair* pair = nullptr;
   ProgramSearch program;
+  /// For a source: its language, whose commands the run is made from beside the source's bytes.
+  const Language* language = nullptr;
   Fingerprint run_from;
   Fingerprint grade_from;
   PairAction action = PairAction::kRun;

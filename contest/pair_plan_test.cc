@@ -20,7 +20,7 @@ TEST(ChooseAction, KeepsAResultOnlyForWhatMadeIt) {
   PairResult failed = kept;
   failed.failure = "grader stopped with exit status 2";
   PairResult without = kept;
-  without.has_program = false;
+  without.kind = PairKind::kNoProgram;
   PairResult older;  // written without fingerprints
   struct Case {
     const char* what;

@@ -1,8 +1,5 @@
 #include "contest/pair_result.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -16,6 +13,7 @@
 #include "run_record/run_record.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
+#include "textio/host.h"
 
 namespace contest {
 namespace {
@@ -40,8 +38,9 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
   return bytes.str();
 }
 
-std::string TestFile(const TaskSpec& task, int test, const char* extension) {
-  return task.name + test_files::kTestDigits[static_cast<std::size_t>(test)] + extension;
+// The file of test `index` (from 0) as the runner and the grader name it in the pair's folder.
+std::string TestFile(const TaskSpec& task, int index, const char* extension) {
+  return test_files::TestFileName("", task.name, index + 1, extension);
 }
 
 // A score table's line: one 3-character field per test, CR LF at its end.
@@ -78,6 +77,32 @@ std::optional<run_record::RunRecord> TestRun(const fs::path& folder, const TaskS
   return run_record::RecordOfStopwatch(
       stopwatch::RecordOf(std::span<const std::uint8_t, stopwatch::kRecordBytes>(
           reinterpret_cast<const std::uint8_t*>(bytes->data()), stopwatch::kRecordBytes)));
+}
+
+}  // namespace
+
+std::string_view KindWord(PairKind kind) {
+  switch (kind) {
+    case PairKind::kNoProgram:
+      return run_record::kNoProgram;
+    case PairKind::kCompileError:
+      return run_record::kCompileError;
+    case PairKind::kTwoCandidates:
+      return run_record::kTwoCandidates;
+    case PairKind::kGraded:
+      break;
+  }
+  return kGraded;
+}
+
+namespace {
+
+std::optional<PairKind> KindOfWord(std::string_view word) {
+  for (const PairKind kind : {PairKind::kGraded, PairKind::kNoProgram, PairKind::kCompileError,
+                              PairKind::kTwoCandidates}) {
+    if (word == KindWord(kind)) return kind;
+  }
+  return std::nullopt;
 }
 
 // The check's reason for each test, by number; a line that is no "N: reason" is passed over.
@@ -142,8 +167,10 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
     test.run = run_record::RunWord(*run);
     test.cpu_ms = static_cast<int>(std::min<std::int64_t>(run->cpu_microseconds / 1000, INT_MAX));
     test.memory_kib = run->memory_kib;
-    std::error_code error;
-    test.answered = fs::is_regular_file(folder / TestFile(task, n, ".KI"), error);
+    test.answered =
+        textio::CurrentHost()
+            .Inspect((folder / TestFile(task, n, ".KI")).string(), textio::HostLinks::kFollow)
+            .Is(textio::HostKind::kRegular);
     const auto reason = reasons.find(n + 1);
     test.reason =
         OneLine(TestReason(*run, task, test.answered,
@@ -155,13 +182,18 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
 
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   std::ostringstream text;
-  text << kResultHeader << "\n"
-       << (result.Failed()         ? kFailed
-           : result.has_program ? kGraded
-                                : run_record::kNoProgram)
-       << "\n";
-  if (result.Failed()) text << "reason " << OneLine(result.failure) << "\n";
-  if (!result.has_program) text << "reason " << OneLine(result.why_no_program) << "\n";
+  text << kResultHeader << "\n";
+  if (result.Failed()) {
+    text << kFailed << "\n"
+         << "reason " << OneLine(result.failure) << "\n";
+  } else {
+    text << KindWord(result.kind);
+    for (const std::string& candidate : result.candidates) text << ' ' << candidate;
+    text << "\n";
+    if (result.kind == PairKind::kNoProgram) {
+      text << "reason " << OneLine(result.why_no_program) << "\n";
+    }
+  }
   for (const Component& component : result.run_from) {
     text << "run " << component.name << ' ' << component.digest << "\n";
   }
@@ -173,17 +205,11 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
          << OneLine(test.reason) << "\n";
   }
-  const std::string bytes = text.str();
-  const fs::path temporary = folder / (std::string(kResultFileName) + ".new");
-  const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (file < 0) return false;
-  const bool written =
-      ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   // On the disk before its name is: a power cut leaves the old state or the whole new file.
-  const bool synced = written && ::fsync(file) == 0;
-  const bool closed = ::close(file) == 0;
-  if (!synced || !closed) return false;
-  return std::rename(temporary.c_str(), (folder / kResultFileName).c_str()) == 0;
+  const textio::IoCode code = textio::WriteFileWhole((folder / kResultFileName).string(),
+                                                     text.str(), textio::WholeWrite::kDurable);
+  static_cast<void>(textio::TakeHostFailure());
+  return code == textio::kNoError;
 }
 
 // A line of the result file that says what the result was made from or why it has no points;
@@ -195,7 +221,7 @@ bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
   if (key == "reason") {
     if (result.Failed()) {
       result.failure = rest;
-    } else if (!result.has_program) {
+    } else if (result.kind == PairKind::kNoProgram) {
       result.why_no_program = rest;
     } else {
       malformed = true;  // a graded pair has points, not a reason
@@ -216,19 +242,27 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   if (!bytes) return std::nullopt;
   std::istringstream lines(*bytes);
   std::string header;
-  std::string kind;
+  std::string kind_line;
   if (!std::getline(lines, header) ||
-      (header != kResultHeader && header != kSecondResultHeader &&
-       header != kFirstResultHeader) ||
-      !std::getline(lines, kind) ||
-      (kind != kGraded && kind != kFailed && kind != run_record::kNoProgram)) {
+      (header != kResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
+      !std::getline(lines, kind_line)) {
     return std::nullopt;
   }
   const bool first_version = header == kFirstResultHeader;
+  std::istringstream kind_words(kind_line);
+  std::string word;
+  kind_words >> word;
+  const std::optional<PairKind> kind = KindOfWord(word);
+  if (!kind && word != kFailed) return std::nullopt;
   PairResult result;
-  result.has_program = kind != run_record::kNoProgram;
   // A failed pair's reason is its failure: marked before the reason line is read.
-  if (kind == kFailed) result.failure = "?";
+  if (word == kFailed) {
+    result.failure = "?";
+  } else {
+    result.kind = *kind;
+  }
+  while (kind_words >> word) result.candidates.push_back(word);
+  if ((result.kind == PairKind::kTwoCandidates) != !result.candidates.empty()) return std::nullopt;
   bool malformed = false;
   for (std::string line; std::getline(lines, line);) {
     if (ReadNote(line, result, malformed)) continue;
@@ -260,7 +294,23 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
 
 std::string RunSummary(const PairResult& result) {
   if (result.Failed()) return "failed: " + result.failure;
-  if (!result.has_program) return "no program: " + result.why_no_program;
+  switch (result.kind) {
+    case PairKind::kNoProgram:
+      return "no program: " + result.why_no_program;
+    case PairKind::kCompileError:
+      return "compile error";
+    case PairKind::kTwoCandidates: {
+      std::string text = "two candidates";
+      const char* separator = ": ";
+      for (const std::string& candidate : result.candidates) {
+        text += separator + candidate;
+        separator = ", ";
+      }
+      return text;
+    }
+    case PairKind::kGraded:
+      break;
+  }
   std::vector<std::pair<std::string, int>> counts;
   for (const TestResult& test : result.tests) {
     auto known = std::find_if(counts.begin(), counts.end(),

@@ -31,10 +31,19 @@ struct TestResult {
   bool operator==(const TestResult&) const = default;
 };
 
+/// What became of a pair: graded test by test, or none of its tests ran, for the reason given.
+enum class PairKind {
+  kGraded,
+  kNoProgram,      // the contestant's folder holds no program and no source for the task
+  kCompileError,   // the source did not compile
+  kTwoCandidates,  // two sources (or more) for one task: which one counts is not the jury's guess
+};
+
 struct PairResult {
-  bool has_program = true;  // false: the contestant's folder holds no program for the task
-  std::vector<TestResult> tests;
-  std::string why_no_program;  // "kelpa is not executable (chmod +x)"
+  PairKind kind = PairKind::kGraded;
+  std::vector<TestResult> tests;        // kGraded only
+  std::vector<std::string> candidates;  // kTwoCandidates: the sources' file names
+  std::string why_no_program;           // "kelpa is not executable (chmod +x)"
   /// Not empty: the pair failed (the runner or the grader did), earns nothing and runs again on
   /// the next run of the contest; the first line of the reason.
   std::string failure;
@@ -42,15 +51,20 @@ struct PairResult {
   Fingerprint grade_from;  // what its grading was made from
 
   bool Failed() const { return !failure.empty(); }
-
+  bool Graded() const { return kind == PairKind::kGraded; }
   int First() const;
   int Second() const;
   int Total() const { return First() + Second(); }
   bool operator==(const PairResult&) const = default;
 };
 
+/// The kind's word in the result file: "graded", "no-program", "compile-error", "two-candidates".
+std::string_view KindWord(PairKind kind);
+
 /// The file in a pair's folder that marks it finished.
 inline constexpr const char* kResultFileName = "result";
+/// The file in a pair's folder with the messages of its source's compile.
+inline constexpr const char* kCompileMessagesFile = "compile.log";
 /// What test_checker --explain says of the pair's answers: "N: reason" lines.
 inline constexpr const char* kReasonsFileName = "reasons.txt";
 
@@ -65,8 +79,8 @@ bool WriteResultFile(const std::filesystem::path& folder, const PairResult& resu
 /// The pair's result; nothing when it has none or the file is not one the driver wrote.
 std::optional<PairResult> ReadResultFile(const std::filesystem::path& folder);
 
-/// "10 tests: 9 ok, 1 time limit", "no program: kelpa is not executable (chmod +x)" or
-/// "failed: ...".
+/// "10 tests: 9 ok, 1 time limit", "no program: kelpa is not executable (chmod +x)", "compile
+/// error", "two candidates: kelpa.c, kelpa.cpp" or "failed: ...".
 std::string RunSummary(const PairResult& result);
 
 }  // namespace contest

@@ -106,11 +106,21 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   EXPECT_EQ(ReadResultFile("."), graded);
   EXPECT_FALSE(fs::exists("result.new"));
   PairResult none;
-  none.has_program = false;
+  none.kind = PairKind::kNoProgram;
   none.why_no_program = "kelpa is not executable (chmod +x)";
   none.run_from = {{"program", Sha256("none")}};
   ASSERT_TRUE(WriteResultFile(".", none));
   EXPECT_EQ(ReadResultFile("."), none);
+  PairResult compile_error;
+  compile_error.kind = PairKind::kCompileError;
+  compile_error.run_from = {{"program", Sha256("kelpa.c")}};
+  PairResult two;
+  two.kind = PairKind::kTwoCandidates;
+  two.candidates = {"kelpa.c", "kelpa.cpp"};
+  for (const PairResult& kind : {compile_error, two}) {
+    ASSERT_TRUE(WriteResultFile(".", kind));
+    EXPECT_EQ(ReadResultFile("."), kind) << RunSummary(kind);
+  }
   PairResult failed = graded;
   failed.tests.clear();
   failed.failure = "route_grader stopped with exit status 2: no\nanswer";
@@ -123,10 +133,12 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
 
   ASSERT_TRUE(WriteResultFile(".", graded));
   const std::string whole = kit_testing::ReadBytes("result");
+  const std::string header = whole.substr(0, whole.find('\n') + 1);
   for (const std::string& broken :
        {whole.substr(0, 10), whole + "1 1 ok\n", whole + "2 0 ok 0 none\n",
         whole + "1 1 nap 0 none\n", whole + "reason a graded pair has none\n",
-        whole + "run tests\n", whole + "grade grader abc def\n"}) {
+        whole + "run tests\n", whole + "grade grader abc def\n", header + "two-candidates\n",
+        header + "compile-error kelpa.c\n", header + "compiled\n"}) {
     kit_testing::WriteBytes("result", broken);
     EXPECT_FALSE(ReadResultFile(".")) << broken;
   }
@@ -151,12 +163,27 @@ TEST(TestsCsvTest, OneRowPerTestWithItsReasonQuotedWhereItMustBe) {
             "1,2,1,1,ok,10,2048,\r\n"
             "2,1,1,0,ok,20,1024,\"cut at 5 is not a position (line 2, column 3)\"\r\n"
             "3,0,0,0,time-limit,1010,512,time limit: 1.01 s of 1.00 s\r\n");
+  // A pair that never ran: every test says why, in the status's word and the summary's words.
   PairResult none;
-  none.has_program = false;
-  EXPECT_EQ(TestsCsv(none, 2),
-            "test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason\r\n"
-            "1,0,0,0,no-program,0,0,no program\r\n"
-            "2,0,0,0,no-program,0,0,no program\r\n");
+  none.kind = PairKind::kNoProgram;
+  PairResult compile_error;
+  compile_error.kind = PairKind::kCompileError;
+  PairResult two;
+  two.kind = PairKind::kTwoCandidates;
+  two.candidates = {"rux.c", "rux.py"};
+  const struct {
+    PairResult result;
+    const char* row;  // after the test's number
+  } unrun[] = {
+      {none, ",0,0,0,no-program,0,0,no program\r\n"},
+      {compile_error, ",0,0,0,compile-error,0,0,compile error\r\n"},
+      {two, ",0,0,0,two-candidates,0,0,\"two candidates: rux.c, rux.py\"\r\n"},
+  };
+  for (const auto& pair : unrun) {
+    EXPECT_EQ(TestsCsv(pair.result, 2),
+              "test,points,value_point,witness_point,status,cpu_ms,memory_kib,reason\r\n1" +
+                  std::string(pair.row) + "2" + pair.row);
+  }
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ class PosixProcessHost : public ProcessHost {
     const process::Started started = process::Start(request);
     process::CloseHandle(output);
     if (error != output) process::CloseHandle(error);
-    if (started.pid < 0 || started.exec_error != 0) {
-      if (started.pid > 0) process::WaitToEnd(started.pid);
+    if (started.pid < 0) {
       failure = step.argv[0] + ": " + std::strerror(started.exec_error);
       return 0;
     }

@@ -1,6 +1,7 @@
 // One run at a time per results folder and shard: the run holds results/.lock (or, for shard K
 // of N, results/.lock-K-of-N, since the shards of one contest share the folder) from before its
-// checks to its end. A second run of the same shard stops at once, naming the holder.
+// checks to its end. A second run of the same shard stops at once, naming the holder. The
+// results folder is made here, once, for the lock and for the standings alike.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,10 @@
 #include "process/run_lock.h"
 
 namespace contest {
+
+/// Makes the results folder, with every missing folder above it; throws ContestError with
+/// exit_status::kCannotWrite when it cannot be made.
+void MakeResultsFolder(const Contest& contest);
 
 class ResultsLock {
  public:

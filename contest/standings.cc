@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "cli/counted.h"
 #include "contest/csv_field.h"
+#include "textio/host.h"
 
 namespace contest {
 namespace {
@@ -14,7 +14,11 @@ namespace {
 std::string TaskCell(const std::optional<PairResult>& result) {
   if (!result) return "-";
   if (result->Failed()) return "failed";
-  if (!result->has_program) return result->why_no_program;
+  if (result->kind == PairKind::kNoProgram) return result->why_no_program;
+  if (!result->Graded()) {
+    const std::string summary = RunSummary(*result);  // the candidates' names stay off the table
+    return summary.substr(0, summary.find(':'));
+  }
   return std::to_string(result->Total()) + " (" + std::to_string(result->First()) + "+" +
          std::to_string(result->Second()) + ")";
 }
@@ -163,14 +167,12 @@ std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>
 }
 
 bool WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
-  const std::filesystem::path temporary = path.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  // Not synced: the pages are made again from the results at every run.
+  const textio::IoCode code =
+      textio::WriteFileWhole(path.string(), bytes, textio::WholeWrite::kAtomic);
+  // The host's note of a failure is not wanted here: the caller names the file itself.
+  static_cast<void>(textio::TakeHostFailure());
+  return code == textio::kNoError;
 }
 
 }  // namespace contest

@@ -3,8 +3,9 @@
 #include <numeric>
 #include <string_view>
 
-#include "contest/page_parts.h"
 #include "cli/counted.h"
+#include "contest/page_parts.h"
+#include "contest/pair_page.h"
 #include "contest/standings.h"
 
 namespace contest {
@@ -61,8 +62,16 @@ std::string TaskCell(const Contest& contest, std::size_t t, const StandingsRow& 
   if (result->Failed()) {
     return "<td class=\"task missing\" title=\"" + Escaped(result->failure) + "\">failed</td>";
   }
-  if (!result->has_program) {
+  if (result->kind == PairKind::kNoProgram) {
     return "<td class=\"task missing\">" + Escaped(result->why_no_program) + "</td>";
+  }
+  if (result->kind == PairKind::kTwoCandidates) {
+    return "<td class=\"task missing\">" + Escaped(RunSummary(*result)) + "</td>";
+  }
+  if (result->kind == PairKind::kCompileError) {
+    // A link to the pair's page, which shows the compiler's messages.
+    return "<td class=\"task missing\"><a href=\"" + LinkSegment(row.contestant) + "/" +
+           LinkSegment(task.name) + "/" + kPairPageName + "\">compile error</a></td>";
   }
   std::string html = "<td class=\"task\"><a href=\"" + LinkSegment(row.contestant) + "/" +
                      LinkSegment(task.name) + "/index.html\">" + std::to_string(result->Total()) +

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kFormat = 1;
 
+// Text is appended piece by piece here: g++ 12 at -O3 misreads "text" + a string as an
+// overlapping copy (-Wrestrict).
+
 std::string Quoted(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -34,27 +37,33 @@ std::string Member(std::string_view key, const std::string& value) {
 }
 
 std::string TestObject(const PairResult& result, const TestResult& test, int number) {
-  return "{" + Member("test", std::to_string(number)) + ", " +
-         Member("points", std::to_string(test.first + test.second)) + ", " +
-         Member("value_point", std::to_string(test.first)) + ", " +
-         Member("witness_point", std::to_string(test.second)) + ", " +
-         Member("status", Quoted(TestStatus(result, test))) + ", " +
-         Member("cpu_ms", std::to_string(test.cpu_ms)) + ", " +
-         Member("memory_kib", std::to_string(test.memory_kib)) + ", " +
-         Member("reason", Quoted(result.has_program ? test.reason : "no program")) + "}";
+  std::string text = "{";
+  text.append(Member("test", std::to_string(number))).append(", ");
+  text.append(Member("points", std::to_string(test.first + test.second))).append(", ");
+  text.append(Member("value_point", std::to_string(test.first))).append(", ");
+  text.append(Member("witness_point", std::to_string(test.second))).append(", ");
+  text.append(Member("status", Quoted(TestStatus(result, test)))).append(", ");
+  text.append(Member("cpu_ms", std::to_string(test.cpu_ms))).append(", ");
+  text.append(Member("memory_kib", std::to_string(test.memory_kib))).append(", ");
+  const std::string reason = result.Graded()                       ? test.reason
+                             : result.kind == PairKind::kNoProgram ? "no program"
+                                                                   : RunSummary(result);
+  text.append(Member("reason", Quoted(reason)));
+  return text.append("}");
 }
 
 std::string PairObject(const TaskSpec& task, const std::optional<PairResult>& result) {
   std::string status = "\"not-graded\"";
-  if (result) status = result->has_program ? "\"graded\"" : "\"no-program\"";
-  std::string json = "{" + Member("task", Quoted(task.name)) + ", " + Member("status", status) +
-                     ", " + Member("points", std::to_string(result ? result->Total() : 0)) +
-                     ", \"tests\": [";
+  if (result) status = "\"" + std::string(KindWord(result->kind)) + "\"";
+  std::string json = "{";
+  json.append(Member("task", Quoted(task.name))).append(", ").append(Member("status", status));
+  json.append(", ").append(Member("points", std::to_string(result ? result->Total() : 0)));
+  json.append(", \"tests\": [");
   if (result) {
     for (int n = 0; n < task.count; ++n) {
       const auto index = static_cast<std::size_t>(n);
       const TestResult test = index < result->tests.size() ? result->tests[index] : TestResult{};
-      json += (n > 0 ? ",\n        " : "\n        ") + TestObject(*result, test, n + 1);
+      json.append(n > 0 ? ",\n        " : "\n        ").append(TestObject(*result, test, n + 1));
     }
   }
   return json + "]}";
@@ -63,7 +72,7 @@ std::string PairObject(const TaskSpec& task, const std::optional<PairResult>& re
 std::string NumberList(const std::vector<int>& numbers) {
   std::string json = "[";
   for (std::size_t n = 0; n < numbers.size(); ++n) {
-    json += (n > 0 ? ", " : "") + std::to_string(numbers[n]);
+    json.append(n > 0 ? ", " : "").append(std::to_string(numbers[n]));
   }
   return json + "]";
 }

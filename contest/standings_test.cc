@@ -25,7 +25,7 @@ Contest TwoTasks() {
 
 PairResult NoProgram() {
   PairResult none;
-  none.has_program = false;
+  none.kind = PairKind::kNoProgram;
   none.why_no_program = "no file named rux or rux.py";
   return none;
 }

@@ -1,5 +1,7 @@
 #include "contest/standings_writer.h"
 
+#include <algorithm>
+
 #include "contest/test_maxima.h"
 
 namespace contest {
@@ -31,10 +33,16 @@ void StandingsWriter::PairEnded(std::size_t pair, const PairResult& result) {
   results_.at(pair) = result;
 }
 
+// Each result goes to its pair's contestant and task, whatever the order of the pairs.
 std::vector<StandingsRow> StandingsWriter::Rows() const {
-  const std::size_t tasks = contest_.tasks.size();
-  std::vector<std::vector<std::optional<PairResult>>> by_contestant(contestants_.size());
-  for (std::size_t p = 0; p < results_.size(); ++p) by_contestant[p / tasks].push_back(results_[p]);
+  std::vector<std::vector<std::optional<PairResult>>> by_contestant(
+      contestants_.size(), std::vector<std::optional<PairResult>>(contest_.tasks.size()));
+  for (std::size_t p = 0; p < results_.size(); ++p) {
+    const Pair& pair = pairs_[p];
+    const auto row = std::lower_bound(contestants_.begin(), contestants_.end(), pair.contestant);
+    by_contestant.at(static_cast<std::size_t>(row - contestants_.begin()))
+        .at(static_cast<std::size_t>(pair.task)) = results_[p];
+  }
   return RankContestants(contestants_, std::move(by_contestant));
 }
 

@@ -19,7 +19,7 @@ namespace contest {
 
 class StandingsWriter {
  public:
-  /// `pairs` are every pair of the contest, contestant by contestant, as PlanPairs gives them;
+  /// `pairs` are every pair of the contest, of the sorted `contestants`, in any order;
   /// `whole` is false for a run that sees only part of the contest (--shard), whose standings are
   /// never final.
   StandingsWriter(const Contest& contest, std::vector<std::string> contestants,

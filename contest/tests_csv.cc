@@ -6,7 +6,7 @@
 namespace contest {
 
 std::string TestStatus(const PairResult& result, const TestResult& test) {
-  if (!result.has_program) return std::string(run_record::kNoProgram);
+  if (!result.Graded()) return std::string(KindWord(result.kind));
   return test.run;
 }
 
@@ -16,7 +16,9 @@ std::string TestsCsv(const PairResult& result, int count) {
   for (int n = 0; n < count; ++n) {
     const auto index = static_cast<std::size_t>(n);
     const TestResult test = index < result.tests.size() ? result.tests[index] : TestResult{};
-    const std::string reason = result.has_program ? test.reason : "no program";
+    const std::string reason = result.Graded()                       ? test.reason
+                               : result.kind == PairKind::kNoProgram ? "no program"
+                                                                     : RunSummary(result);
     // Appended field by field: GCC's -Wrestrict misreads chains of "," + text at -O3.
     text.append(std::to_string(n + 1)).append(",");
     text.append(std::to_string(test.first + test.second)).append(",");

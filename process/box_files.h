@@ -1,7 +1,9 @@
-// The file steps that the keeper takes inside a box, where the kit's own file layer (with its
-// names of the kit, letter-case fallback and run-time error codes) has no place: is the answer a
-// plain file of the program's own, how much the box's file system holds, placing a test's input
-// and emptying the box for the next test whatever the program did to it.
+// The files of a box, asked of the system by their paths, where the kit's own file layer (with
+// its names of the kit, letter-case fallback and run-time error codes) has no place: taking the
+// answer out when it is a plain file of the program's own, the host's top directories that a box
+// shows, whether every user reaches a file, a file opened to be copied in, whether an answer or
+// the box's file system is full, how much it holds, placing a test's input and emptying the box
+// for the next test whatever the program did to it. Links are never followed unless told.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +22,6 @@ enum class TakenFile {
 /// Copies the file `name` to `into_handle` when it is a regular file with one name and at most
 /// `max_bytes` bytes (0: no bound); otherwise nothing is copied. Links are never followed.
 TakenFile TakeAnswer(const std::string& name, std::int64_t max_bytes, int into_handle);
-
-/// Why `program` cannot be run, or empty text when it can: a name holding "/" must be a regular
-/// file with an execute bit (a ".py" file need only be readable), any other name must be such a
-/// file in one of the directories of `search_path` ("/usr/bin:/bin").
-std::string ProgramProblem(const std::string& program, const std::string& search_path);
 
 /// What a top directory of the host is: missing, a symbolic link (with its target) or a
 /// directory; anything else counts as missing.

@@ -56,35 +56,6 @@ TakenFile TakeAnswer(const std::string& name, std::int64_t max_bytes, int into_h
   return copied ? TakenFile::kTaken : TakenFile::kRefused;
 }
 
-namespace {
-
-std::string FileProblem(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
-  if (S_ISDIR(status.st_mode)) return "it is a directory";
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-  const bool script = path.size() > 3 && path.compare(path.size() - 3, 3, ".py") == 0;
-  if (!script && (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
-    return "it is not executable (chmod +x)";
-  }
-  return "";
-}
-
-}  // namespace
-
-std::string ProgramProblem(const std::string& program, const std::string& search_path) {
-  if (program.empty()) return "the program's name is empty";
-  if (program.find('/') != std::string::npos) return FileProblem(program);
-  for (std::size_t start = 0; start <= search_path.size();) {
-    std::size_t end = search_path.find(':', start);
-    if (end == std::string::npos) end = search_path.size();
-    if (FileProblem(search_path.substr(start, end - start) + "/" + program).empty()) return "";
-    start = end + 1;
-  }
-  return "not found in " + search_path + " (a program in the current directory is ./" + program +
-         ")";
-}
-
 TopEntry LookAtTopEntry(const std::string& path) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) return {};

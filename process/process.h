@@ -65,9 +65,9 @@ struct StartRequest {
 };
 
 struct Started {
-  pid_t pid = -1;  // -1: no process could be made
-  /// errno of a failed execution (the child has then ended with kCannotStart, and is still to
-  /// be reaped), or of the failure to make a process; 0 when it ran.
+  pid_t pid = -1;  // -1: the program is not running, and nothing of it is left to reap
+  /// errno of a failed execution (its child already reaped) or of the failure to make a
+  /// process; 0 when it runs.
   int exec_error = 0;
 };
 

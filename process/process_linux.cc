@@ -164,7 +164,11 @@ Started Start(const StartRequest& request) {
     got = read(report[0], &error, sizeof error);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  return {child, got == static_cast<ssize_t>(sizeof error) ? error : 0};
+  if (got != static_cast<ssize_t>(sizeof error) || error == 0) return {child, 0};
+  // The child ended with kCannotStart at once; the caller has nothing of it to wait for.
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return {-1, error};
 }
 
 std::optional<Ended> ReapIfEnded(pid_t pid) {

@@ -51,11 +51,9 @@ TEST(Start, ReportsAProgramThatCannotStart) {
     request.command = {std::string(directory) == "." ? "./no_such_program" : "/bin/true"};
     request.directory = directory;
     const Started started = Start(request);
-    ASSERT_GT(started.pid, 0) << directory;
+    EXPECT_EQ(started.pid, -1) << directory;
     EXPECT_EQ(started.exec_error, ENOENT) << directory;
-    const std::optional<Ended> ended = WaitToEnd(started.pid);
-    ASSERT_TRUE(ended) << directory;
-    EXPECT_EQ(ended->code, kCannotStart) << directory;
+    EXPECT_FALSE(WaitToEnd().has_value()) << directory << ": the failed child was reaped";
   }
 }
 

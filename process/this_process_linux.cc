@@ -1,8 +1,11 @@
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "process/this_process.h"
 
@@ -26,5 +29,35 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
 bool MayExecute(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
 bool MayWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+std::string RunProblem(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "it is a directory";
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  const bool script = path.size() > 3 && path.compare(path.size() - 3, 3, ".py") == 0;
+  if (!script && !MayExecute(path)) return "it is not executable (chmod +x)";
+  return "";
+}
+
+std::optional<std::string> FindInSearchPath(const std::string& name, std::string_view search_path) {
+  while (!search_path.empty()) {
+    const std::size_t colon = search_path.find(':');
+    const std::string_view folder = search_path.substr(0, colon);
+    search_path = colon == std::string_view::npos ? "" : search_path.substr(colon + 1);
+    if (folder.empty()) continue;
+    std::string path = std::string(folder) + "/" + name;
+    if (RunProblem(path).empty()) return path;
+  }
+  return std::nullopt;
+}
+
+std::string ProgramProblem(const std::string& program, const std::string& search_path) {
+  if (program.empty()) return "the program's name is empty";
+  if (program.find('/') != std::string::npos) return RunProblem(program);
+  if (FindInSearchPath(program, search_path)) return "";
+  return "not found in " + search_path + " (a program in the current directory is ./" + program +
+         ")";
+}
 
 }  // namespace process

@@ -272,8 +272,7 @@ bool ConfinedBox::Open(ProgramRun& run) {
   const process::Started started = process::Start(
       BoxStart(request_, largest_input_bytes_, handles, KeeperCommand(kBoxKeeper, orders)));
   handles.CloseWritingEnds();
-  if (started.pid < 0 || started.exec_error != 0) {
-    if (started.pid >= 0) process::WaitToEnd(started.pid);
+  if (started.pid < 0) {
     run.box_failure = "cannot start bwrap: " + std::string(std::strerror(started.exec_error));
     run.details = CannotStart("bwrap", started.exec_error);
     handles_.reset();
@@ -395,8 +394,7 @@ bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::str
       request, process::PageBytes(), handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
   handles.CloseWritingEnds();
   process::CloseHandle(input);
-  if (started.pid < 0 || started.exec_error != 0) {
-    if (started.pid >= 0) process::WaitToEnd(started.pid);
+  if (started.pid < 0) {
     why = "cannot start bwrap (Debian package bubblewrap): " +
           std::string(std::strerror(started.exec_error));
     return false;

@@ -46,9 +46,10 @@ void DescribeOptions(CLI::App& app, CompileOptions& options) {
       ->default_val(kCompileProcesses);
   app.add_option("--bind", options.binds, "a file or folder the compiler needs, read-only")
       ->allow_extra_args(false);
-  app.add_option("--box", options.box, "box number, 0..999: boxes of different numbers never meet")
-      ->check(CLI::Range(0, run_record::kMaxBoxNumber))
-      ->default_val(0);
+  app.add_option("--box", options.box,
+                 "box number, 0..999, held for the whole compile (default: the lowest number no "
+                 "running runner holds)")
+      ->check(CLI::Range(0, run_record::kMaxBoxNumber));
 }
 
 // The box's working folder holds both files by their names, so the names must be plain and apart.

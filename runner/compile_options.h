@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,9 @@ struct CompileOptions {
   std::int64_t output_mib = kCompileOutputMib;
   std::int64_t processes = kCompileProcesses;
   std::vector<std::string> binds;  // absolute paths, bound read-only at the same place
-  int box = 0;
-  std::string source;   // the source on the host
-  std::string program;  // where the compiled program goes on the host
+  std::optional<int> box;          // default: the lowest number no running runner holds
+  std::string source;              // the source on the host
+  std::string program;             // where the compiled program goes on the host
   std::vector<std::string> command;
 };
 

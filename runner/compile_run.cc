@@ -6,6 +6,7 @@
 #include "runner/box_command.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
+#include "runner/timing_run.h"
 #include "textio/fatal_stop.h"
 
 namespace runner {
@@ -77,6 +78,9 @@ std::vector<std::string> BoxCompileCommand(const CompileOptions& options) {
 }
 
 int RunCompile(const CompileOptions& options) {
+  int status = 0;
+  const std::optional<box_number::BoxClaim> claim = ClaimItsBox(options.box, status);
+  if (!claim) return status;
   BoxMaterials box;
   std::string why;
   if (!PrepareBox(process::OwnExecutable(), box, why) || !CanMakeBox(box, nullptr, why)) {
@@ -87,7 +91,7 @@ int RunCompile(const CompileOptions& options) {
   const int source = CopyIntoMemoryFile(options.source, source_bytes);
   BoxRequest request;
   request.materials = &box;
-  request.box_number = options.box;
+  request.box_number = claim->number();
   request.command = BoxCompileCommand(options);
   request.input_name = FileName(options.source);
   request.answer_name = FileName(options.program);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "process/box_files.h"
+#include "process/this_process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
 #include "runner/compile_run.h"

@@ -48,8 +48,7 @@ ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimit
   const process::Started started = process::Start(request);
   process::CloseHandle(errors.write);
   ProgramRun run;
-  if (started.pid < 0 || started.exec_error != 0) {
-    if (started.pid >= 0) process::WaitToEnd(started.pid);
+  if (started.pid < 0) {
     process::CloseHandle(errors.read);
     run.details = CannotStart(command.empty() ? "" : command[0], started.exec_error);
     return run;

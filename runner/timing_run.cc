@@ -209,7 +209,7 @@ int RunTests(TimingRun& run) {
 int RunClaimed(const RunnerOptions& options) {
   TimingRun run{options,
                 CommandNamingProgram(options),
-                ContestantStem(options.task),
+                test_files::ContestantStem(options.task),
                 // The graders' own prefix, so that the runner finds the same files.
                 test_files::TestDirectoryPrefix(options.test_directory),
                 LimitsOf(options),
@@ -251,36 +251,27 @@ int RunClaimed(const RunnerOptions& options) {
   return RunTests(run);
 }
 
-// The box number, claimed for the whole run: the one asked for, else the lowest free one. Told
-// on standard error when it cannot be had, with the exit status in `status`.
-std::optional<box_number::BoxClaim> ClaimItsBox(const RunnerOptions& options, int& status) {
+}  // namespace
+
+std::optional<box_number::BoxClaim> ClaimItsBox(std::optional<int> box, int& status) {
   box_number::ClaimAttempt attempt =
-      options.box ? box_number::ClaimBox(*options.box) : box_number::ClaimLowestFreeBox();
+      box ? box_number::ClaimBox(*box) : box_number::ClaimLowestFreeBox();
   if (attempt.claim) return std::move(attempt.claim);
   status = attempt.Busy() ? run_record::kRunnerBoxBusy : kNoBox;
   if (!attempt.Busy()) {
     std::fprintf(stderr, "timing_runner: %s\n", attempt.failure.c_str());
-  } else if (!options.box) {
+  } else if (!box) {
     std::fprintf(stderr, "timing_runner: every box number, 0 to %d, is held by another runner\n",
                  run_record::kMaxBoxNumber);
   } else {
     const std::string holder =
         attempt.holder > 0 ? " (pid " + std::to_string(attempt.holder) + ")" : "";
-    std::fprintf(stderr, "timing_runner: box %d is held by another runner%s\n", *options.box,
+    std::fprintf(stderr, "timing_runner: box %d is held by another runner%s\n", *box,
                  holder.c_str());
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string ContestantStem(std::string_view task) {
-  std::string stem(task);
-  for (char& c : stem) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return stem;
-}
 
 std::string ProgressLine(int test, const RunDetails& details) {
   const std::int32_t tenths = ElapsedTenths(details);
@@ -297,7 +288,7 @@ int RunTiming(const RunnerOptions& asked) {
   // A negative limit would stop every program before it starts: the jury mistyped it.
   textio::RangeCheck("LIMIT", asked.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
   int status = 0;
-  const std::optional<box_number::BoxClaim> claim = ClaimItsBox(asked, status);
+  const std::optional<box_number::BoxClaim> claim = ClaimItsBox(asked.box, status);
   if (!claim) return status;
   RunnerOptions options = asked;
   options.box = claim->number();

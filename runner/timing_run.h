@@ -4,16 +4,15 @@
 // standard error are written, with one line of progress.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "box_number/box_claim.h"
 #include "runner/run_details.h"
 #include "runner/runner_options.h"
 
 namespace runner {
-
-/// The task name in lower case: the stem of the names the contestant's program uses.
-std::string ContestantStem(std::string_view task);
 
 /// "test  1:    0.3 s  ok": the test number, the recorded time in seconds and the outcome.
 std::string ProgressLine(int test, const RunDetails& details);
@@ -22,5 +21,9 @@ std::string ProgressLine(int test, const RunDetails& details);
 /// cannot be made. A count outside 0..15 or a negative limit is a fatal stop with code 201; so
 /// is every failure on the runner's files.
 int RunTiming(const RunnerOptions& options);
+
+/// The box number, claimed for the whole run or compile: the one asked for, else the lowest free
+/// one. Told on standard error when it cannot be had, with the exit status in `status`.
+std::optional<box_number::BoxClaim> ClaimItsBox(std::optional<int> box, int& status);
 
 }  // namespace runner

@@ -12,13 +12,6 @@
 namespace runner {
 namespace {
 
-TEST(ContestantStem, IsTheTaskInLowerCase) {
-  EXPECT_EQ(ContestantStem("KELPA"), "kelpa");
-  EXPECT_EQ(ContestantStem("RUX"), "rux");
-  EXPECT_EQ(ContestantStem("Task_2b"), "task_2b");
-  EXPECT_EQ(ContestantStem(""), "");
-}
-
 TEST(ProgressLine, ShowsTheTestTheRecordedTimeAndTheOutcome) {
   struct Case {
     int test;

@@ -30,4 +30,12 @@ std::string TestFileName(std::string_view prefix, std::string_view task, int tes
   return name;
 }
 
+std::string ContestantStem(std::string_view task) {
+  std::string stem(task);
+  for (char& c : stem) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return stem;
+}
+
 }  // namespace test_files

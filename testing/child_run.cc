@@ -67,6 +67,11 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& direc
   if (request.error >= 0 && request.error != kOwnStandardError) {
     process::CloseHandle(request.error);
   }
+  if (started.pid < 0 && started.exec_error != 0 && handles_open) {
+    // As a shell tells a program that could not be started.
+    run.exited = true;
+    run.status = process::kCannotStart;
+  }
   if (started.pid < 0) return run;
   const std::optional<process::Ended> ended =
       WaitForChild(started.pid, limits.wall_seconds, run.timed_out);

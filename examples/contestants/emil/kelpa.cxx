@@ -1,9 +1,46 @@
-#include "kelpa_common.h"
-
+// emil's KELPA, in C++: faulty. It measures the path by walking back from the goal before it
+// writes anything, and never asks whether the goal was reached. With no path the walk never ends.
 #include <algorithm>
 #include <deque>
 #include <fstream>
 #include <limits>
+#include <vector>
+
+namespace contestant {
+
+struct Graph {
+  int vertex_count = 0;
+  std::vector<int> group_of;                 // by vertex 0..vertex_count; 0 when in no group
+  std::vector<std::vector<int>> neighbours;  // only vertices 1..vertex_count
+  int start = 0;
+  int goal = 0;
+};
+
+inline constexpr int kNoPath = -1;
+
+/// Reads "kelpa.be": N G, G group lists each ended by 0, M, M edges, S T.
+Graph ReadGraph();
+
+struct Search {
+  int least_changes = kNoPath;  // from the start to the goal
+  // The vertex before each reached one; 0 for the start and for the unreached.
+  std::vector<int> parent;
+};
+
+/// 0-1 breadth-first search: a step inside a group costs 0, a step between groups 1, so a
+/// vertex leaves the queue first with its least count.
+Search LeastChanges(const Graph& graph);
+
+/// The vertices from `start` to `goal` along `parent` links.
+std::vector<int> PathTo(const std::vector<int>& parent, int start, int goal);
+
+/// Group changes along `path`.
+int GroupChanges(const Graph& graph, const std::vector<int>& path);
+
+/// Writes "kelpa.ki"; with kNoPath no path line is written.
+void WriteAnswer(int changes, const std::vector<int>& path);
+
+}  // namespace contestant
 
 namespace contestant {
 namespace {
@@ -97,3 +134,16 @@ void WriteAnswer(int changes, const std::vector<int>& path) {
 }
 
 }  // namespace contestant
+
+int main() {
+  const contestant::Graph graph = contestant::ReadGraph();
+  const contestant::Search search = contestant::LeastChanges(graph);
+  // The unreached goal's parent is 0, and 0's parent is 0 again.
+  volatile int steps = 0;
+  for (int v = graph.goal; v != graph.start; v = search.parent[static_cast<std::size_t>(v)]) {
+    steps = steps + 1;
+  }
+  contestant::WriteAnswer(search.least_changes,
+                          contestant::PathTo(search.parent, graph.start, graph.goal));
+  return 0;
+}
