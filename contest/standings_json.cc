@@ -54,7 +54,7 @@ std::string TestObject(const PairResult& result, const TestResult& test, int num
 
 std::string PairObject(const TaskSpec& task, const std::optional<PairResult>& result) {
   std::string status = "\"not-graded\"";
-  if (result) status = "\"" + std::string(KindWord(result->kind)) + "\"";
+  if (result) status.assign(1, '"').append(KindWord(result->kind)).append(1, '"');
   std::string json = "{";
   json.append(Member("task", Quoted(task.name))).append(", ").append(Member("status", status));
   json.append(", ").append(Member("points", std::to_string(result ? result->Total() : 0)));

@@ -315,8 +315,9 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   for (std::string more; !(more = process::ReadAvailable(handles.errors.read)).empty();) {
     KeepTail(run.error_tail, more, request_.error_tail_bytes);
   }
+  // A keeper that ends the box after its report may be seen ending first.
   const std::optional<KeeperReport> report =
-      watched.over ? ParseReport(process::ReadAvailable(handles.report.read)) : std::nullopt;
+      ParseReport(process::ReadAvailable(handles.report.read));
   Judge(watched, report, run);
   ++tests_served_;
   if (!KeepsServing(watched, report)) End();
