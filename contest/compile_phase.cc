@@ -10,6 +10,7 @@
 #include "contest/fingerprint.h"
 #include "contest/standings.h"
 #include "run_record/run_record.h"
+#include "textio/host.h"
 
 namespace contest {
 namespace {
@@ -35,12 +36,7 @@ void AddPart(std::string& text, std::string_view name, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
+  return textio::ReadFileWhole(path.string());
 }
 
 std::string FirstLine(const std::string& text) {

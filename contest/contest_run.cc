@@ -164,6 +164,7 @@ class ContestRun {
     };
     callbacks.tick = [this] {
       ShowRunning();
+      standings_.WriteIfDue();
       progress_.Tick(host_.Now());
     };
     progress_.Tick(host_.Now());
@@ -339,8 +340,7 @@ class ContestRun {
       return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
     standings_.PairEnded(IndexOf(job), result);
-    // A page that cannot be written now is written again when the next pair ends.
-    static_cast<void>(standings_.Write(true));
+    standings_.WriteLive();
     std::string text = name + ": ";
     if (!plan.why.empty()) {
       text += plan.why + (plan.action == PairAction::kRegrade ? ", graded again: " : ", run: ");
@@ -364,7 +364,7 @@ class ContestRun {
     failed.failure = reason;
     WriteResultFile(job.plan->pair->folder, failed);
     standings_.PairEnded(IndexOf(job), failed);
-    static_cast<void>(standings_.Write(true));
+    standings_.WriteLive();
     return true;
   }
 
@@ -453,10 +453,9 @@ struct RunEnd {
 // What to do with each chosen pair: its program, its fingerprints, and whether to keep its
 // result, run it or grade it again.
 std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& contest,
-                                    const std::vector<const Pair*>& chosen,
-                                    const PlanTools& tools, FileDigests& digests,
-                                    const PairSet& rerun, const PairSet& regrade,
-                                    const CompilePhase& compiles) {
+                                    const std::vector<const Pair*>& chosen, const PlanTools& tools,
+                                    FileDigests& digests, const PairSet& rerun,
+                                    const PairSet& regrade, const CompilePhase& compiles) {
   std::vector<PairPlan> plans;
   for (const Pair* pair : chosen) {
     PairPlan plan;
@@ -536,7 +535,7 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
   static_cast<void>(standings.ReadResults([&](const Pair& pair, const PairResult& result) {
     return MadeFromNow(contest, tools, digests, pair, result);
   }));
-  static_cast<void>(standings.Write(true));
+  standings.WriteLive();
   if (end != PoolEnd::kRefused) end = run.Run(todo, slots);
   progress.Close();
   if (end == PoolEnd::kStopped) {

@@ -736,21 +736,22 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
 TEST_F(ContestRunnerTest, OneRunPerResultsFolderAndShard) {
   const pid_t first = Start({"--only", "dora", "emil", "--jobs", "1"});
   const fs::path lock = Results() / ".lock";
+  // The holder's line: its pid, then who it is and on which host.
+  const std::string line = std::to_string(first) + " contest_runner on host ";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (kit_testing::ReadBytes(lock).find("process") == std::string::npos &&
+  while (!kit_testing::ReadBytes(lock).starts_with(line) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(Wait(Start({"--only", "anna"}, "out2", "err2")), 75);
-  const std::string holder = "process " + std::to_string(first);
   std::string held = kit_testing::ReadBytes(lock);
+  ASSERT_TRUE(held.starts_with(line)) << held;
   ASSERT_TRUE(held.ends_with("\n"));
-  held.pop_back();
+  const std::string host = held.substr(line.size(), held.size() - line.size() - 1);
   EXPECT_EQ(kit_testing::ReadBytes(root_ / "err2"),
-            "contest_runner: " + lock.string() + ": the results are in use by " + held +
+            "contest_runner: " + lock.string() + ": the results are in use by contest_runner on "
+                "host " + host + ", process " + std::to_string(first) +
                 "; this run stops so as not to mix with it (try again when it ends)\n");
-  EXPECT_TRUE(held.starts_with("contest_runner on host ")) << held;
-  EXPECT_TRUE(held.ends_with(holder)) << held;
   ASSERT_EQ(Wait(first), 0) << Err();
   EXPECT_EQ(Runs(), 3u) << "dora's KELPA, emil's two";
   EXPECT_FALSE(fs::exists(Results() / "anna"));

@@ -111,9 +111,12 @@ Outcome OutcomeOf(const TestResult& test, int most) {
 }
 
 std::string CpuSeconds(int cpu_ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", cpu_ms / 1000.0);
-  return text;
+  // In whole hundredths, rounded half up, without the floating-point formatting that a page of
+  // thousands of tests would pay for each.
+  const long hundredths = (static_cast<long>(cpu_ms) + 5) / 10;
+  const long fraction = hundredths % 100;
+  return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") +
+         std::to_string(fraction) + " s";
 }
 
 std::string LegendHtml() {

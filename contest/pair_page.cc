@@ -7,6 +7,7 @@
 
 #include "contest/page_parts.h"
 #include "test_files/test_files.h"
+#include "textio/host.h"
 
 namespace contest {
 namespace {
@@ -31,11 +32,7 @@ p.files a { margin-right: 0.6em; }
 )";
 
 std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return textio::ReadFileWhole(path.string());
 }
 
 // The value of "key: value" in a run record, when the runner wrote that key.

@@ -31,11 +31,7 @@ constexpr const char* kGraded = "graded";
 constexpr const char* kFailed = "failed";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return textio::ReadFileWhole(path.string());
 }
 
 // The file of test `index` (from 0) as the runner and the grader name it in the pair's folder.

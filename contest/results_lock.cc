@@ -1,5 +1,6 @@
 #include "contest/results_lock.h"
 
+#include <cstring>
 #include <string>
 
 #include "textio/host.h"
@@ -26,20 +27,26 @@ void MakeResultsFolder(const Contest& contest) {
 ResultsLock::ResultsLock(const Contest& contest, const Shard& shard) {
   MakeResultsFolder(contest);
   const fs::path path = contest.results / FileName(shard);
-  lock_ =
-      process::TakeRunLock(path.string(), "contest_runner on " + process::ThisProcessAsHolder());
-  if (lock_.taken == process::LockTaken::kBusy) {
-    const std::string holder = lock_.text.empty() ? "another contest_runner" : lock_.text;
-    throw ContestError(path.string() + ": the results are in use by " + holder +
-                           "; this run stops so as not to mix with it (try again when it ends)",
-                       exit_status::kBusy);
+  // The shards of one contest may run on several machines that share the folder: the holder is
+  // named by its host as well as its pid.
+  process::LockAttempt attempt =
+      process::TryMachineLock(path.string(), "contest_runner on " + process::ThisHost());
+  if (attempt.lock) {
+    lock_ = std::move(attempt.lock);
+    return;
   }
-  if (lock_.taken != process::LockTaken::kTaken) {
-    throw ContestError(path.string() + ": cannot take the lock of the results: " + lock_.text,
+  if (attempt.error != 0) {
+    throw ContestError(path.string() + ": cannot take the lock of the results: " +
+                           std::strerror(attempt.error),
                        exit_status::kCannotWrite);
   }
+  const std::string holder =
+      attempt.holder == 0 ? "another contest_runner"
+                          : (attempt.note.empty() ? "a process" : attempt.note) + ", process " +
+                                std::to_string(attempt.holder);
+  throw ContestError(path.string() + ": the results are in use by " + holder +
+                         "; this run stops so as not to mix with it (try again when it ends)",
+                     exit_status::kBusy);
 }
-
-ResultsLock::~ResultsLock() { process::ReleaseRunLock(lock_); }
 
 }  // namespace contest

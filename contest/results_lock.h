@@ -5,10 +5,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "contest/contest_file.h"
 #include "contest/job_plan.h"
-#include "process/run_lock.h"
+#include "process/machine_lock.h"
 
 namespace contest {
 
@@ -21,15 +22,12 @@ class ResultsLock {
   /// Makes the results folder when missing and takes the shard's lock; throws ContestError,
   /// with exit_status::kBusy when another run holds it.
   ResultsLock(const Contest& contest, const Shard& shard);
-  ~ResultsLock();
-  ResultsLock(const ResultsLock&) = delete;
-  ResultsLock& operator=(const ResultsLock&) = delete;
 
   /// ".lock", ".lock-1-of-3".
   static std::string FileName(const Shard& shard);
 
  private:
-  process::RunLock lock_;
+  std::optional<process::MachineLock> lock_;
 };
 
 }  // namespace contest

@@ -44,14 +44,18 @@ int TaskMost(const StandingsState& state, std::size_t task, int count) {
   return std::accumulate(most.begin(), most.end(), 0);
 }
 
-std::string Chip(const TestResult& test, int number, int most) {
+// Appended into the page as it grows: a page of thousands of chips is written again each time a
+// pair ends.
+void AppendChip(std::string& html, const TestResult& test, int number, int most) {
   const Outcome outcome = OutcomeOf(test, most);
   std::string title = "test " + std::to_string(number) + ": " + outcome.words;
-  if (!test.reason.empty()) title += " - " + test.reason;
-  title += ", CPU " + CpuSeconds(test.cpu_ms);
-  return "<span class=\"test " + outcome.css_class + "\" title=\"" + Escaped(title) + "\"><b>" +
-         std::to_string(number) + "</b>" + std::to_string(test.first) +
-         std::to_string(test.second) + "</span>";
+  if (!test.reason.empty()) title.append(" - ").append(test.reason);
+  title.append(", CPU ").append(CpuSeconds(test.cpu_ms));
+  html.append("<span class=\"test ").append(outcome.css_class).append("\" title=\"");
+  html.append(Escaped(title)).append("\"><b>").append(std::to_string(number)).append("</b>");
+  html += static_cast<char>('0' + test.first);
+  html += static_cast<char>('0' + test.second);
+  html.append("</span>");
 }
 
 std::string TaskCell(const Contest& contest, std::size_t t, const StandingsRow& row,
@@ -78,7 +82,7 @@ std::string TaskCell(const Contest& contest, std::size_t t, const StandingsRow& 
                      "</a> <span class=\"split\">(" + std::to_string(result->First()) + "+" +
                      std::to_string(result->Second()) + ")</span><div class=\"tests\">";
   for (std::size_t n = 0; n < result->tests.size(); ++n) {
-    html += Chip(result->tests[n], static_cast<int>(n) + 1, MostOf(state, t, n));
+    AppendChip(html, result->tests[n], static_cast<int>(n) + 1, MostOf(state, t, n));
   }
   return html + "</div></td>";
 }

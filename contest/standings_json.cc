@@ -36,37 +36,59 @@ std::string Member(std::string_view key, const std::string& value) {
   return Quoted(key) + ": " + value;
 }
 
-std::string TestObject(const PairResult& result, const TestResult& test, int number) {
-  std::string text = "{";
-  text.append(Member("test", std::to_string(number))).append(", ");
-  text.append(Member("points", std::to_string(test.first + test.second))).append(", ");
-  text.append(Member("value_point", std::to_string(test.first))).append(", ");
-  text.append(Member("witness_point", std::to_string(test.second))).append(", ");
-  text.append(Member("status", Quoted(TestStatus(result, test)))).append(", ");
-  text.append(Member("cpu_ms", std::to_string(test.cpu_ms))).append(", ");
-  text.append(Member("memory_kib", std::to_string(test.memory_kib))).append(", ");
-  const std::string reason = result.Graded()                       ? test.reason
-                             : result.kind == PairKind::kNoProgram ? "no program"
-                                                                   : RunSummary(result);
-  text.append(Member("reason", Quoted(reason)));
-  return text.append("}");
+// Appended into one text rather than made of temporaries: the standings are written again each
+// time a pair ends.
+void AppendNumber(std::string& out, std::string_view key, long long value) {
+  out.append(Quoted(key)).append(": ").append(std::to_string(value));
 }
 
-std::string PairObject(const TaskSpec& task, const std::optional<PairResult>& result) {
-  std::string status = "\"not-graded\"";
-  if (result) status.assign(1, '"').append(KindWord(result->kind)).append(1, '"');
-  std::string json = "{";
-  json.append(Member("task", Quoted(task.name))).append(", ").append(Member("status", status));
-  json.append(", ").append(Member("points", std::to_string(result ? result->Total() : 0)));
-  json.append(", \"tests\": [");
+void AppendText(std::string& out, std::string_view key, std::string_view value) {
+  out.append(Quoted(key)).append(": ").append(Quoted(value));
+}
+
+void AppendTest(std::string& out, const PairResult& result, const TestResult& test, int number,
+                std::string_view reason) {
+  out.append("{");
+  AppendNumber(out, "test", number);
+  out.append(", ");
+  AppendNumber(out, "points", test.first + test.second);
+  out.append(", ");
+  AppendNumber(out, "value_point", test.first);
+  out.append(", ");
+  AppendNumber(out, "witness_point", test.second);
+  out.append(", ");
+  AppendText(out, "status", TestStatus(result, test));
+  out.append(", ");
+  AppendNumber(out, "cpu_ms", test.cpu_ms);
+  out.append(", ");
+  AppendNumber(out, "memory_kib", test.memory_kib);
+  out.append(", ");
+  AppendText(out, "reason", reason);
+  out.append("}");
+}
+
+void AppendPair(std::string& out, const TaskSpec& task, const std::optional<PairResult>& result) {
+  out.append("{");
+  AppendText(out, "task", task.name);
+  out.append(", ");
+  AppendText(out, "status", result ? KindWord(result->kind) : "not-graded");
+  out.append(", ");
+  AppendNumber(out, "points", result ? result->Total() : 0);
+  out.append(", \"tests\": [");
   if (result) {
+    // A pair without runs gives every test the pair's own reason.
+    const std::string pair_reason = result->Graded()                       ? ""
+                                    : result->kind == PairKind::kNoProgram ? "no program"
+                                                                           : RunSummary(*result);
+    const TestResult none;
     for (int n = 0; n < task.count; ++n) {
       const auto index = static_cast<std::size_t>(n);
-      const TestResult test = index < result->tests.size() ? result->tests[index] : TestResult{};
-      json.append(n > 0 ? ",\n        " : "\n        ").append(TestObject(*result, test, n + 1));
+      const TestResult& test = index < result->tests.size() ? result->tests[index] : none;
+      out.append(n > 0 ? ",\n        " : "\n        ");
+      AppendTest(out, *result, test, n + 1, result->Graded() ? test.reason : pair_reason);
     }
   }
-  return json + "]}";
+  out.append("]}");
 }
 
 std::string NumberList(const std::vector<int>& numbers) {
@@ -96,14 +118,18 @@ std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow
   json += "\n  ],\n  \"contestants\": [";
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const StandingsRow& row = rows[r];
-    json += std::string(r > 0 ? "," : "") + "\n    {" + Member("name", Quoted(row.contestant)) +
-            ", " + Member("rank", std::to_string(row.rank)) + ", " +
-            Member("total", std::to_string(row.total)) + ", \"tasks\": [";
+    json.append(r > 0 ? ",\n    {" : "\n    {");
+    AppendText(json, "name", row.contestant);
+    json.append(", ");
+    AppendNumber(json, "rank", row.rank);
+    json.append(", ");
+    AppendNumber(json, "total", row.total);
+    json.append(", \"tasks\": [");
     for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
-      json +=
-          std::string(t > 0 ? "," : "") + "\n      " + PairObject(contest.tasks[t], row.tasks[t]);
+      json.append(t > 0 ? ",\n      " : "\n      ");
+      AppendPair(json, contest.tasks[t], row.tasks[t]);
     }
-    json += "]}";
+    json.append("]}");
   }
   return json + "\n  ]\n}\n";
 }

@@ -58,6 +58,25 @@ std::size_t StandingsWriter::Missing() const {
   return missing;
 }
 
+void StandingsWriter::WriteLive() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  if (start < next_live_) {
+    held_back_ = true;
+    return;
+  }
+  held_back_ = false;
+  // A page that cannot be written now is written again when the next pair ends.
+  static_cast<void>(Write(true));
+  // 19 parts waiting for each part writing: writing takes at most a twentieth of the run.
+  constexpr int kWaitPerWrite = 19;
+  next_live_ = Clock::now() + kWaitPerWrite * (Clock::now() - start);
+}
+
+void StandingsWriter::WriteIfDue() {
+  if (held_back_) WriteLive();
+}
+
 bool StandingsWriter::Write(bool live, const std::vector<std::string>& notes) {
   StandingsState state;
   state.written = TimeWritten();

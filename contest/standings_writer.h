@@ -1,9 +1,10 @@
 // The standings kept in memory while a contest runs and written out whole each time a pair
 // ends: standings.csv, standings.json and standings.html in the results folder, each replaced
-// at once (written beside, then renamed), so that a reader never sees half a file. Only the
-// pair that ended is read from its folder; the others stay as they were read.
+// at once (written beside, then renamed), so that a reader never sees half a file. No pair's
+// folder is read again; the pair that ended hands its result over.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -36,6 +37,14 @@ class StandingsWriter {
   /// one of them could not be written.
   bool Write(bool live, const std::vector<std::string>& notes = {});
 
+  /// While the run goes on: writes the live standings now, or, when the last writing was so
+  /// recent that writing again would take more than a twentieth of the time since, at the next
+  /// call after that (WriteIfDue, at the latest). The driver's own time then stays under 5% of
+  /// the run however fast the pairs end.
+  void WriteLive();
+  /// Writes live standings held back by WriteLive, once their time has come.
+  void WriteIfDue();
+
   std::vector<StandingsRow> Rows() const;
   /// The most points each test of task `task` can give.
   const std::vector<int>& MostPointsOf(int task) const {
@@ -53,6 +62,8 @@ class StandingsWriter {
   bool whole_;
   std::vector<std::optional<PairResult>> results_;  // by pair
   std::vector<std::vector<int>> most_points_;       // by task, by test
+  bool held_back_ = false;                          // live standings wait for their time
+  std::chrono::steady_clock::time_point next_live_{};
 };
 
 }  // namespace contest

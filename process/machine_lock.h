@@ -23,7 +23,7 @@ class MachineLock {
   const std::string& path() const { return path_; }
 
  private:
-  friend struct LockAttempt TryMachineLock(const std::string& path);
+  friend struct LockAttempt TryMachineLock(const std::string& path, const std::string& note);
   MachineLock(int handle, std::string path) : handle_(handle), path_(std::move(path)) {}
 
   int handle_;
@@ -34,12 +34,19 @@ struct LockAttempt {
   std::optional<MachineLock> lock;  // when it is now this process's
   /// When another process holds it: that process's pid, 0 while it has not written it yet.
   pid_t holder = 0;
+  /// When another process holds it: what it wrote after its pid (its note), maybe empty.
+  std::string note;
   /// errno when the lock file could not be opened or made; 0 otherwise.
   int error = 0;
 };
 
-/// Takes the lock of the file at `path` (made when missing) without waiting.
-LockAttempt TryMachineLock(const std::string& path);
+/// Takes the lock of the file at `path` (made when missing) without waiting. The holder writes
+/// its pid and, when not empty, a blank and `note` (for a lock on a folder that several
+/// machines share, its host: "4242 contest_runner on host m1").
+LockAttempt TryMachineLock(const std::string& path, const std::string& note = "");
+
+/// "host m1": this machine, for the note of a lock that other machines may see.
+std::string ThisHost();
 
 /// The folder of the kit's machine-wide lock files, made when missing (empty, with errno in
 /// `error`, when it cannot be): /run/grading-kit for root, else $XDG_RUNTIME_DIR/grading-kit,

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "process/machine_lock.h"
@@ -17,15 +19,22 @@ constexpr mode_t kRootFolderMode = 0755;  // any user may see who holds a box
 constexpr mode_t kUserFolderMode = 0700;
 constexpr mode_t kLockFileMode = 0644;
 
-pid_t HolderOf(int handle) {
-  char text[32] = {};
-  const ssize_t got = ::pread(handle, text, sizeof text - 1, 0);
-  if (got <= 0) return 0;
-  return static_cast<pid_t>(std::strtol(text, nullptr, 10));
+constexpr std::size_t kMostHolderBytes = 1024;
+
+// The holder's pid and its note, from the first line of the file.
+void ReadHolder(int handle, LockAttempt& attempt) {
+  char text[kMostHolderBytes + 1] = {};
+  const ssize_t got = ::pread(handle, text, kMostHolderBytes, 0);
+  if (got <= 0) return;
+  char* end = nullptr;
+  attempt.holder = static_cast<pid_t>(std::strtol(text, &end, 10));
+  std::string note(end, std::strcspn(end, "\n"));
+  if (note.starts_with(' ')) note.erase(0, 1);
+  attempt.note = note;
 }
 
-void WriteHolder(int handle) {
-  const std::string text = std::to_string(::getpid()) + "\n";
+void WriteHolder(int handle, const std::string& note) {
+  const std::string text = std::to_string(::getpid()) + (note.empty() ? "" : " " + note) + "\n";
   // The pid only names the holder in a message: a failure here takes nothing from the lock.
   if (::ftruncate(handle, 0) == 0) {
     [[maybe_unused]] const ssize_t written = ::pwrite(handle, text.data(), text.size(), 0);
@@ -56,7 +65,7 @@ MachineLock::~MachineLock() {
   if (handle_ >= 0) ::close(handle_);
 }
 
-LockAttempt TryMachineLock(const std::string& path) {
+LockAttempt TryMachineLock(const std::string& path, const std::string& note) {
   LockAttempt attempt;
   const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
   if (handle < 0) {
@@ -65,16 +74,22 @@ LockAttempt TryMachineLock(const std::string& path) {
   }
   if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
-      attempt.holder = HolderOf(handle);
+      ReadHolder(handle, attempt);
     } else {
       attempt.error = errno;
     }
     ::close(handle);
     return attempt;
   }
-  WriteHolder(handle);
+  WriteHolder(handle, note);
   attempt.lock.emplace(MachineLock(handle, path));
   return attempt;
+}
+
+std::string ThisHost() {
+  char host[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return "host ?";
+  return "host " + std::string(host);
 }
 
 std::string LockFolder(int& error) {

@@ -15,6 +15,10 @@ AdjacencyRow HeapRow(std::size_t bytes) {
 
 }  // namespace
 
+AdjacencyRow ZeroedRow(std::size_t bytes) {
+  return AdjacencyRow(new (std::nothrow) std::uint8_t[bytes]());
+}
+
 GraphStore& Graph() {
   static GraphStore graph;
   return graph;

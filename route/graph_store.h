@@ -34,6 +34,10 @@ GraphStore& Graph();
 /// Obtains one row of RowBytes bytes, or nullptr when the heap cannot supply it.
 using RowAllocator = AdjacencyRow (*)(std::size_t bytes);
 
+/// A row of zeros, for a store that the kit's own programs read tests into, or nullptr when the
+/// heap cannot supply it.
+AdjacencyRow ZeroedRow(std::size_t bytes);
+
 /// The task's start-up step: obtains the 1000 rows of the run's store, row 1 first. A row the
 /// heap cannot supply is a fatal stop with code 203.
 void AllocateAdjacencyRows();

@@ -15,13 +15,9 @@
 namespace route_solver {
 namespace {
 
-route::AdjacencyRow ZeroedRow(std::size_t bytes) {
-  return route::AdjacencyRow(new std::uint8_t[bytes]());
-}
-
 class RouteSearchTest : public ::testing::Test {
  protected:
-  RouteSearchTest() { route::AllocateAdjacencyRows(graph_, ZeroedRow); }
+  RouteSearchTest() { route::AllocateAdjacencyRows(graph_, route::ZeroedRow); }
 
   RouteAnswer Solve(const std::string& test) {
     kit_testing::WriteBytes("kelpa.be", test);

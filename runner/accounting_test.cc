@@ -256,6 +256,30 @@ TEST_F(Accounting, AFolderThatCannotHoldTheBoxesStopsTheRun) {
                 hierarchy.mount + "\n");
 }
 
+TEST_F(Accounting, WithTheMemoryControllerEveryKindOfMemoryCounts) {
+  RequireGroup();
+  const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
+  const std::string offered =
+      process::ReadControlFile(place.parent + "/cgroup.subtree_control").value_or("");
+  if (offered.find("memory") == std::string::npos) {
+    GTEST_SKIP() << "the memory controller is not enabled for the kit's folder here (it may sit "
+                    "in a cgroup v1 hierarchy, which the kit leaves alone)";
+  }
+  struct Case {
+    std::vector<std::string> mode;
+    const char* what;
+  } cases[] = {
+      {{"shared-chain", "120", "4"}, "a shared mapping handed down forks"},
+      {{"write-big", "120", "big"}, "a file in the box's memory file system"},
+      {{"touch-and-hold", "120"}, "its own pages"},
+  };
+  for (const Case& c : cases) {
+    Run({"--memory=64", "--output=256", "--processes=6"}, c.mode);
+    EXPECT_EQ(Detail("status"), "memory-limit") << c.what << "\n" << Details();
+    EXPECT_LE(NumberOf(Detail("memory-kib")), 64 * 1024) << c.what;
+  }
+}
+
 // A last argument, ignored by the test program, that tells this test run's processes apart.
 std::string RunMark() { return "killed-runner-" + std::to_string(getpid()); }
 

@@ -14,6 +14,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
+#include "runner/box_run.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "runner/run_watch.h"
@@ -306,9 +307,7 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   // The keeper itself ends what the test left; the box goes on for the next test.
   watched_processes.kill_leftovers = false;
   watched_processes.over_handle = handles.report.read;
-  const Watched watched = WatchRun(
-      watched_processes, {request_.limits.cpu_microseconds, request_.limits.wall_milliseconds,
-                          request_.limits.memory_bytes});
+  const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.end) bubblewrap_reaped_ = true;
   run.error_tail = watched.error_tail;
   // All of this test's standard error, so that none of it reaches the next test's tail.

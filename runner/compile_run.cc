@@ -5,6 +5,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/file_steps.h"
+#include "runner/box_run.h"
 #include "runner/program_run.h"
 #include "runner/timing_run.h"
 #include "textio/fatal_stop.h"

@@ -362,6 +362,13 @@ TEST_F(Confined, MemoryIsJudgedByWhatTheProgramHolds) {
   EXPECT_FALSE(HasAnswer());
 }
 
+TEST_F(Confined, ASharedMappingCannotBeHandedDownForksByDefault) {
+  // The one task may not fork: no process is left to hold the mapping unseen.
+  Run({"--memory=64"}, {"shared-chain", "48", "4"}, 1, "50");
+  EXPECT_EQ(DetailOf(Details(), "exit-code"), "3") << Details();
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.ERR"), "fork refused, 48 MiB held\n");
+}
+
 TEST_F(Confined, PagesSharedAfterAForkCountOnce) {
   // 40 MiB held by four processes at once would be 160 MiB counted once per process.
   Run({"--memory=64", "--processes=4"}, {"share-after-fork", "40", "3"}, 1, "50");

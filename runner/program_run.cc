@@ -54,8 +54,7 @@ ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimit
     return run;
   }
   const Watched watched =
-      WatchRun({started.pid, started.pid, false, true, errors.read, true},
-               {limits.cpu_microseconds, limits.wall_milliseconds, limits.memory_bytes});
+      WatchRun({started.pid, started.pid, false, true, errors.read, true}, limits);
   process::CloseHandle(errors.read);
   Ending ending;
   if (watched.end) ending = {watched.end->signalled, watched.end->code};

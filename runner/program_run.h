@@ -1,28 +1,19 @@
-// Running a contestant's program once, confined in a box or, where no box can be made, as a
-// plain child in the current directory, under the limits of one test.
+// Running a contestant's program once under the limits of one test: the limits and what a run
+// leaves, and the run as a plain child in the current directory, where no box can be made. The
+// confined run is in box_run.h.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cgroup/box_group.h"
 #include "process/process.h"
-#include "runner/box_command.h"
 #include "runner/run_details.h"
+#include "runner/run_limits.h"
 #include "runner/run_watch.h"
 
 namespace runner {
-
-struct RunLimits {
-  std::int64_t cpu_microseconds = 0;
-  std::int64_t wall_milliseconds = 0;
-  std::int64_t memory_bytes = 0;
-  std::int64_t output_bytes = 0;
-  std::int64_t processes = 0;
-};
 
 /// Open files a program may have at once.
 inline constexpr std::int64_t kOpenFiles = 64;
@@ -48,102 +39,8 @@ struct ProgramRun {
   std::string box_failure;
 };
 
-/// What every box of one timing run is made from, prepared once for the run: the keeper (bound by
-/// its path where every user reaches it, else copied from its handle), the program (copied from
-/// its handle; none for a name found in the box's PATH), the compiled system-call filter and the
-/// host's top directories. Each box reads the handles from their start; they close with this.
-struct BoxMaterials {
-  BoxMaterials() = default;
-  ~BoxMaterials();
-  BoxMaterials(const BoxMaterials&) = delete;
-  BoxMaterials& operator=(const BoxMaterials&) = delete;
-
-  std::string keeper_path;
-  int keeper_handle = -1;
-  int program_handle = -1;
-  int filter_handle = -1;
-  std::vector<TopDirectory> top_directories;
-};
-
-/// Prepares the materials of the boxes that run with `keeper` (the runner's own executable, or
-/// timing_runner itself for a test); false, with `why`, when they cannot be had.
-bool PrepareBox(const std::string& keeper, BoxMaterials& materials, std::string& why);
-
-/// Opens `program` for its copy into every box when its name holds "/" (a name without one is
-/// found in the box's PATH); false, with `why`, when it cannot be read.
-bool TakeProgram(const std::string& program, BoxMaterials& materials, std::string& why);
-
-struct BoxRequest {
-  const BoxMaterials* materials = nullptr;
-  int box_number = 0;
-  /// The program and its own arguments; a name without "/" is looked up in the box's PATH.
-  std::vector<std::string> command;
-  std::string input_name;   // "kelpa.be"
-  std::string answer_name;  // "kelpa.ki"
-  int input_handle = -1;    // a memory file with the test input, at its start
-  std::int64_t input_bytes = 0;
-  RunLimits limits;
-  /// Host paths bound read-only at the same paths in the box.
-  std::vector<std::string> binds;
-  /// How much of the end of the program's standard error is kept.
-  std::size_t error_tail_bytes = kErrorTailBytes;
-  /// The box's control group, or none: then the program runs in its leaf, made afresh, under
-  /// the limits its controllers take, and the box's own processes in the other.
-  cgroup::BoxGroup* group = nullptr;
-};
-
-struct KeeperReport;
-class BoxHandles;
-
-/// One box for the tests of a run, made for the first test and used again for the next while
-/// the test before left it whole: the program's control group empty, the box emptied by its
-/// keeper, no limit passed. Between two tests every process of the program ends, the working
-/// directory and /tmp are made afresh, and the next test's counts start at zero in the same
-/// control group. Any other box ends, and the next test gets a fresh one; so does every test of
-/// a run without a control group, whose counts only a fresh keeper starts at zero.
-class ConfinedBox {
- public:
-  /// `request` without its input: what every test shares. The box's file system holds
-  /// `largest_input_bytes` and the output limit.
-  ConfinedBox(const BoxRequest& request, std::int64_t largest_input_bytes);
-  ~ConfinedBox();
-  ConfinedBox(const ConfinedBox&) = delete;
-  ConfinedBox& operator=(const ConfinedBox&) = delete;
-
-  /// Runs the program on one input, a handle at its start holding `input_bytes` bytes.
-  ProgramRun Run(int input_handle, std::int64_t input_bytes);
-  /// Why the last test left its box unusable though it ended by itself (a leftover that would
-  /// not go, a box that could not be emptied); empty when it did not. Taking it clears it.
-  std::string TakeBreakage();
-
- private:
-  bool Open(ProgramRun& run);
-  void End();
-  void Judge(const Watched& watched, const std::optional<KeeperReport>& report, ProgramRun& run);
-  bool KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report);
-
-  BoxRequest request_;
-  std::int64_t largest_input_bytes_;
-  std::unique_ptr<BoxHandles> handles_;  // of the live box; none between boxes
-  pid_t bubblewrap_ = -1;
-  bool bubblewrap_reaped_ = true;
-  pid_t keeper_ = -1;
-  int tests_served_ = 0;
-  std::string breakage_;
-};
-
-/// Runs the program in a fresh box, removed afterwards whatever happened.
-ProgramRun RunConfined(const BoxRequest& request);
-
 /// Runs the program in the current directory, in a process group of its own, with the limits but
 /// no box: a process that leaves the group is neither timed nor stopped.
 ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimits& limits);
-
-/// Whether a box can be made here from `materials`; `why` tells what failed when none can.
-/// The probe's box runs in `group`'s keeper leaf when there is one.
-bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::string& why);
-
-/// The user a box runs as when the runner runs as root: 60000 + the box number.
-inline constexpr unsigned kFirstBoxUser = 60000;
 
 }  // namespace runner

@@ -20,7 +20,7 @@ constexpr std::size_t kErrorBytesPerLook = kErrorPipeBytes;
 
 class Watch {
  public:
-  Watch(const WatchedProcesses& processes, const WatchLimits& limits)
+  Watch(const WatchedProcesses& processes, const RunLimits& limits)
       : processes_(processes),
         limits_(limits),
         table_(processes.root, processes.by_descent),
@@ -214,7 +214,7 @@ class Watch {
   }
 
   const WatchedProcesses& processes_;
-  const WatchLimits& limits_;
+  const RunLimits& limits_;
   process::ProcessTable table_;
   Clock::time_point start_;
   int end_handle_;
@@ -227,7 +227,7 @@ class Watch {
 
 }  // namespace
 
-Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits) {
+Watched WatchRun(const WatchedProcesses& processes, const RunLimits& limits) {
   return Watch(processes, limits).Run();
 }
 

@@ -15,6 +15,7 @@
 
 #include "cgroup/box_group.h"
 #include "process/process.h"
+#include "runner/run_limits.h"
 
 namespace runner {
 
@@ -28,12 +29,6 @@ inline constexpr std::size_t kErrorPipeBytes = std::size_t{1} << 20;
 
 /// A pipe for a program's standard error that holds kErrorPipeBytes where the host allows it.
 process::Pipe MakeErrorPipe();
-
-struct WatchLimits {
-  std::int64_t cpu_microseconds = 0;
-  std::int64_t wall_milliseconds = 0;
-  std::int64_t memory_bytes = 0;
-};
 
 /// Who is watched.
 struct WatchedProcesses {
@@ -69,7 +64,7 @@ struct Watched {
 /// group or namespace (or the control group), then ends_run. Without a control group every
 /// child the runner reaps meanwhile counts its time. A run the kernel ended at the memory
 /// controller's limit has passed the memory limit.
-Watched WatchRun(const WatchedProcesses& processes, const WatchLimits& limits);
+Watched WatchRun(const WatchedProcesses& processes, const RunLimits& limits);
 
 /// Keeps the last `keep` bytes of what it is given.
 void KeepTail(std::string& tail, std::string_view more, std::size_t keep = kErrorTailBytes);

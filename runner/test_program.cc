@@ -32,6 +32,7 @@
 #include <fstream>
 #include <sstream>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -269,6 +270,27 @@ int ShareAfterFork(long mebibytes, int children) {
   return 0;
 }
 
+// Fills a shared anonymous mapping of `mebibytes` and hands it down a chain of `links` forks,
+// each parent leaving once its child has it: the pages stay, held by no process's own count.
+// The last of the chain tells on standard error what the chain held.
+int SharedChain(long mebibytes, int links) {
+  const std::size_t bytes = static_cast<std::size_t>(mebibytes * kMebibyte);
+  void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return kRefused;
+  std::memset(mapping, 1, bytes);
+  for (int link = 0; link < links; ++link) {
+    const pid_t child = fork();
+    if (child < 0) {
+      std::fprintf(stderr, "fork refused, %ld MiB held\n", mebibytes);
+      return kRefused;
+    }
+    if (child > 0) std::_Exit(0);
+    usleep(20'000);
+  }
+  std::fprintf(stderr, "held %ld MiB down %d forks\n", mebibytes, links);
+  return 0;
+}
+
 // Starts `count` threads that sleep; the exit status is how many started.
 int ThreadMany(int count) {
   int made = 0;
@@ -473,6 +495,7 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "fork-many") return ForkMany(std::atoi(arg));
   if (mode == "thread-many") return ThreadMany(std::atoi(arg));
   if (mode == "share-after-fork") return ShareAfterFork(std::atol(arg), std::atoi(second));
+  if (mode == "shared-chain") return SharedChain(std::atol(arg), std::atoi(second));
   if (mode == "hidden-chain") return HiddenBurn(std::atol(arg), 1, second);
   if (mode == "hidden-parallel") return HiddenBurn(std::atol(arg), 4, second);
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "process/process.h"
 #include "process/this_process.h"
 #include "runner/file_steps.h"
+#include "runner/box_run.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "stopwatch/stopwatch_record.h"

@@ -18,10 +18,6 @@
 namespace test_checker {
 namespace {
 
-route::AdjacencyRow ZeroedRow(std::size_t bytes) {
-  return route::AdjacencyRow(new std::uint8_t[bytes]());
-}
-
 class AnswerExplainer {
  public:
   explicit AnswerExplainer(const CheckOptions& options)
@@ -31,7 +27,7 @@ class AnswerExplainer {
     static_cast<void>(textio::TakeIoError());
     if (options.task == Task::kKelpa) {
       graph_ = std::make_unique<route::GraphStore>();
-      route::AllocateAdjacencyRows(*graph_, ZeroedRow);
+      route::AllocateAdjacencyRows(*graph_, route::ZeroedRow);
     }
   }
 

@@ -21,10 +21,6 @@
 namespace test_checker {
 namespace {
 
-route::AdjacencyRow ZeroedRow(std::size_t bytes) {
-  return route::AdjacencyRow(new std::uint8_t[bytes]());
-}
-
 class KelpaCheck final : public TaskCheck {
  public:
   std::string_view Grader() const override { return "route_grader"; }
@@ -33,7 +29,7 @@ class KelpaCheck final : public TaskCheck {
 
   std::optional<textio::IoCode> ReadInput(const CheckedTest& test) override {
     graph_ = std::make_unique<route::GraphStore>();
-    route::AllocateAdjacencyRows(*graph_, ZeroedRow);
+    route::AllocateAdjacencyRows(*graph_, route::ZeroedRow);
     return StopOf([&] { route::ReadGraphFile(test.input_name, *graph_); });
   }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -139,6 +140,10 @@ enum class WholeWrite {
 /// On a failure the new file is removed and the failed call's code returned, its note kept for
 /// the caller as every host call keeps it.
 IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how);
+
+/// Every byte of an existing regular file (links followed), read through the host; nothing when
+/// it cannot be opened or read. Why is not told: the host's note of it is taken and dropped.
+std::optional<std::string> ReadFileWhole(std::string_view kit_name);
 
 /// The host's handles of standard output and standard error.
 inline constexpr int kStandardOutputHandle = 1;

@@ -1,6 +1,7 @@
 // A file written whole is the old file or the whole new one, never a part: every call the write
 // makes is failed in turn and leaves the old bytes and no new file behind; what stands in the
 // file's place (a link, a device, a directory, a read-only file) is replaced, written or refused.
+// A file read whole is every byte of it, or nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -126,6 +127,24 @@ TEST(WriteFileWhole, WorksOnTheMemoryHost) {
   EXPECT_TRUE(host->Inspect("results", HostLinks::kFollow).Is(HostKind::kDirectory));
   EXPECT_EQ(host->Inspect("results\\standings.csv", HostLinks::kKeep).bytes, 3u);
   EXPECT_EQ(host->Inspect("results\\other", HostLinks::kKeep).code, kFileNotFound);
+}
+
+TEST(ReadFileWhole, ReadsEveryByteOrNothing) {
+  const kit_testing::ScratchDirectory scratch;
+  std::string big(200'000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7919 % 256);
+  WriteBytes("big", big);
+  WriteBytes("empty", "");
+  std::filesystem::create_directory("folder");
+  EXPECT_EQ(ReadFileWhole("big"), big) << "across several blocks";
+  EXPECT_EQ(ReadFileWhole("empty"), "");
+  EXPECT_EQ(ReadFileWhole("missing"), std::nullopt);
+  EXPECT_EQ(ReadFileWhole("folder"), std::nullopt);
+  EXPECT_EQ(ReadFileWhole("/dev/zero"), std::nullopt) << "a device is never read";
+  EXPECT_TRUE(TakeHostFailure().reason.empty()) << "no note outlives the read";
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(HostCall::kRead, EIO, 1);
+  EXPECT_EQ(ReadFileWhole("big"), std::nullopt) << "a read failing after the first block";
 }
 
 }  // namespace

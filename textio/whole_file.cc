@@ -1,5 +1,6 @@
-// The one way the kit replaces a file whole, built on the current host's calls so that a test
-// double can fail each of them.
+// The one way the kit replaces a file whole, and reads one whole, built on the current host's
+// calls so that a test double can fail each of them.
+#include <array>
 #include <string>
 
 #include "textio/host.h"
@@ -59,6 +60,25 @@ IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWr
   if (code == kNoError) code = host.Rename(new_name, kit_name);
   if (code != kNoError) DiscardNewFile(host, new_name);
   return code;
+}
+
+std::optional<std::string> ReadFileWhole(std::string_view kit_name) {
+  Host& host = CurrentHost();
+  const HostOpen opened = host.OpenForReading(kit_name);
+  std::optional<std::string> bytes;
+  if (opened.code == kNoError) {
+    bytes.emplace();
+    std::array<std::uint8_t, 65536> block{};
+    for (;;) {
+      const HostTransfer got = host.Read(opened.handle, block);
+      if (got.code != kNoError) bytes.reset();
+      if (got.code != kNoError || got.bytes == 0) break;
+      bytes->append(reinterpret_cast<const char*>(block.data()), got.bytes);
+    }
+    static_cast<void>(host.Close(opened.handle));
+  }
+  static_cast<void>(TakeHostFailure());
+  return bytes;
 }
 
 }  // namespace textio

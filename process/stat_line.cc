@@ -1,4 +1,5 @@
-// Parsing the kernel's line for one process; pure text handling, no system call.
+// The parser of the kernel's line for one process (/proc/PID/stat); pure text handling, no
+// system call. The table that reads these lines is in process_linux.cc.
 #include <charconv>
 
 #include "process/process.h"
