@@ -501,6 +501,9 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     case Checked::kMistaken:
       return {MistakesFound(err), false};
     case Checked::kStopped:
+      std::fprintf(err,
+                   "contest_runner: stopped while checking the contest; nothing ran. The same "
+                   "command goes on from there.\n");
       return {kStoppedStatus, false};
     case Checked::kPassed:
       break;

@@ -1,7 +1,7 @@
 // A whole contest run on a process host played in virtual time: the steps each pair gets, the
 // files and standings that come of them, a pair that fails, and a runner that cannot make a box
 // on this machine, after which no further pair starts; the driver's own files failing: a result
-// that cannot be written, a results folder that cannot be made.
+// that cannot be written, a results folder that cannot be made; a stop during the checks.
 #include "contest/contest_run.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +80,13 @@ class ContestRunTest : public ::testing::Test {
   }
   ~ContestRunTest() override { ::setenv("PATH", saved_path_.c_str(), 1); }
 
-  int Run(kit_testing::FakeProcessHost& host, const Options& options = {}) {
+  int Run(kit_testing::FakeProcessHost& host, const Options& options = {},
+          bool check_tests = false) {
     Options given = options;
     given.contest_file = "contest.toml";
     // The kit's test checker beside this test would be one more step of the host: the test sets
     // here are empty files, which the pairs alone read.
-    given.check_tests = false;
+    given.check_tests = check_tests;
     return RunContest(given, host, out_.file(), err_.file(), false);
   }
 
@@ -269,6 +270,24 @@ TEST_F(ContestRunTest, APairWhoseFolderCannotBeMadeFailsAndTheOthersGoOn) {
             std::string::npos)
       << err_.Text();
   EXPECT_TRUE(kit_testing::FileExists("results/csaba/KELPA/result"));
+}
+
+// A stop asked for while the test checker looks at the test sets ends it and runs nothing.
+TEST_F(ContestRunTest, AStopDuringTheChecksEndsThemAndRunsNothing) {
+  kit_testing::FakeProcessHost host([](const StepCommand& step) {
+    if (ProgramOf(step) == "test_checker") return PlayedStep{milliseconds(5000), 0, ""};
+    return PlayGoodPair(step);
+  });
+  host.stop_at = milliseconds(100);
+  EXPECT_EQ(Run(host, {}, true), kStoppedStatus);
+  ASSERT_EQ(host.steps.size(), 1u) << "the checker alone started";
+  EXPECT_EQ(ProgramOf(host.steps.begin()->second.command), "test_checker");
+  EXPECT_GT(host.ended_everything, 0);
+  EXPECT_NE(err_.Text().find("contest_runner: stopped while checking the contest; nothing ran. "
+                             "The same command goes on from there.\n"),
+            std::string::npos)
+      << err_.Text();
+  EXPECT_FALSE(kit_testing::FileExists("results/anna"));
 }
 
 }  // namespace
