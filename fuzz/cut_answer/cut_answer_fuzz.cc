@@ -165,7 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::ReferenceReader reference(answer);
   const Verdict expected =
       ReplayByTheRules(reference, stick, JuryCostOf((*least_costs)[stick_index], choice));
-  fuzzing::RequireEqual(host->TakeConsole(), expected.console, "console line");
+  const std::string console = host->TakeConsole();
+  fuzzing::RequireEqual(console, expected.console, "console line");
+  // Checked again with a sink for its reasons, which must change nothing and name every lost
+  // point.
+  host->SetReadChunk(fuzzing::ReadChunkOf(static_cast<std::uint8_t>(data[0] >> 5)));
+  fuzzing::RequireSameWithReasons(
+      cut::CheckCutAnswer, TestPrefix(stick_index, choice), kAnswerName, "RUX1.KI", graded, console,
+      [] { return host->TakeConsole(); }, answer, 2);
+  host->SetReadChunk(0);
   fuzzing::RequireEqual(graded.points.first, expected.first_point, "first point");
   fuzzing::RequireEqual(graded.points.second, expected.second_point, "second point");
   fuzzing::RequireEqual(graded.unread, reference.Rest(), "answer left unread");

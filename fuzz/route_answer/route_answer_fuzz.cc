@@ -4,7 +4,8 @@
 //
 // Input: byte 0 picks the jury's least number of changes (-1 to 3: byte 0 mod 5, less 1) and
 // how the host cuts reads (byte 0 div 5 mod 8: whole blocks, or 1, 2, 3, 7, 31, 32, 33 bytes);
-// the rest is the contestant's answer.
+// the rest is the contestant's answer. The same answer is checked again with a sink for its
+// reasons, which must change nothing and name every lost point.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -114,7 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzzing::ReferenceReader reference(answer);
   const Verdict expected = ExpectedVerdict(reference, expected_changes);
-  fuzzing::RequireEqual(host->TakeConsole(), expected.console, "console marks");
+  const std::string console = host->TakeConsole();
+  fuzzing::RequireEqual(console, expected.console, "console marks");
+  // A right "no path" earns the value point, all that such a test gives.
+  host->SetReadChunk(fuzzing::ReadChunkOf(static_cast<std::uint8_t>(data[0] / kJuryAnswers)));
+  fuzzing::RequireSameWithReasons(
+      route::CheckRouteAnswer, TestPrefix(jury_answer), kAnswerName, "KELPA1.KI", graded, console,
+      [] { return host->TakeConsole(); }, answer, expected_changes == -1 ? 1 : 2);
+  host->SetReadChunk(0);
   fuzzing::RequireEqual(graded.points.first, expected.first_point, "first point");
   fuzzing::RequireEqual(graded.points.second, expected.second_point, "second point");
   if (expected.position_fixed)
