@@ -45,6 +45,39 @@ TEST(ContestFileTest, ReadsAContestWithPathsRelativeToTheFile) {
   EXPECT_EQ(contest.tasks[1].program, "cuts");
 }
 
+TEST(ContestFileTest, LanguagesAreTheDefaultsAsTheFileChangesThemAndThoseItAdds) {
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes(
+      "contest.toml", std::string(kTask) +
+                          "[language.cpp]\n"
+                          "compile = [\"clang++\", \"-O2\", \"-o\", \"{program}\", \"{source}\"]\n"
+                          "memory = 2048\n"
+                          "[language.pypy]\n"
+                          "extensions = [\".py\"]\n"
+                          "compile = \"pypy3  -m py_compile {source}\"\n"
+                          "run = \"pypy3 {program}\"\n"
+                          "binds = [\"/etc/pypy3\"]\n");
+  const Contest contest = ReadContestFile("contest.toml");
+  std::vector<std::string> names;
+  for (const Language& language : contest.languages) names.push_back(language.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"c", "cpp", "pascal", "python", "pypy"}));
+  const Language& cpp = contest.languages[1];
+  EXPECT_EQ(cpp.compile,
+            (std::vector<std::string>{"clang++", "-O2", "-o", "{program}", "{source}"}));
+  EXPECT_EQ(cpp.extensions, (std::vector<std::string>{".cpp", ".cc", ".cxx"})) << "kept";
+  EXPECT_EQ(cpp.run, (std::vector<std::string>{"{program}"})) << "kept";
+  EXPECT_EQ(cpp.limits.memory_mib, 2048);
+  EXPECT_FALSE(cpp.limits.cpu_tenths) << "the runner's own default";
+  const Language& pypy = contest.languages[4];
+  EXPECT_EQ(pypy.compile, (std::vector<std::string>{"pypy3", "-m", "py_compile", "{source}"}));
+  EXPECT_EQ(pypy.binds, (std::vector<std::string>{"/etc/pypy3"}));
+  EXPECT_TRUE(contest.languages[3].extensions.empty()) << "python gave .py up to pypy";
+  EXPECT_EQ(LanguageOfFile(contest.languages, "kelpa.py"), &pypy);
+  EXPECT_EQ(LanguageOfFile(contest.languages, "kelpa.cxx"), &cpp);
+  EXPECT_EQ(LanguageOfFile(contest.languages, ".cc"), nullptr) << "an extension alone is no source";
+  EXPECT_EQ(LanguageOfFile(contest.languages, "kelpa.f90"), nullptr);
+}
+
 TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
   const struct {
     std::string text;
@@ -73,6 +106,24 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
                             "limit = 1\n",
        "8: task.name: the task kelpa is the task KELPA again: names that differ in letter case "
        "only are one task"},
+      {std::string(kTask) + "[language.go]\nextensions = [\".go\"]\nrun = \"{program}\"\n",
+       "7: language.go: a new language needs extensions, compile and run"},
+      {std::string(kTask) + "[language.c]\nextensions = [\"c\"]\n",
+       "8: language.c.extensions: 'c' is not an extension such as \".cpp\""},
+      {std::string(kTask) + "[language.c]\ncompile = \"  \"\n",
+       "8: language.c.compile: must be a command: a text, or an array of texts"},
+      {std::string(kTask) + "[language.c]\ncompile = [\"gcc\", 3]\n",
+       "8: language.c.compile: must be texts"},
+      {std::string(kTask) + "[language.c]\nbinds = [\"etc/x\"]\n",
+       "8: language.c.binds: 'etc/x' is not an absolute path"},
+      {std::string(kTask) + "[language.c]\ncpu = 0\n",
+       "8: language.c.cpu: must be a whole number from 1 to 100000"},
+      {std::string(kTask) + "[language.c]\noptimize = true\n",
+       "8: language.c.optimize: not a key of a contest file"},
+      {std::string(kTask) + "[language.a]\nextensions = [\".x\"]\ncompile = \"a\"\nrun = \"a\"\n"
+                            "[language.b]\nextensions = [\".x\"]\ncompile = \"b\"\nrun = \"b\"\n",
+       "11: language.b.extensions: another language of the file has .x too"},
+      {"language = 3\n" + std::string(kTask), "1: language: must be [language.NAME] tables"},
   };
   for (const auto& c : cases) {
     kit_testing::ScratchDirectory scratch;

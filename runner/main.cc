@@ -4,7 +4,9 @@
 // keeper's mode, it is the first process inside a box.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -19,19 +21,27 @@
 
 namespace {
 
-int Compile(const std::vector<std::string>& words) {
-  runner::CompileOptions options;
-  std::string text;
-  switch (runner::ReadCompileLine(words, options, text)) {
+// --help, --version and a mistake end the program at once, in either mode: its exit status.
+std::optional<int> EndsAtOnce(runner::CommandLine read, const std::string& text,
+                              std::string_view name) {
+  switch (read) {
     case runner::CommandLine::kShown:
       std::fputs(text.c_str(), stdout);
       return 0;
     case runner::CommandLine::kMistaken:
-      std::fprintf(stderr, "timing_runner: %s (see timing_runner --compile --help)\n",
-                   text.c_str());
-      return runner::kUsageError;
+      return cli::TellMistake(name, text);
     case runner::CommandLine::kRun:
       break;
+  }
+  return std::nullopt;
+}
+
+int Compile(const std::vector<std::string>& words) {
+  runner::CompileOptions options;
+  std::string text;
+  const runner::CommandLine read = runner::ReadCompileLine(words, options, text);
+  if (const std::optional<int> status = EndsAtOnce(read, text, "timing_runner --compile")) {
+    return *status;
   }
   return runner::RunCompile(options);
 }
@@ -53,14 +63,9 @@ int main(int argc, char** argv) {
   }
   runner::RunnerOptions options;
   std::string text;
-  switch (runner::ReadCommandLine(words, options, text)) {
-    case runner::CommandLine::kShown:
-      std::fputs(text.c_str(), stdout);
-      return 0;
-    case runner::CommandLine::kMistaken:
-      return cli::TellMistake(runner::kRunnerName, text);
-    case runner::CommandLine::kRun:
-      break;
+  const runner::CommandLine read = runner::ReadCommandLine(words, options, text);
+  if (const std::optional<int> status = EndsAtOnce(read, text, runner::kRunnerName)) {
+    return *status;
   }
   for (const std::string& warning : runner::MisplacedOptionWarnings(options)) {
     std::fprintf(stderr, "timing_runner: warning: %s\n", warning.c_str());
