@@ -246,9 +246,12 @@ class ContestRun {
       return job.steps;
     }
     fs::remove_all(pair.folder, error);
-    if (!error) fs::create_directories(pair.folder, error);
     if (error) {
-      job.failure = "cannot make the folder " + pair.folder.string() + ": " + error.message();
+      job.failure = "cannot empty the folder " + pair.folder.string() + ": " + error.message();
+      return {};
+    }
+    if (const std::string why = MakeFolder(pair.folder); !why.empty()) {
+      job.failure = "cannot make the folder " + pair.folder.string() + ": " + why;
       return {};
     }
     const HandedIn& found = compiles_.HandedInOf(pair);

@@ -258,6 +258,21 @@ TEST_F(ContestRunTest, AResultsFolderThatCannotBeMadeStopsTheRunBeforeAnyPair) {
   }
 }
 
+// The results folder is the host's first folder to make, anna's pair folder its second.
+TEST_F(ContestRunTest, APairWhoseFolderCannotBeMadeFailsAndTheOthersGoOn) {
+  kit_testing::FakeProcessHost host(PlayGoodPair);
+  kit_testing::ScopedFailingHost files;
+  files->FailCall(kit_testing::HostCall::kMakeDirectory, EACCES, 1);
+  EXPECT_EQ(Run(host), kPairsFailedStatus);
+  EXPECT_EQ(StepsOf(host, "timing_runner").size(), 2u) << "bela's and csaba's";
+  const fs::path anna = fs::path(scratch_.path()) / "results" / "anna" / "KELPA";
+  EXPECT_NE(err_.Text().find("anna KELPA: cannot make the folder " + anna.string() +
+                             ": run-time error 5"),
+            std::string::npos)
+      << err_.Text();
+  EXPECT_TRUE(kit_testing::FileExists("results/csaba/KELPA/result"));
+}
+
 // A stop asked for while the test checker looks at the test sets ends it and runs nothing.
 TEST_F(ContestRunTest, AStopDuringTheChecksEndsThemAndRunsNothing) {
   kit_testing::FakeProcessHost host([](const StepCommand& step) {

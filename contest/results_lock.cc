@@ -14,12 +14,17 @@ std::string ResultsLock::FileName(const Shard& shard) {
   return ".lock-" + std::to_string(shard.index) + "-of-" + std::to_string(shard.count);
 }
 
-void MakeResultsFolder(const Contest& contest) {
-  const textio::IoCode code = textio::CurrentHost().MakeDirectory(contest.results.string());
+std::string MakeFolder(const fs::path& folder) {
+  const textio::IoCode code = textio::CurrentHost().MakeDirectory(folder.string());
   const textio::HostFailure failure = textio::TakeHostFailure();
-  if (code == textio::kNoError) return;
-  const std::string why = failure.reason.empty() ? "run-time error " + std::to_string(code)
-                                                 : std::string(failure.reason);
+  if (code == textio::kNoError) return "";
+  return failure.reason.empty() ? "run-time error " + std::to_string(code)
+                                : std::string(failure.reason);
+}
+
+void MakeResultsFolder(const Contest& contest) {
+  const std::string why = MakeFolder(contest.results);
+  if (why.empty()) return;
   throw ContestError(contest.results.string() + ": cannot make the results folder: " + why,
                      exit_status::kCannotWrite);
 }
@@ -36,14 +41,14 @@ ResultsLock::ResultsLock(const Contest& contest, const Shard& shard) {
     return;
   }
   if (attempt.error != 0) {
-    throw ContestError(path.string() + ": cannot take the lock of the results: " +
-                           std::strerror(attempt.error),
-                       exit_status::kCannotWrite);
+    throw ContestError(
+        path.string() + ": cannot take the lock of the results: " + std::strerror(attempt.error),
+        exit_status::kCannotWrite);
   }
-  const std::string holder =
-      attempt.holder == 0 ? "another contest_runner"
-                          : (attempt.note.empty() ? "a process" : attempt.note) + ", process " +
-                                std::to_string(attempt.holder);
+  const std::string holder = attempt.holder == 0
+                                 ? "another contest_runner"
+                                 : (attempt.note.empty() ? "a process" : attempt.note) +
+                                       ", process " + std::to_string(attempt.holder);
   throw ContestError(path.string() + ": the results are in use by " + holder +
                          "; this run stops so as not to mix with it (try again when it ends)",
                      exit_status::kBusy);

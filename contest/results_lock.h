@@ -13,6 +13,10 @@
 
 namespace contest {
 
+/// Makes `folder` (the results folder or one in it) and every missing folder above it, through
+/// the host: empty text, or why it cannot be made.
+std::string MakeFolder(const std::filesystem::path& folder);
+
 /// Makes the results folder, with every missing folder above it; throws ContestError with
 /// exit_status::kCannotWrite when it cannot be made.
 void MakeResultsFolder(const Contest& contest);
