@@ -54,6 +54,14 @@ class BoxGroup {
   /// Makes the program's leaf again, empty, so that the next program's counts start at zero.
   /// Call only while the leaf is empty (after EndAll).
   bool RenewProgram(std::string& why);
+  /// Starts the program leaf's counts again at zero while the leaf stays, for the next program
+  /// of the same box: its CPU time, its out-of-memory kills and its memory peak. Call only while
+  /// the leaf is empty. False when the kernel cannot start the peak again (before Linux 6.12):
+  /// then only a renewed leaf counts from zero.
+  bool RestartProgramCounts();
+  /// Kills every process in the program's leaf and waits until it is empty; false when it is not
+  /// empty after `patience`.
+  bool EndProgram(std::chrono::milliseconds patience);
   /// Sets the program's limits where their controllers count: memory.max with memory.oom.group,
   /// so that the kernel ends the whole program at its limit, and pids.max (tasks at once).
   bool Limit(std::int64_t memory_bytes, std::int64_t tasks, std::string& why);
@@ -80,6 +88,11 @@ class BoxGroup {
   std::string program_;
   std::string keeper_;
   Controllers controllers_;
+  // What the leaf had counted when its counts were last started again.
+  std::int64_t cpu_base_microseconds_ = 0;
+  std::int64_t out_of_memory_base_ = 0;
+  // A handle on memory.peak whose own peak was reset; -1 while the leaf's whole peak counts.
+  int peak_handle_ = -1;
 };
 
 }  // namespace cgroup

@@ -1,7 +1,8 @@
 // A whole contest run on a process host played in virtual time: the steps each pair gets, the
 // files and standings that come of them, a pair that fails, and a runner that cannot make a box
 // on this machine, after which no further pair starts; the driver's own files failing: a result
-// that cannot be written, a results folder that cannot be made; a stop during the checks.
+// that cannot be written, a results folder that cannot be made; a stop during the checks; each
+// end of a source's compile.
 #include "contest/contest_run.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +289,54 @@ TEST_F(ContestRunTest, AStopDuringTheChecksEndsThemAndRunsNothing) {
             std::string::npos)
       << err_.Text();
   EXPECT_FALSE(kit_testing::FileExists("results/anna"));
+}
+
+// dora hands in a source: each way its compile ends, played, comes to its own end of her pair;
+// the others' programs run whatever happens to it, but after a compile that found no box.
+TEST_F(ContestRunTest, EachEndOfACompileComesToItsOwnEndOfThePair) {
+  WriteBytes("contestants/dora/kelpa.c", "int main(void) { return 0; }\n");
+  struct Case {
+    const char* what;
+    int compile_status;
+    int contest_status;
+    const char* dora;     // her pair's summary, or "" when it has no result
+    std::size_t runners;  // runner steps that ran a pair
+  };
+  const Case cases[] = {
+      {"compiled", 0, 0, "2 tests: 2 ok", 4},
+      {"not compiled", 1, 0, "compile error", 3},
+      {"the runner's own fault", 3, kPairsFailedStatus,
+       "failed: timing_runner --compile stopped with exit status 3: box trouble", 3},
+      {"no box", run_record::kRunnerNoBox, kNoBoxStatus, "", 0},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("results");
+    kit_testing::FakeProcessHost host([&c](const StepCommand& step) {
+      if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
+      WriteBytes(step.output, c.compile_status == 3 ? "box trouble\n" : "kelpa.c: warning\n");
+      if (c.compile_status == 0) WriteBytes(step.directory / "kelpa", "");
+      return PlayedStep{milliseconds(50), c.compile_status, ""};
+    });
+    EXPECT_EQ(Run(host), c.contest_status) << c.what << ": " << err_.Text();
+    std::size_t runners = 0;
+    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
+      if (step.argv[1] == "--compile") continue;
+      ++runners;
+      // The compiled program is copied into the box and named by the language's run command.
+      if (step.directory.parent_path().filename() == "dora") {
+        EXPECT_TRUE(step.argv[3].starts_with("--program=")) << step.argv[3];
+        EXPECT_TRUE(step.argv[3].ends_with("/kelpa")) << step.argv[3];
+        EXPECT_EQ(step.argv.back(), "{program}");
+      }
+    }
+    EXPECT_EQ(runners, c.runners) << c.what;
+    const std::optional<PairResult> dora = ReadResultFile("results/dora/KELPA");
+    EXPECT_EQ(dora ? RunSummary(*dora).substr(0, std::string(c.dora).size()) : "", c.dora)
+        << c.what;
+    if (c.compile_status == 0 || c.compile_status == 1) {
+      EXPECT_EQ(ReadBytes("results/dora/KELPA/compile.log"), "kelpa.c: warning\n") << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The files of a box, asked of the system by their paths, where the kit's own file layer (with
 // its names of the kit, letter-case fallback and run-time error codes) has no place: taking the
 // answer out when it is a plain file of the program's own, the host's top directories that a box
-// shows, whether every user reaches a file, a file opened to be copied in, and whether an answer
-// or the box's file system is full. Links are never followed unless told.
+// shows, whether every user reaches a file, a file opened to be copied in, whether an answer or
+// the box's file system is full, how much it holds, placing a test's input and emptying the box
+// for the next test whatever the program did to it. Links are never followed unless told.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace process {
 
@@ -40,5 +43,24 @@ bool FileAtLeast(const std::string& name, std::int64_t bytes);
 
 /// True when the file system holding `directory` has no free block left.
 bool FileSystemFull(const std::string& directory);
+
+/// Bytes the file system holding `directory` has in use, in whole blocks; -1 when unknown.
+std::int64_t FileSystemUsedBytes(const std::string& directory);
+
+/// Reads exactly `bytes` bytes from `from` into a new file `name` (mode 0644); the bytes are
+/// read to their end even when the file cannot take them, so that the writer never waits on a
+/// reader that gave up. False, with errno, when the file is not whole.
+bool PlaceFile(int from, std::int64_t bytes, const std::string& name);
+
+/// Removes everything in the folder `root` but the entries named in `kept` (the box's mounts),
+/// however the program left it: folders without permissions, read-only files, links (never
+/// followed), FIFOs and trees of any depth; then makes the folders `made` in it afresh (mode
+/// 0755) and the first of them the current directory. False, with why, when something stays.
+bool EmptyBox(const std::string& root, std::span<const std::string_view> kept,
+              std::span<const std::string_view> made, std::string& why);
+
+/// For tests: every later EmptyBox of this process fails with `error` after its work, as a box
+/// would whose leftovers cannot be removed. 0 takes the fault away.
+void FailEmptyingBoxes(int error);
 
 }  // namespace process

@@ -170,6 +170,8 @@ struct Pipe {
   int write = -1;
 };
 Pipe MakePipe();
+/// Makes reads on the handle wait for bytes, as a pipe's reading end made by MakePipe does not.
+void MakeBlocking(int handle);
 /// Lets the pipe hold `bytes` (the host may allow less); false when it cannot grow.
 bool EnlargePipe(int handle, std::size_t bytes);
 /// Reads what is there without waiting; empty at the end or when nothing is waiting.
@@ -185,6 +187,14 @@ bool WriteAll(int handle, std::string_view bytes);
 int MakeMemoryFile(std::string_view name);
 /// Rewinds the handle to the file's start.
 void Rewind(int handle);
+/// Empties the file behind the handle and rewinds it; false when it cannot be emptied.
+bool EmptyFile(int handle);
+/// Writes every byte from `from`'s place to its end into `to`; false when either side fails.
+bool CopyToEnd(int from, int to);
+/// A second handle on what `handle` holds, sharing its place; closes on execution. -1 on failure.
+int DuplicateHandle(int handle);
+/// A write to a pipe whose reader is gone fails rather than ending this process.
+void IgnoreBrokenPipes();
 
 /// A handle for writing a program's output to the file, created or emptied (permission bits 0644
 /// less the umask); it closes on execution unless kept. -1 with errno set when it cannot be opened.

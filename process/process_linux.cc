@@ -247,6 +247,8 @@ Pipe MakePipe() {
   return {ends[0], ends[1]};
 }
 
+void MakeBlocking(int handle) { fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK); }
+
 bool EnlargePipe(int handle, std::size_t bytes) {
   return fcntl(handle, F_SETPIPE_SZ, static_cast<int>(bytes)) >= 0;
 }
@@ -299,6 +301,23 @@ int MakeMemoryFile(std::string_view name) {
 }
 
 void Rewind(int handle) { lseek(handle, 0, SEEK_SET); }
+
+bool EmptyFile(int handle) { return ftruncate(handle, 0) == 0 && lseek(handle, 0, SEEK_SET) == 0; }
+
+bool CopyToEnd(int from, int to) {
+  std::array<char, 65536> block{};
+  for (;;) {
+    const ssize_t got = read(from, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)))) return false;
+  }
+}
+
+int DuplicateHandle(int handle) { return fcntl(handle, F_DUPFD_CLOEXEC, 0); }
+
+void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 int OpenOutputFile(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -1,7 +1,7 @@
 // The command line that makes one box with bubblewrap: new namespaces of every kind (so loopback
 // only, no route out), the system's program and library directories read-only, a minimal /dev,
-// a /proc of its own, and one small memory file system, sized for the test input and the output
-// limit, holding the working directory (with only the input in it) and /tmp. The jury's files,
+// a /proc of its own, and one small memory file system, sized for the largest test input and the
+// output limit, holding the working directory and /tmp. The jury's files,
 // the runner's directory, the host's /tmp and the home directories are not in the box at all.
 #pragma once
 
@@ -27,7 +27,7 @@ struct TopDirectory {
 
 struct BoxLayout {
   /// Handles, open in the runner and kept for the box, of what it copies or binds in.
-  int input_handle = -1;    // the test input, copied into the working directory
+  int input_handle = -1;    // a test input copied into the working directory, or -1: none
   int program_handle = -1;  // the program, copied read-only to kBoxProgram
   /// The keeper, bound read-only at kBoxKeeper by its path when every user reaches it there,
   /// else copied from keeper_handle.

@@ -4,18 +4,27 @@
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
+#include "runner/box_command.h"
 #include "runner/keeper_codec.h"
 
 namespace runner {
 namespace {
 
-constexpr std::string_view kOrderKeys[] = {"report",        "answer-handle", "answer-name",
-                                           "address-space", "file-size",     "processes",
-                                           "open-files",    "stack",         "group"};
-constexpr std::string_view kReportKeys[] = {"exec-error", "signalled", "code",       "cpu-us",
-                                            "peak-kib",   "answer",    "output-full"};
+constexpr std::string_view kOrderKeys[] = {
+    "report",    "orders",    "answer-handle", "input-name", "answer-name", "written-bytes",
+    "address-space", "file-size", "processes", "open-files", "stack",       "group"};
+constexpr std::string_view kReportKeys[] = {"exec-error", "signalled",   "code",
+                                            "cpu-us",     "peak-kib",    "answer",
+                                            "output-full", "box-failure"};
+constexpr std::string_view kTestOrderKeys[] = {"input-bytes"};
+// The box's own entries: its two mounts stay, its two folders are made again for every test.
+constexpr std::string_view kBoxMounts[] = {"program", "keeper"};
+constexpr std::string_view kBoxFolders[] = {"work", "tmp"};
+constexpr std::string_view kTextEnd = "end\n";
 
 // A number of the fields; false when any is not one.
 bool Take(const Fields& fields, std::string_view key, std::int64_t& value) {
@@ -38,29 +47,121 @@ bool TakeHandle(const Fields& fields, std::string_view key, int& handle) {
   return true;
 }
 
-// The program has ended: nothing of it may go on and change the answer or use time unseen.
-void EndEverythingElse() {
-  process::Kill(-1);
-  while (process::WaitToEnd(-1)) {
+// What the processes of one test used: each reaped process tells its own, so that a test counts
+// nothing of the tests before it.
+struct TestUsage {
+  std::int64_t cpu_microseconds = 0;
+  std::int64_t peak_resident_kib = 0;
+
+  void Add(const process::Ended& ended) {
+    cpu_microseconds += ended.cpu_microseconds;
+    peak_resident_kib = std::max(peak_resident_kib, ended.peak_resident_kib);
   }
+};
+
+// The program has ended: nothing of it may go on and change the answer, use time unseen or meet
+// the next test. As the namespace's first process the keeper reaches every other one.
+void EndEverythingElse(TestUsage& usage) {
+  process::Kill(-1);
+  while (const std::optional<process::Ended> ended = process::WaitToEnd(-1)) usage.Add(*ended);
 }
 
 // Waits for the program, reaping the orphans that come back meanwhile.
-process::Ended WaitForProgram(pid_t program) {
+process::Ended WaitForProgram(pid_t program, TestUsage& usage) {
   for (;;) {
     const std::optional<process::Ended> ended = process::WaitToEnd(-1);
     if (!ended) return {};
+    usage.Add(*ended);
     if (ended->pid == program) return *ended;
   }
 }
 
+// One order from the pipe, read a byte at a time so that none of the input after it is taken;
+// nothing at the end of the orders or when they are not whole.
+std::optional<TestOrder> ReadTestOrder(int handle) {
+  std::string text;
+  while (text.size() < kTextEnd.size() ||
+         (text.compare(text.size() - kTextEnd.size(), kTextEnd.size(), kTextEnd) != 0)) {
+    const std::string more = process::ReadAvailable(handle, 1);
+    if (more.empty()) return std::nullopt;
+    text += more;
+  }
+  return ParseTestOrder(text);
+}
+
+// The text on one line, so that it fits one field.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+KeeperReport RunTest(const KeeperOrders& orders, const TestOrder& test) {
+  KeeperReport report;
+  process::EmptyFile(orders.answer_handle);
+  if (!process::PlaceFile(orders.orders_handle, test.input_bytes, orders.input_name)) {
+    report.exec_error = errno;
+    report.box_failure = "cannot place the test input: " + std::string(std::strerror(errno));
+    return report;
+  }
+  const std::int64_t used_before = process::FileSystemUsedBytes(".");
+  process::StartRequest request;
+  request.command = orders.command;
+  request.error = STDERR_FILENO;
+  request.limits = orders.limits;
+  request.group_handle = orders.group_handle;
+  const process::Started started = process::Start(request);
+  report.exec_error = started.exec_error;
+  TestUsage usage;
+  process::Ended program;
+  if (started.pid >= 0) program = WaitForProgram(started.pid, usage);
+  EndEverythingElse(usage);
+  report.signalled = program.signalled;
+  report.code = program.code;
+  report.cpu_microseconds = usage.cpu_microseconds;
+  report.peak_resident_kib = usage.peak_resident_kib;
+  const std::int64_t used_after = process::FileSystemUsedBytes(".");
+  report.output_full = (program.signalled && program.code == SIGXFSZ) ||
+                       process::FileSystemFull(".") ||
+                       (used_before >= 0 && used_after - used_before > orders.written_bytes);
+  // A file as large as the limit may have been cut there.
+  report.output_full = report.output_full ||
+                       process::FileAtLeast(orders.answer_name, orders.limits.file_size_bytes);
+  if (report.exec_error == 0 && !report.output_full) {
+    report.answer = process::TakeAnswer(orders.answer_name, orders.limits.file_size_bytes,
+                                        orders.answer_handle);
+  }
+  std::string why;
+  if (!process::EmptyBox(std::string(kBoxRoot), kBoxMounts, kBoxFolders, why)) {
+    report.box_failure = OneLine(why);
+  }
+  return report;
+}
+
 }  // namespace
+
+std::string TestOrderText(const TestOrder& order) {
+  FieldWriter fields;
+  fields.Add("input-bytes", order.input_bytes);
+  return fields.Text();
+}
+
+std::optional<TestOrder> ParseTestOrder(std::string_view text) {
+  const std::optional<Fields> fields = Fields::Read(text, kTestOrderKeys);
+  TestOrder order;
+  if (!fields || !Take(*fields, "input-bytes", order.input_bytes) || order.input_bytes < 0) {
+    return std::nullopt;
+  }
+  return order;
+}
 
 std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrders& orders) {
   FieldWriter fields;
   fields.Add("report", orders.report_handle);
+  fields.Add("orders", orders.orders_handle);
   fields.Add("answer-handle", orders.answer_handle);
+  fields.Add("input-name", orders.input_name);
   fields.Add("answer-name", orders.answer_name);
+  fields.Add("written-bytes", orders.written_bytes);
   fields.Add("address-space", orders.limits.address_space_bytes);
   fields.Add("file-size", orders.limits.file_size_bytes);
   fields.Add("processes", orders.limits.processes);
@@ -77,9 +178,12 @@ std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& wo
   const std::optional<Fields> fields = Fields::Read(words[0], kOrderKeys);
   if (!fields) return std::nullopt;
   KeeperOrders orders;
+  orders.input_name = fields->Text("input-name");
   orders.answer_name = fields->Text("answer-name");
   process::Limits& limits = orders.limits;
   if (!TakeHandle(*fields, "report", orders.report_handle) ||
+      !TakeHandle(*fields, "orders", orders.orders_handle) ||
+      !Take(*fields, "written-bytes", orders.written_bytes) ||
       !TakeHandle(*fields, "answer-handle", orders.answer_handle) ||
       !TakeHandle(*fields, "group", orders.group_handle) ||
       !Take(*fields, "address-space", limits.address_space_bytes) ||
@@ -107,6 +211,7 @@ std::string ReportText(const KeeperReport& report) {
   fields.Add("peak-kib", report.peak_resident_kib);
   fields.Add("answer", answer);
   fields.Add("output-full", report.output_full ? 1 : 0);
+  fields.Add("box-failure", report.box_failure);
   return fields.Text();
 }
 
@@ -125,6 +230,7 @@ std::optional<KeeperReport> ParseReport(std::string_view text) {
   }
   report.exec_error = static_cast<int>(exec_error);
   report.code = static_cast<int>(code);
+  report.box_failure = fields->Text("box-failure");
   const std::string& answer = fields->Text("answer");
   if (answer == "taken") {
     report.answer = AnswerState::kTaken;
@@ -141,32 +247,14 @@ int KeepBox(const std::vector<std::string>& words) {
   if (!orders) return process::kCannotStart;
   // Nothing in the box may read the keeper's handles: they lead out of the box.
   process::ForbidInspection();
-  process::StartRequest request;
-  request.command = orders->command;
-  request.error = STDERR_FILENO;
-  request.limits = orders->limits;
-  request.group_handle = orders->group_handle;
-  const process::Started started = process::Start(request);
-  KeeperReport report;
-  report.exec_error = started.exec_error;
-  process::Ended program;
-  if (started.pid >= 0) program = WaitForProgram(started.pid);
-  EndEverythingElse();
-  const process::Ended usage = process::ReapedChildrenUsage();
-  report.signalled = program.signalled;
-  report.code = program.code;
-  report.cpu_microseconds = usage.cpu_microseconds;
-  report.peak_resident_kib = usage.peak_resident_kib;
-  report.output_full =
-      (program.signalled && program.code == SIGXFSZ) || process::FileSystemFull(".");
-  // A file as large as the limit may have been cut there.
-  report.output_full = report.output_full ||
-                       process::FileAtLeast(orders->answer_name, orders->limits.file_size_bytes);
-  if (report.exec_error == 0 && !report.output_full) {
-    report.answer = process::TakeAnswer(orders->answer_name, orders->limits.file_size_bytes,
-                                        orders->answer_handle);
+  process::MakeBlocking(orders->orders_handle);
+  while (const std::optional<TestOrder> test = ReadTestOrder(orders->orders_handle)) {
+    const KeeperReport report = RunTest(*orders, *test);
+    if (!process::WriteAll(orders->report_handle, ReportText(report))) return 1;
+    // A box that failed is not used again: the runner makes a fresh one.
+    if (!report.box_failure.empty()) return 0;
   }
-  return process::WriteAll(orders->report_handle, ReportText(report)) ? 0 : 1;
+  return 0;
 }
 
 }  // namespace runner

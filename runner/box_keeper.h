@@ -1,8 +1,10 @@
 // The keeper: the first process of every box, a copy of the runner started with kKeeperMode.
 // As the first process of the box's process namespace it cannot be killed or traced from inside
-// the box, and every orphan of the box comes back to it. It starts the program under its
-// limits, reaps everything, and when the program ends it kills whatever is left in the box,
-// takes the answer out and reports how the run ended and what it used.
+// the box, and every orphan of the box comes back to it. It serves one test after another, each
+// ordered through a pipe made outside the box: it places the test's input, starts the program
+// under its limits, reaps everything, and when the program ends it kills whatever is left in the
+// box, takes the answer out, empties the box for the next test and reports how the run ended,
+// what it used and whether the box can serve again. The end of the orders ends the keeper.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +28,14 @@ inline constexpr std::string_view kProbeMode = "--probe-box";
 /// What the runner tells the keeper, on the keeper's command line: one word of orders, then the
 /// program's command.
 struct KeeperOrders {
-  int report_handle = -1;   // where the report goes
-  int answer_handle = -1;   // a memory file that takes the answer's bytes
+  int report_handle = -1;   // where each test's report goes
+  int orders_handle = -1;   // each test's order, then its input's bytes
+  int answer_handle = -1;   // a memory file that takes each answer's bytes, emptied first
+  std::string input_name;   // "kelpa.be", in the working directory
   std::string answer_name;  // "kelpa.ki", in the working directory
+  /// What one test may add to the box's file system, all its files together: the box is sized
+  /// for the largest input, so a test with a smaller one would otherwise have room to spare.
+  std::int64_t written_bytes = 0;
   /// For the program; file_size_bytes also bounds the answer. Core files and message queues
   /// are always off.
   process::Limits limits;
@@ -37,6 +44,15 @@ struct KeeperOrders {
   int group_handle = -1;
   std::vector<std::string> command;
 };
+
+/// One test's order: the bytes of its input that follow it through the same pipe.
+struct TestOrder {
+  std::int64_t input_bytes = 0;
+};
+
+std::string TestOrderText(const TestOrder& order);
+/// Nothing when the text is not a whole order.
+std::optional<TestOrder> ParseTestOrder(std::string_view text);
 
 std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrders& orders);
 /// The orders from a keeper's arguments after kKeeperMode; nothing when they are not whole.
@@ -53,13 +69,16 @@ struct KeeperReport {
   std::int64_t peak_resident_kib = 0;  // of the largest single process
   AnswerState answer = AnswerState::kNone;
   bool output_full = false;  // the box's file system was full, or a file reached the limit
+  /// Why the box cannot serve another test (a leftover that would not go); empty when it can.
+  std::string box_failure;
 };
 
 std::string ReportText(const KeeperReport& report);
 /// Nothing when the text is not a whole report (the keeper was killed before it wrote one).
 std::optional<KeeperReport> ParseReport(std::string_view text);
 
-/// The keeper's whole life, from its arguments after kKeeperMode; returns its exit status.
+/// The keeper's whole life, from its arguments after kKeeperMode, until its orders end; returns
+/// its exit status.
 int KeepBox(const std::vector<std::string>& words);
 
 }  // namespace runner

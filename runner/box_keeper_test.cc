@@ -13,8 +13,11 @@ namespace {
 KeeperOrders SomeOrders() {
   KeeperOrders orders;
   orders.report_handle = 4;
+  orders.orders_handle = 5;
   orders.answer_handle = 9;
+  orders.input_name = "rux.be";
   orders.answer_name = "rux.ki";
+  orders.written_bytes = 3000;
   orders.limits.address_space_bytes = 1000;
   orders.limits.file_size_bytes = 2000;
   orders.limits.processes = 30;
@@ -33,8 +36,11 @@ TEST(KeeperOrders, RoundTripThroughTheCommandLine) {
   const std::optional<KeeperOrders> back = ParseKeeperOrders({words.begin() + 2, words.end()});
   ASSERT_TRUE(back);
   EXPECT_EQ(back->report_handle, 4);
+  EXPECT_EQ(back->orders_handle, 5);
   EXPECT_EQ(back->answer_handle, 9);
+  EXPECT_EQ(back->input_name, "rux.be");
   EXPECT_EQ(back->answer_name, "rux.ki");
+  EXPECT_EQ(back->written_bytes, 3000);
   EXPECT_EQ(back->limits.address_space_bytes, 1000);
   EXPECT_EQ(back->limits.file_size_bytes, 2000);
   EXPECT_EQ(back->limits.processes, 30);
@@ -76,6 +82,7 @@ TEST(KeeperReport, RoundTripsAndAReportThatIsNotWholeIsNone) {
   report.peak_resident_kib = 789;
   report.answer = AnswerState::kRefused;
   report.output_full = true;
+  report.box_failure = "cannot remove tree: Device or resource busy";
   const std::string text = ReportText(report);
   const std::optional<KeeperReport> back = ParseReport(text);
   ASSERT_TRUE(back);
@@ -86,6 +93,7 @@ TEST(KeeperReport, RoundTripsAndAReportThatIsNotWholeIsNone) {
   EXPECT_EQ(back->peak_resident_kib, 789);
   EXPECT_EQ(back->answer, AnswerState::kRefused);
   EXPECT_TRUE(back->output_full);
+  EXPECT_EQ(back->box_failure, report.box_failure);
   const std::string without_answer =
       text.substr(0, text.find("answer")) + text.substr(text.find('\n', text.find("answer")) + 1);
   const struct {
@@ -100,6 +108,17 @@ TEST(KeeperReport, RoundTripsAndAReportThatIsNotWholeIsNone) {
       {"more after the end", text + "code 0\n"},
   };
   for (const auto& c : cases) EXPECT_FALSE(ParseReport(c.text)) << c.name;
+}
+
+TEST(TestOrder, RoundTripsAndAnOrderThatIsNotWholeIsNone) {
+  const std::string text = TestOrderText({123456789012});
+  EXPECT_EQ(text, "input-bytes 123456789012\nend\n");
+  ASSERT_TRUE(ParseTestOrder(text));
+  EXPECT_EQ(ParseTestOrder(text)->input_bytes, 123456789012);
+  for (const char* bad : {"input-bytes -1\nend\n", "input-bytes 12\n", "input-bytes x\nend\n",
+                          "end\n", "input-bytes 1\ninput-bytes 2\nend\n"}) {
+    EXPECT_FALSE(ParseTestOrder(bad)) << bad;
+  }
 }
 
 TEST(Fields, ReadExactlyTheKeysExpected) {

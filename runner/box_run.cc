@@ -1,11 +1,14 @@
-// A run in a box: the runner starts bubblewrap as the box's user, hands it the test input, the
-// program, itself as the keeper and the system-call filter, watches the box from outside, and
-// reads the keeper's report and the answer when the box has ended.
+// Runs in a box: the runner starts bubblewrap as the box's user, hands it the program, itself as
+// the keeper and the system-call filter, then for each test sends the keeper its order and its
+// input through one pipe, watches the box from outside, and reads the keeper's report and the
+// answer when the test is over. A box serves the next test only when the test ended by itself,
+// the keeper emptied the box and the program's control group is empty; any other box ends.
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "process/box_files.h"
 #include "process/process.h"
@@ -24,6 +27,8 @@ namespace {
 constexpr std::int64_t kFileSystemSlackPages = 16;
 // How long bubblewrap may take to make the box before the runner gives up on it.
 constexpr std::chrono::milliseconds kBoxStartPatience{10'000};
+// How long a box's processes may take to die when it ends.
+constexpr std::chrono::milliseconds kBoxEndPatience{5'000};
 
 std::string FirstLine(std::string_view text) {
   const std::size_t end = text.find('\n');
@@ -47,21 +52,25 @@ std::vector<std::string> InnerProgramCommand(const std::vector<std::string>& com
   return inner;
 }
 
-// The handles of one box that are its own, closed when its run is over.
+}  // namespace
+
+// The handles of one box that are its own, closed when the box ends.
 class BoxHandles {
  public:
   BoxHandles() = default;
   ~BoxHandles() {
-    for (const int handle : {answer, status.read, status.write, report.read, report.write,
-                             errors.read, errors.write, keeper_group, program_group}) {
+    for (const int handle :
+         {answer, status.read, status.write, report.read, report.write, errors.read, errors.write,
+          orders.read, orders.write, keeper_group, program_group}) {
       process::CloseHandle(handle);
     }
   }
   BoxHandles(const BoxHandles&) = delete;
   BoxHandles& operator=(const BoxHandles&) = delete;
 
+  // The ends that only the box uses.
   void CloseWritingEnds() {
-    for (int* handle : {&status.write, &report.write, &errors.write}) {
+    for (int* handle : {&status.write, &report.write, &errors.write, &orders.read}) {
       process::CloseHandle(*handle);
       *handle = -1;
     }
@@ -75,7 +84,10 @@ class BoxHandles {
   process::Pipe status;
   process::Pipe report;
   process::Pipe errors;
+  process::Pipe orders;  // each test's order and input, to the keeper
 };
+
+namespace {
 
 // The id, in the runner's process namespace, of the box's first process, as bubblewrap tells it
 // ("child-pid": N); -1 when the box ended or failed before it.
@@ -99,10 +111,18 @@ pid_t ReadKeeperId(int status_handle) {
   return pid > 0 ? pid : -1;
 }
 
-process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
-                               const std::vector<std::string>& inner_command) {
+std::int64_t FileSystemBytes(std::int64_t largest_input_bytes, std::int64_t output_bytes) {
+  const std::int64_t page = process::PageBytes();
+  return (largest_input_bytes + page - 1) / page * page + output_bytes +
+         kFileSystemSlackPages * page;
+}
+
+// The start of a box whose file system holds `largest_input_bytes` and the output; the input
+// handle, when there is one, is copied in at once.
+process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_input_bytes,
+                               BoxHandles& handles, const std::vector<std::string>& inner_command) {
   const BoxMaterials& materials = *request.materials;
-  // The box reads what it copies in from the start; so did the box of the test before.
+  // The box reads what it copies in from the start; so did the box before.
   for (const int handle :
        {materials.keeper_handle, materials.program_handle, materials.filter_handle}) {
     if (handle >= 0) process::Rewind(handle);
@@ -116,9 +136,7 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
   layout.status_handle = handles.status.write;
   layout.input_name = request.input_name;
   layout.binds = request.binds;
-  const std::int64_t page = process::PageBytes();
-  layout.file_system_bytes = (request.input_bytes + page - 1) / page * page +
-                             request.limits.output_bytes + kFileSystemSlackPages * page;
+  layout.file_system_bytes = FileSystemBytes(largest_input_bytes, request.limits.output_bytes);
   layout.top_directories = materials.top_directories;
   layout.inner_command = inner_command;
   process::StartRequest start;
@@ -126,7 +144,7 @@ process::StartRequest BoxStart(const BoxRequest& request, BoxHandles& handles,
   start.error = handles.errors.write;
   start.kept_handles = {request.input_handle,    materials.program_handle, materials.keeper_handle,
                         materials.filter_handle, handles.status.write,     handles.report.write,
-                        handles.answer,          handles.program_group};
+                        handles.orders.read,     handles.answer,           handles.program_group};
   // bubblewrap and everything of the box join the keeper's leaf before any namespace is made.
   start.group_handle = handles.keeper_group;
   std::erase(start.kept_handles, -1);
@@ -143,8 +161,9 @@ bool OpenBoxHandles(BoxHandles& handles, std::string& why) {
   handles.status = process::MakePipe();
   handles.report = process::MakePipe();
   handles.errors = MakeErrorPipe();
+  handles.orders = process::MakePipe();
   if (handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
-      handles.errors.read < 0) {
+      handles.errors.read < 0 || handles.orders.read < 0) {
     why = "cannot prepare a box: " + std::string(std::strerror(errno));
     return false;
   }
@@ -199,73 +218,163 @@ bool TakeProgram(const std::string& program, BoxMaterials& materials, std::strin
   return false;
 }
 
-ProgramRun RunConfined(const BoxRequest& request) {
-  ProgramRun run;
+ConfinedBox::ConfinedBox(const BoxRequest& request, std::int64_t largest_input_bytes)
+    : request_(request), largest_input_bytes_(largest_input_bytes) {
+  request_.input_handle = -1;
+}
+
+ConfinedBox::~ConfinedBox() { End(); }
+
+void ConfinedBox::End() {
+  if (!handles_) return;
+  // The end of the orders ends the keeper; the group's end makes sure of it.
+  process::CloseHandle(handles_->orders.write);
+  handles_->orders.write = -1;
+  if (request_.group != nullptr) request_.group->EndAll(kBoxEndPatience);
+  if (!bubblewrap_reaped_) {
+    const int ended = process::OpenEndHandle(bubblewrap_);
+    const std::array<int, 1> handles = {ended};
+    if (process::WaitForReadable(handles, kBoxEndPatience).empty()) process::Kill(bubblewrap_);
+    process::CloseHandle(ended);
+    process::WaitToEnd(bubblewrap_);
+  }
+  handles_.reset();
+  tests_served_ = 0;
+}
+
+bool ConfinedBox::Open(ProgramRun& run) {
   process::BecomeReaperOfDescendants();
   while (process::ReapIfEnded(-1)) {
   }
-  BoxHandles handles;
+  handles_ = std::make_unique<BoxHandles>();
+  BoxHandles& handles = *handles_;
+  bubblewrap_reaped_ = true;
+  const std::string program = request_.command.empty() ? "" : request_.command[0];
   if (!OpenBoxHandles(handles, run.box_failure) ||
-      (request.group != nullptr &&
-       !EnterGroup(*request.group, request.limits, handles, run.box_failure))) {
-    run.details = CannotStart(request.command.empty() ? "" : request.command[0], errno);
-    return run;
+      (request_.group != nullptr &&
+       !EnterGroup(*request_.group, request_.limits, handles, run.box_failure))) {
+    run.details = CannotStart(program, errno);
+    handles_.reset();
+    return false;
   }
   KeeperOrders orders;
   orders.report_handle = handles.report.write;
+  orders.orders_handle = handles.orders.read;
   orders.answer_handle = handles.answer;
-  orders.answer_name = request.answer_name;
+  orders.input_name = request_.input_name;
+  orders.answer_name = request_.answer_name;
+  orders.written_bytes =
+      request_.limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
   // The keeper runs as the program's user, in the same user namespace: its one process is
   // added, so that the program itself has exactly its number of tasks.
-  orders.limits = ProcessLimits(request.limits, request.limits.processes + 1);
+  orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 1);
   orders.group_handle = handles.program_group;
-  orders.command = InnerProgramCommand(request.command);
-  const process::Started started =
-      process::Start(BoxStart(request, handles, KeeperCommand(kBoxKeeper, orders)));
+  orders.command = InnerProgramCommand(request_.command);
+  const process::Started started = process::Start(
+      BoxStart(request_, largest_input_bytes_, handles, KeeperCommand(kBoxKeeper, orders)));
   handles.CloseWritingEnds();
   if (started.pid < 0) {
     run.box_failure = "cannot start bwrap: " + std::string(std::strerror(started.exec_error));
     run.details = CannotStart("bwrap", started.exec_error);
-    return run;
+    handles_.reset();
+    return false;
   }
-  const pid_t keeper = ReadKeeperId(handles.status.read);
-  const pid_t root = keeper > 0 ? keeper : started.pid;
-  // With a control group, whatever the keeper left in it ends with the box.
+  bubblewrap_ = started.pid;
+  bubblewrap_reaped_ = false;
+  keeper_ = ReadKeeperId(handles.status.read);
+  return true;
+}
+
+ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
+  ProgramRun run;
+  // A box that served a test counts the next from zero in the same group, where the kernel can.
+  if (handles_ && tests_served_ > 0 && request_.group != nullptr &&
+      !request_.group->RestartProgramCounts()) {
+    End();
+  }
+  if (!handles_ && !Open(run)) return run;
+  BoxHandles& handles = *handles_;
+  // The keeper reads the order, then exactly the input's bytes; a keeper that is gone leaves the
+  // report missing, and the box failed.
+  if (process::WriteAll(handles.orders.write, TestOrderText({input_bytes}))) {
+    process::CopyToEnd(input_handle, handles.orders.write);
+  }
+  const pid_t root = keeper_ > 0 ? keeper_ : bubblewrap_;
   WatchedProcesses watched_processes{
-      started.pid, root, true, keeper <= 0, handles.errors.read, request.group != nullptr};
-  watched_processes.error_tail_bytes = request.error_tail_bytes;
-  watched_processes.group = request.group;
-  const Watched watched = WatchRun(watched_processes, request.limits);
+      bubblewrap_, root, true, keeper_ <= 0, handles.errors.read, request_.group != nullptr};
+  watched_processes.error_tail_bytes = request_.error_tail_bytes;
+  watched_processes.group = request_.group;
+  // The keeper itself ends what the test left; the box goes on for the next test.
+  watched_processes.kill_leftovers = false;
+  watched_processes.over_handle = handles.report.read;
+  const Watched watched = WatchRun(watched_processes, request_.limits);
+  if (watched.end) bubblewrap_reaped_ = true;
   run.error_tail = watched.error_tail;
+  // All of this test's standard error, so that none of it reaches the next test's tail.
+  for (std::string more; !(more = process::ReadAvailable(handles.errors.read)).empty();) {
+    KeepTail(run.error_tail, more, request_.error_tail_bytes);
+  }
+  // A keeper that ends the box after its report may be seen ending first.
   const std::optional<KeeperReport> report =
       ParseReport(process::ReadAvailable(handles.report.read));
+  Judge(watched, report, run);
+  ++tests_served_;
+  if (!KeepsServing(watched, report)) End();
+  return run;
+}
+
+// A box that the test left whole serves again; one that broke is told of.
+bool ConfinedBox::KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report) {
+  if (!report || watched.limit != LimitPassed::kNone || request_.group == nullptr) return false;
+  if (!report->box_failure.empty()) {
+    breakage_ = report->box_failure;
+    return false;
+  }
+  if (!request_.group->ProgramProcesses().empty()) {
+    breakage_ = "a process of the program outlived its test";
+    return false;
+  }
+  return true;
+}
+
+void ConfinedBox::Judge(const Watched& watched, const std::optional<KeeperReport>& report,
+                        ProgramRun& run) {
+  BoxHandles& handles = *handles_;
+  const std::string program = request_.command.empty() ? "" : request_.command[0];
   if (!report) {
     if (watched.limit == LimitPassed::kNone) {
-      run.box_failure = "the box failed: " + FirstLine(watched.error_tail);
-      run.details = CannotStart(request.command.empty() ? "" : request.command[0], EPERM);
+      run.box_failure = "the box failed: " + FirstLine(run.error_tail);
+      run.details = CannotStart(program, EPERM);
       run.details.message = run.box_failure;
-      return run;
+      return;
     }
-    run.details =
-        Classify(watched, {}, watched.cpu_microseconds, watched.peak_resident_kib, request.limits);
-    return run;
+    run.details = Classify(watched, {}, watched.cpu_microseconds, watched.peak_resident_kib,
+                           request_.limits);
+    return;
   }
   if (report->exec_error != 0) {
-    run.details = CannotStart(request.command[0], report->exec_error);
-    return run;
+    run.details = CannotStart(program, report->exec_error);
+    return;
   }
   // The group's count is exact; the keeper's misses what ran in children nobody waited for.
   const std::int64_t cpu_microseconds =
-      request.group != nullptr ? watched.cpu_microseconds : report->cpu_microseconds;
+      request_.group != nullptr ? watched.cpu_microseconds : report->cpu_microseconds;
   run.details =
       Classify(watched, {report->signalled, report->code, report->output_full}, cpu_microseconds,
-               std::max(report->peak_resident_kib, watched.peak_resident_kib), request.limits);
+               std::max(report->peak_resident_kib, watched.peak_resident_kib), request_.limits);
   if (AnswerCounts(run.details) && report->answer == AnswerState::kTaken) {
+    // The box keeps its own handle on the answer's file, emptied before the next test.
     process::Rewind(handles.answer);
-    run.answer = process::OwnedHandle(handles.answer);
-    handles.answer = -1;
+    run.answer = process::OwnedHandle(process::DuplicateHandle(handles.answer));
   }
-  return run;
+}
+
+std::string ConfinedBox::TakeBreakage() { return std::exchange(breakage_, {}); }
+
+ProgramRun RunConfined(const BoxRequest& request) {
+  ConfinedBox box(request, request.input_bytes);
+  const int input = request.input_handle;
+  return box.Run(input, request.input_bytes);
 }
 
 bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::string& why) {
@@ -281,8 +390,8 @@ bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::str
     process::CloseHandle(input);
     return false;
   }
-  const process::Started started = process::Start(
-      BoxStart(request, handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
+  const process::Started started = process::Start(BoxStart(
+      request, process::PageBytes(), handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
   handles.CloseWritingEnds();
   process::CloseHandle(input);
   if (started.pid < 0) {

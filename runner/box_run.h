@@ -1,9 +1,13 @@
-// Running a contestant's program once in a box of its own: what every box of a timing run is
-// made from, prepared once, the request for one run, the run itself and the probe of whether a
-// box can be made here at all.
+// Running a contestant's program in a box: what every box of a timing run is made from, prepared
+// once, the request that the tests of a run share, the box that serves them one after another,
+// a run alone in a box of its own and the probe of whether a box can be made here at all.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,46 @@ struct BoxRequest {
   /// The box's control group, or none: then the program runs in its leaf, made afresh, under
   /// the limits its controllers take, and the box's own processes in the other.
   cgroup::BoxGroup* group = nullptr;
+};
+
+struct KeeperReport;
+class BoxHandles;
+
+/// One box for the tests of a run, made for the first test and used again for the next while
+/// the test before left it whole: the program's control group empty, the box emptied by its
+/// keeper, no limit passed. Between two tests every process of the program ends, the working
+/// directory and /tmp are made afresh, and the next test's counts start at zero in the same
+/// control group. Any other box ends, and the next test gets a fresh one; so does every test of
+/// a run without a control group, whose counts only a fresh keeper starts at zero.
+class ConfinedBox {
+ public:
+  /// `request` without its input: what every test shares. The box's file system holds
+  /// `largest_input_bytes` and the output limit.
+  ConfinedBox(const BoxRequest& request, std::int64_t largest_input_bytes);
+  ~ConfinedBox();
+  ConfinedBox(const ConfinedBox&) = delete;
+  ConfinedBox& operator=(const ConfinedBox&) = delete;
+
+  /// Runs the program on one input, a handle at its start holding `input_bytes` bytes.
+  ProgramRun Run(int input_handle, std::int64_t input_bytes);
+  /// Why the last test left its box unusable though it ended by itself (a leftover that would
+  /// not go, a box that could not be emptied); empty when it did not. Taking it clears it.
+  std::string TakeBreakage();
+
+ private:
+  bool Open(ProgramRun& run);
+  void End();
+  void Judge(const Watched& watched, const std::optional<KeeperReport>& report, ProgramRun& run);
+  bool KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report);
+
+  BoxRequest request_;
+  std::int64_t largest_input_bytes_;
+  std::unique_ptr<BoxHandles> handles_;  // of the live box; none between boxes
+  pid_t bubblewrap_ = -1;
+  bool bubblewrap_reaped_ = true;
+  pid_t keeper_ = -1;
+  int tests_served_ = 0;
+  std::string breakage_;
 };
 
 /// Runs the program in a fresh box, removed afterwards whatever happened.

@@ -29,6 +29,7 @@ constexpr const char* kJuryAnswer = "4\r\n1 2 3 4 5\r\n";
 struct RunnerRun {
   int status = -1;
   std::string progress;  // standard output
+  std::string errors;    // standard error
 };
 
 // The value of `key` in a details file.
@@ -71,14 +72,15 @@ class Confined : public ::testing::Test {
   // Runs timing_runner with `options` on `count` KELPA tests, the program in `mode`.
   RunnerRun Run(std::vector<std::string> options, const std::vector<std::string>& mode,
                 int count = 1, const std::string& limit = "10") {
-    std::vector<std::string> argv = {TIMING_RUNNER};
+    std::vector<std::string> argv = {runner_};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"KELPA", "tests", std::to_string(count), limit, RUNNER_TEST_PROGRAM});
     argv.insert(argv.end(), mode.begin(), mode.end());
     const kit_testing::ChildLimits limits{.wall_seconds = 120};
-    const kit_testing::ChildRun run =
-        kit_testing::RunChild(argv, fs::current_path().string(), Absolute("progress.out"), limits);
-    return {run.exited ? run.status : 128 + run.signal, kit_testing::ReadBytes("progress.out")};
+    const kit_testing::ChildRun run = kit_testing::RunChild(
+        argv, fs::current_path().string(), Absolute("progress.out"), limits, Absolute("errors.out"));
+    return {run.exited ? run.status : 128 + run.signal, kit_testing::ReadBytes("progress.out"),
+            kit_testing::ReadBytes("errors.out")};
   }
 
   std::string Details(int test = 1) {
@@ -91,7 +93,13 @@ class Confined : public ::testing::Test {
   bool HasAnswer(int test = 1) { return fs::exists("KELPA" + std::to_string(test) + ".KI"); }
   std::string Absolute(const std::string& name) { return (fs::current_path() / name).string(); }
 
+  // Writes test `test`'s input: a first line that the program's by-input mode reads.
+  void WriteInput(int test, const std::string& line) {
+    kit_testing::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", line + "\n");
+  }
+
   const kit_testing::ScratchDirectory directory_;
+  std::string runner_ = TIMING_RUNNER;
 };
 
 TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
@@ -134,6 +142,52 @@ TEST_F(Confined, ALaterTestCannotRewriteAnEarlierTestsFiles) {
   EXPECT_FALSE(HasAnswer(1));
   EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP"), kit_testing::ReadBytes("KELPA2.STP"));
   EXPECT_EQ(DetailOf(Details(2), "exit-code"), "3");
+}
+
+// The tests of a run share one box: what a test leaves behind, however hard to remove, is gone
+// before the next one starts, and the box is not made again for it.
+TEST_F(Confined, TheNextTestFindsAnEmptyWorkingDirectoryAndNoProcess) {
+  WriteInput(1, "mess");
+  WriteInput(2, "inspect kelpa.ki");
+  const RunnerRun run = Run({}, {"by-input"}, 2);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(Status(1), "ok");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
+}
+
+// One IPC namespace spans the tests of a box: safe only because no test can make an object in
+// it that the next could find. Each way is tried by the first test and looked for by the second.
+TEST_F(Confined, NoIpcObjectOfATestReachesTheNext) {
+  for (const char* kind : {"sysv-shm", "sysv-msg", "sysv-sem", "posix-mq"}) {
+    WriteInput(1, std::string("outside ") + kind);
+    WriteInput(2, "inspect-ipc kelpa.ki");
+    const RunnerRun run = Run({}, {"by-input"}, 2);
+    EXPECT_EQ(run.status, 0) << kind;
+    EXPECT_EQ(DetailNumberOf(Details(1), "exit-code"), 3) << kind << ": the object was made";
+    EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "none\n") << kind;
+  }
+}
+
+// A box that cannot be emptied after a test serves no other: each later test gets a fresh box,
+// said on standard error, and the answers are the same as from boxes that could be emptied.
+TEST_F(Confined, ABoxThatCannotBeEmptiedIsReplacedAndSaidSo) {
+  runner_ = TIMING_RUNNER_UNEMPTIABLE;
+  for (int test = 1; test <= 3; ++test) WriteInput(test, "answer kelpa.ki " + std::to_string(test));
+  const RunnerRun run = Run({}, {"by-input"}, 3);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
+  std::string said;
+  for (const char* test : {"1", "2"}) {
+    said += std::string("timing_runner: test ") + test +
+            " left its box unusable (cannot empty /box: Device or resource busy); the tests "
+            "after it run in a fresh box\n";
+  }
+  EXPECT_EQ(run.errors, said);
+  for (int test = 1; test <= 3; ++test) {
+    EXPECT_EQ(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".KI"), std::to_string(test));
+  }
 }
 
 TEST_F(Confined, TheNetworkIsLoopbackOfItsOwn) {

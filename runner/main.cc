@@ -2,6 +2,7 @@
 // program on every test, each run in a box of its own, and leaves the answers and records that
 // the graders read. In its compile mode it compiles one source in a box. Started with the
 // keeper's mode, it is the first process inside a box.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "process/box_files.h"
 #include "process/this_process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
@@ -49,6 +51,11 @@ int Compile(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef KIT_UNEMPTIABLE_BOXES
+  // A build for the tests only: every box fails to be emptied after its test, as if something
+  // the program left could not be removed.
+  process::FailEmptyingBoxes(EBUSY);
+#endif
   std::vector<std::string> words(argv + 1, argv + argc);
   if (!words.empty() && words[0] == runner::kProbeMode) std::_Exit(0);
   if (!words.empty() && words[0] == runner::kKeeperMode) {

@@ -35,7 +35,7 @@ class Watch {
     Clock::time_point next_look = start_;
     for (;;) {
       ReapEnded();
-      if (result_.end) break;
+      if (result_.end || Over()) break;
       Clock::time_point now = Clock::now();
       // The runner looks on its own clock, whatever wakes it: a program that writes a byte to
       // its standard error at every moment must not make it read the process table as often.
@@ -58,7 +58,7 @@ class Watch {
           std::chrono::duration_cast<milliseconds>(std::min(deadline, next_look) - now);
       // Only the end of the run wakes the runner before its next look; the program's standard
       // error waits in its pipe until then.
-      const std::array<int, 1> handles = {end_handle_};
+      const std::array<int, 2> handles = {end_handle_, processes_.over_handle};
       process::WaitForReadable(handles, std::clamp(left, milliseconds{1}, kLookInterval));
     }
     if (result_.end && processes_.kill_leftovers) KillAndReap();
@@ -78,6 +78,13 @@ class Watch {
   }
 
  private:
+  bool Over() {
+    if (processes_.over_handle < 0) return false;
+    const std::array<int, 1> handles = {processes_.over_handle};
+    result_.over = !process::WaitForReadable(handles, milliseconds{0}).empty();
+    return result_.over;
+  }
+
   // Reaps every child that has ended: the run's own child, and orphans that came back to the
   // runner, whose time is the run's unless a control group counts it.
   void ReapEnded() {

@@ -40,6 +40,9 @@ struct WatchedProcesses {
   /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
   bool kill_leftovers = false;
   std::size_t error_tail_bytes = kErrorTailBytes;  // how much of the standard error's end is kept
+  /// A handle that becomes readable when the run is over though ends_run goes on (a box's
+  /// report of its test), or -1: then only the end of ends_run ends the run.
+  int over_handle = -1;
   /// The box's control group, or none: then its program leaf's accounts are the run's, and
   /// ending the run is ending everything in the group.
   cgroup::BoxGroup* group = nullptr;
@@ -50,6 +53,7 @@ enum class LimitPassed { kNone, kCpu, kWall, kMemory };
 struct Watched {
   LimitPassed limit = LimitPassed::kNone;
   std::optional<process::Ended> end;  // of ends_run, when it ended by itself
+  bool over = false;                  // over_handle became readable first
   std::int64_t cpu_microseconds = 0;  // at the last look, with what the runner reaped
   std::int64_t peak_resident_kib = 0;
   std::int64_t wall_milliseconds = 0;

@@ -1,7 +1,8 @@
 // A stand-in for contestants' programs in the runner's tests: each mode shows one way a program
 // can end, use time or leave processes behind, or one attack on the box it runs in. Modes that
 // try something exit with 0 when it worked and with kRefused when it did not.
-// Usage: runner_test_program MODE [ARG...].
+// Usage: runner_test_program MODE [ARG...]; in the mode "by-input" the first line of kelpa.be
+// holds MODE and its ARGs, so that each test of one run may do something else.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <mqueue.h>
@@ -24,8 +25,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -388,6 +393,95 @@ int ShoutAndCrash(int lines) {
   return 2;
 }
 
+// Leaves behind what a next test in the same box must not meet: a read-only tree deep below the
+// working directory, a FIFO, a file without permission bits, a link out, a file in /tmp, the
+// working directory itself made read-only, and a process in a session of its own that ignores
+// SIGTERM.
+int LeaveMess() {
+  std::vector<std::string> tree = {"tree"};
+  for (int depth = 0; depth < 40; ++depth) tree.push_back(tree.back() + "/deeper");
+  for (const std::string& folder : tree) mkdir(folder.c_str(), 0700);
+  WriteText((tree.back() + "/kept").c_str(), "kept\n");
+  for (auto folder = tree.rbegin(); folder != tree.rend(); ++folder) chmod(folder->c_str(), 0500);
+  const bool made = mkfifo("fifo", 0600) == 0 && WriteText("hidden", "hidden\n") == 0 &&
+                    chmod("hidden", 0) == 0 && symlink("/", "root") == 0 &&
+                    WriteText("/tmp/left", "left\n") == 0;
+  if (fork() == 0) {
+    setsid();
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    SleepForEver();
+  }
+  chmod(".", 0500);
+  return made ? 0 : kRefused;
+}
+
+// The names in a folder but "." and "..", and those in `expected`.
+std::vector<std::string> Unexpected(const char* folder, std::vector<std::string> expected) {
+  std::vector<std::string> found;
+  DIR* listing = opendir(folder);
+  if (listing == nullptr) return {std::string("cannot list ") + folder};
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool known = false;
+    for (const std::string& wanted : expected) known = known || wanted == name;
+    if (!known) found.push_back(std::string(folder) + "/" + name);
+  }
+  closedir(listing);
+  return found;
+}
+
+// Writes "clean" as the answer when the working directory holds only the input, /tmp nothing,
+// and no process but the box's first one and this one runs; else what it found, one a line.
+int InspectBox(const char* answer) {
+  std::vector<std::string> found = Unexpected(".", {"kelpa.be"});
+  for (const std::string& name : Unexpected("/tmp", {})) found.push_back(name);
+  const std::string self = std::to_string(getpid());
+  for (const std::string& name : Unexpected("/proc", {})) {
+    const std::string pid = name.substr(6);
+    if (pid.find_first_not_of("0123456789") == std::string::npos && pid != "1" && pid != self) {
+      found.push_back("process " + pid);
+    }
+  }
+  if (access(".", W_OK) != 0) found.push_back("a read-only working directory");
+  std::string text;
+  for (const std::string& line : found) text += line + "\n";
+  return WriteText(answer, found.empty() ? "clean\n" : text.c_str());
+}
+
+// Writes "none" as the answer when the box's IPC namespace holds no System V object and no
+// POSIX message queue named as HoldOutside names it; else what it found.
+int InspectIpc(const char* answer) {
+  std::string found;
+  for (const char* kind : {"shm", "msg", "sem"}) {
+    std::ifstream table(std::string("/proc/sysvipc/") + kind);
+    std::string line;
+    int lines = 0;
+    while (std::getline(table, line)) ++lines;
+    if (lines > 1) found += std::string(kind) + "\n";
+  }
+  const long queue = syscall(SYS_mq_open, "held", O_RDONLY, 0, nullptr);
+  if (queue >= 0 || errno != ENOENT) found += "mq\n";
+  return WriteText(answer, found.empty() ? "none\n" : found.c_str());
+}
+
+int Attack(std::string_view mode, int argc, char** argv);
+
+// The mode and its arguments from the first line of kelpa.be.
+int ByInput() {
+  std::ifstream input("kelpa.be");
+  std::string line;
+  std::getline(input, line);
+  std::istringstream words(line);
+  std::vector<std::string> held = {"runner_test_program"};
+  for (std::string word; words >> word;) held.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : held) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return Attack(held.size() > 1 ? held[1] : "", static_cast<int>(held.size()), argv.data());
+}
+
 int Attack(std::string_view mode, int argc, char** argv) {
   const char* arg = argc > 2 ? argv[2] : "0";
   const char* second = argc > 3 ? argv[3] : "";
@@ -420,6 +514,9 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "escape") return Escape();
   if (mode == "shout") return ShoutAndCrash(std::atoi(arg));
   if (mode == "link") return Link(arg, second, argc > 4 ? argv[4] : "");
+  if (mode == "mess") return LeaveMess();
+  if (mode == "inspect") return InspectBox(arg);
+  if (mode == "inspect-ipc") return InspectIpc(arg);
   return 2;
 }
 
@@ -487,5 +584,6 @@ int main(int argc, char** argv) {
     usleep(100'000);
     return 0;
   }
+  if (mode == "by-input") return ByInput();
   return Attack(mode, argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "runner/timing_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
+#include "textio/host.h"
 #include "textio/io_error.h"
 #include "textio/text_file.h"
 #include "textio/text_writer.h"
@@ -40,6 +42,10 @@ struct TimingRun {
   bool told_cannot_start = false;
   /// The box's control group, made once for the run; none where the machine gives none.
   std::unique_ptr<cgroup::BoxGroup> group;
+  /// The bytes of the largest test input, which every box of the run must hold.
+  std::int64_t largest_input_bytes = 0;
+  /// The box that the tests share, made with the first test.
+  std::unique_ptr<ConfinedBox> box_of_tests;
 };
 
 // A --program file is copied into the box, where the command finds it at kBoxProgram; a run
@@ -90,23 +96,36 @@ void TellCannotStart(TimingRun& run, const ProgramRun& result) {
   std::fprintf(stderr, "timing_runner: %s\n", result.details.message.c_str());
 }
 
-ProgramRun RunInBox(const TimingRun& run, int test) {
-  std::int64_t input_bytes = 0;
-  const int input = CopyIntoMemoryFile(
-      test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes);
+BoxRequest SharedBoxRequest(const TimingRun& run) {
   BoxRequest request;
   request.materials = &run.box;
   request.box_number = *run.options.box;
   request.command = run.command;
   request.input_name = run.stem + ".be";
   request.answer_name = run.stem + ".ki";
-  request.input_handle = input;
-  request.input_bytes = input_bytes;
   request.limits = run.limits;
   request.group = run.group.get();
-  ProgramRun result = RunConfined(request);
-  process::CloseHandle(input);
+  return request;
+}
+
+ProgramRun RunInBox(TimingRun& run, int test) {
+  std::int64_t input_bytes = 0;
+  // One input at a time is held, on its way into the box.
+  const process::OwnedHandle input(CopyIntoMemoryFile(
+      test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes));
+  if (!run.box_of_tests) {
+    run.box_of_tests = std::make_unique<ConfinedBox>(SharedBoxRequest(run),
+                                                     std::max(run.largest_input_bytes, input_bytes));
+  }
+  ProgramRun result = run.box_of_tests->Run(input.get(), input_bytes);
   if (result.answer) WriteFileFrom("the answer", TestFile(run, test, ".KI"), result.answer.get());
+  const std::string broken = run.box_of_tests->TakeBreakage();
+  if (!broken.empty() && test < run.options.test_count) {
+    std::fprintf(stderr,
+                 "timing_runner: test %d left its box unusable (%s); the tests after it run in a "
+                 "fresh box\n",
+                 test, broken.c_str());
+  }
   return result;
 }
 
@@ -140,14 +159,19 @@ void RunTest(TimingRun& run, int test) {
 }
 
 // A missing test input stops the run before any program runs, not after the tests before it.
-void CheckTestInputs(const TimingRun& run) {
+// The largest one sizes the box that the tests share.
+void CheckTestInputs(TimingRun& run) {
   for (int test = 1; test <= run.options.test_count; ++test) {
+    const std::string name = test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE");
     textio::TextFile input("the test input");
-    textio::OpenForReading(
-        input, test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"));
+    textio::OpenForReading(input, name);
     textio::CheckIo();
     textio::CloseFile(input);
     textio::CheckIo();
+    const textio::HostEntry entry =
+        textio::CurrentHost().Inspect(textio::UsedFileName(name), textio::HostLinks::kFollow);
+    run.largest_input_bytes =
+        std::max(run.largest_input_bytes, static_cast<std::int64_t>(entry.bytes));
   }
 }
 
@@ -175,7 +199,10 @@ bool MakeGroup(TimingRun& run, std::string& why) {
 
 int RunTests(TimingRun& run) {
   CheckTestInputs(run);
+  // A box that ends while its input is on the way must not end the runner.
+  process::IgnoreBrokenPipes();
   for (int test = 1; test <= run.options.test_count; ++test) RunTest(run, test);
+  run.box_of_tests.reset();
   return 0;
 }
 
@@ -189,6 +216,8 @@ int RunClaimed(const RunnerOptions& options) {
                 LimitsOf(options),
                 {},
                 false,
+                {},
+                0,
                 {}};
   if (options.unconfined) return RunTests(run);
   std::string why;

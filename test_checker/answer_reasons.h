@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "test_checker/test_set.h"
+#include "test_checker/set_check.h"
 
 namespace test_checker {
 

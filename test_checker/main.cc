@@ -7,7 +7,7 @@
 #include "cli/exit_status.h"
 #include "test_checker/answer_reasons.h"
 #include "test_checker/checker_help.h"
-#include "test_checker/test_set.h"
+#include "test_checker/set_check.h"
 #include "test_files/test_files.h"
 #include "textio/host.h"
 #include "textio/stop_reason.h"

@@ -12,7 +12,7 @@
 #include "frame/grading_run.h"
 #include "test_checker/findings.h"
 #include "test_checker/layouts.h"
-#include "test_checker/test_set.h"
+#include "test_checker/set_check.h"
 #include "test_checker/text_scan.h"
 #include "textio/error_codes.h"
 #include "textio/text_file.h"

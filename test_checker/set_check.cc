@@ -1,4 +1,4 @@
-#include "test_checker/test_set.h"
+#include "test_checker/set_check.h"
 
 #include <cstdio>
 #include <memory>
