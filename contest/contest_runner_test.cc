@@ -220,7 +220,7 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("<p>The source did not compile; no test ran."), std::string::npos) << page;
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
-                  .starts_with("contest_runner result 3\ncompile-error\nrun tests "));
+                  .starts_with("contest_runner result 4\ncompile-error\nrun tests "));
   // Not a terminal: a line before the compiles, then a line per finished pair.
   const std::vector<std::string> progress = Lines(root_ / "err");
   ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 1);
@@ -467,7 +467,7 @@ TEST_F(ContestRunnerTest, TwoSourcesForOneTaskAreTwoCandidatesAndNeitherRuns) {
                 .find("] anna KELPA: two candidates: kelpa.c, kelpa.cc\n"),
             std::string::npos);
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "anna" / "KELPA" / "result")
-                  .starts_with("contest_runner result 3\ntwo-candidates kelpa.c kelpa.cc\nrun "));
+                  .starts_with("contest_runner result 4\ntwo-candidates kelpa.c kelpa.cc\nrun "));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), 1u) << "only anna's RUX is compiled";
 }
 
