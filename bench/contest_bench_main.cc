@@ -86,8 +86,9 @@ fs::path MakeContest(const fs::path& bin, const fs::path& root, int contestants)
     char name[16];
     std::snprintf(name, sizeof name, "c%03d", n);
     fs::create_directories(contest / "contestants" / name);
+    // Copies: a link that leads out of a contestant's folder is no program of theirs.
     for (const Task& task : kTasks) {
-      fs::create_symlink(bin / task.program, contest / "contestants" / name / task.program);
+      fs::copy_file(bin / task.program, contest / "contestants" / name / task.program);
     }
   }
   return contest;
