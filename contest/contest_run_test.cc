@@ -1,7 +1,8 @@
 // A whole contest run on a process host played in virtual time: the steps each pair gets, the
 // files and standings that come of them, a pair that fails, and a runner that cannot make a box
 // on this machine, after which no further pair starts; the driver's own files failing: a result
-// that cannot be written, a results folder that cannot be made; a stop during the checks.
+// that cannot be written, a results folder that cannot be made; a stop during the checks; each
+// end of a source's compile.
 #include "contest/contest_run.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "contest/pair_result.h"
 #include "run_record/run_record.h"
+#include "testing/captured_stream.h"
 #include "testing/failing_host.h"
 #include "testing/fake_process_host.h"
 #include "testing/file_bytes.h"
@@ -24,33 +26,11 @@ namespace contest {
 namespace {
 
 namespace fs = std::filesystem;
+using kit_testing::CapturedStream;
 using kit_testing::PlayedStep;
 using kit_testing::ReadBytes;
 using kit_testing::WriteBytes;
 using std::chrono::milliseconds;
-
-// What a stream of the driver received, read back once the run is over.
-class CapturedStream {
- public:
-  CapturedStream() : file_(::open_memstream(&bytes_, &size_)) {}
-  ~CapturedStream() {
-    std::fclose(file_);
-    std::free(bytes_);
-  }
-  CapturedStream(const CapturedStream&) = delete;
-  CapturedStream& operator=(const CapturedStream&) = delete;
-
-  std::FILE* file() { return file_; }
-  std::string Text() {
-    std::fflush(file_);
-    return std::string(bytes_, size_);
-  }
-
- private:
-  char* bytes_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
 
 // Two tests of KELPA; anna, bela and csaba have a program, dora has none. The runner and the
 // grader are files that are never run: the played steps write what they would.
@@ -288,6 +268,54 @@ TEST_F(ContestRunTest, AStopDuringTheChecksEndsThemAndRunsNothing) {
             std::string::npos)
       << err_.Text();
   EXPECT_FALSE(kit_testing::FileExists("results/anna"));
+}
+
+// dora hands in a source: each way its compile ends, played, comes to its own end of her pair;
+// the others' programs run whatever happens to it, but after a compile that found no box.
+TEST_F(ContestRunTest, EachEndOfACompileComesToItsOwnEndOfThePair) {
+  WriteBytes("contestants/dora/kelpa.c", "int main(void) { return 0; }\n");
+  struct Case {
+    const char* what;
+    int compile_status;
+    int contest_status;
+    const char* dora;     // her pair's summary, or "" when it has no result
+    std::size_t runners;  // runner steps that ran a pair
+  };
+  const Case cases[] = {
+      {"compiled", 0, 0, "2 tests: 2 ok", 4},
+      {"not compiled", 1, 0, "compile error", 3},
+      {"the runner's own fault", 3, kPairsFailedStatus,
+       "failed: timing_runner --compile stopped with exit status 3: box trouble", 3},
+      {"no box", run_record::kRunnerNoBox, kNoBoxStatus, "", 0},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("results");
+    kit_testing::FakeProcessHost host([&c](const StepCommand& step) {
+      if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
+      WriteBytes(step.output, c.compile_status == 3 ? "box trouble\n" : "kelpa.c: warning\n");
+      if (c.compile_status == 0) WriteBytes(step.directory / "kelpa", "");
+      return PlayedStep{milliseconds(50), c.compile_status, ""};
+    });
+    EXPECT_EQ(Run(host), c.contest_status) << c.what << ": " << err_.Text();
+    std::size_t runners = 0;
+    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
+      if (step.argv[1] == "--compile") continue;
+      ++runners;
+      // The compiled program is copied into the box and named by the language's run command.
+      if (step.directory.parent_path().filename() == "dora") {
+        EXPECT_TRUE(step.argv[3].starts_with("--program=")) << step.argv[3];
+        EXPECT_TRUE(step.argv[3].ends_with("/kelpa")) << step.argv[3];
+        EXPECT_EQ(step.argv.back(), "{program}");
+      }
+    }
+    EXPECT_EQ(runners, c.runners) << c.what;
+    const std::optional<PairResult> dora = ReadResultFile("results/dora/KELPA");
+    EXPECT_EQ(dora ? RunSummary(*dora).substr(0, std::string(c.dora).size()) : "", c.dora)
+        << c.what;
+    if (c.compile_status == 0 || c.compile_status == 1) {
+      EXPECT_EQ(ReadBytes("results/dora/KELPA/compile.log"), "kelpa.c: warning\n") << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -183,6 +183,13 @@ class ContestRunnerTest : public ::testing::Test {
     return pairs;
   }
 
+  void WaitForRuns(std::size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Runs() < count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   void WaitForFinished(std::size_t count) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Finished().size() < count && std::chrono::steady_clock::now() < deadline) {
@@ -213,7 +220,7 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("<p>The source did not compile; no test ran."), std::string::npos) << page;
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
-                  .starts_with("contest_runner result 3\ncompile-error\nrun tests "));
+                  .starts_with("contest_runner result 4\ncompile-error\nrun tests "));
   // Not a terminal: a line before the compiles, then a line per finished pair.
   const std::vector<std::string> progress = Lines(root_ / "err");
   ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 1);
@@ -301,9 +308,13 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
   // dora's and emil's KELPA programs loop for a second on test 2. Their sources are compiled by a
   // first run, so that the second is stopped while it runs them.
   ASSERT_EQ(Run({"--only", "dora", "emil"}), 0) << kit_testing::ReadBytes(root_ / "err");
+  const std::size_t runs_before = Runs();
   const pid_t driver =
       Start({"--only", "dora", "emil", "--rerun", "dora", "--rerun", "emil", "--jobs", "2"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Asked once a run is under way, not after a fixed time: on a loaded machine the checks before
+  // the first box can take longer than any fixed wait.
+  WaitForRuns(runs_before + 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto asked = std::chrono::steady_clock::now();
   process::Interrupt(driver);
   EXPECT_EQ(Wait(driver), 130);
@@ -456,7 +467,7 @@ TEST_F(ContestRunnerTest, TwoSourcesForOneTaskAreTwoCandidatesAndNeitherRuns) {
                 .find("] anna KELPA: two candidates: kelpa.c, kelpa.cc\n"),
             std::string::npos);
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "anna" / "KELPA" / "result")
-                  .starts_with("contest_runner result 3\ntwo-candidates kelpa.c kelpa.cc\nrun "));
+                  .starts_with("contest_runner result 4\ntwo-candidates kelpa.c kelpa.cc\nrun "));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), 1u) << "only anna's RUX is compiled";
 }
 

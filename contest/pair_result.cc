@@ -24,7 +24,9 @@ constexpr int kFieldWidth = 3;  // a score table's field: "  1"
 // Version 3 adds what the result was made from and why a pair failed or has no program; version 2
 // each test's memory and reason. A version 1 result reads with none of them; a result without
 // fingerprints is never taken for what things are now.
-constexpr const char* kResultHeader = "contest_runner result 3";
+// Version 4 adds the pair's accounting line; version 3 reads the same without it.
+constexpr const char* kResultHeader = "contest_runner result 4";
+constexpr const char* kThirdResultHeader = "contest_runner result 3";
 constexpr const char* kSecondResultHeader = "contest_runner result 2";
 constexpr const char* kFirstResultHeader = "contest_runner result 1";
 constexpr const char* kGraded = "graded";
@@ -172,6 +174,10 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
         OneLine(TestReason(*run, task, test.answered,
                            reason == reasons.end() ? std::nullopt : std::optional(reason->second)));
     result.tests.push_back(test);
+    // One test counted without a group makes the pair's figures the weaker kind.
+    if (run->accounting && result.accounting != run_record::Accounting::kProcesses) {
+      result.accounting = run->accounting;
+    }
   }
   return result;
 }
@@ -196,6 +202,7 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   for (const Component& component : result.grade_from) {
     text << "grade " << component.name << ' ' << component.digest << "\n";
   }
+  if (result.accounting) text << "accounting " << run_record::AccountingWord(*result.accounting) << "\n";
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
@@ -224,6 +231,16 @@ bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
     }
     return true;
   }
+  if (key == "accounting") {
+    if (rest == run_record::AccountingWord(run_record::Accounting::kControlGroup)) {
+      result.accounting = run_record::Accounting::kControlGroup;
+    } else if (rest == run_record::AccountingWord(run_record::Accounting::kProcesses)) {
+      result.accounting = run_record::Accounting::kProcesses;
+    } else {
+      malformed = true;
+    }
+    return true;
+  }
   if (key != "run" && key != "grade") return false;
   std::istringstream fields(rest);
   Component component;
@@ -240,7 +257,7 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind_line;
   if (!std::getline(lines, header) ||
-      (header != kResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
+      (header != kResultHeader && header != kThirdResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
       !std::getline(lines, kind_line)) {
     return std::nullopt;
   }

@@ -49,6 +49,10 @@ struct PairResult {
   std::string failure;
   Fingerprint run_from;    // what its runs were made from
   Fingerprint grade_from;  // what its grading was made from
+  /// How the runner counted the pair's tests: processes when any test was counted without a
+  /// control group (CPU of children nobody waits for may be missed), control-group when every
+  /// test that says was counted in one; nothing when no test's record says.
+  std::optional<run_record::Accounting> accounting;
 
   bool Failed() const { return !failure.empty(); }
   bool Graded() const { return kind == PairKind::kGraded; }

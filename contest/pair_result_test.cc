@@ -144,6 +144,46 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   }
 }
 
+// The pair takes the weaker accounting of its tests: one test counted without a group is enough
+// for the standings to say so; a runner that records none leaves the pair without one.
+TEST(PairResultTest, ThePairIsCountedAsItsLeastCountedTest) {
+  const std::string head = "status: ok\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\n";
+  const std::string group = head + "accounting: control-group\n";
+  const std::string processes = head + "accounting: processes\n";
+  const struct {
+    std::string first, second;  // RUX1.RUN and RUX2.RUN
+    std::optional<run_record::Accounting> accounting;
+  } cases[] = {
+      {head, head, std::nullopt},
+      {group, group, run_record::Accounting::kControlGroup},
+      {group, processes, run_record::Accounting::kProcesses},
+      {processes, group, run_record::Accounting::kProcesses},
+      {head, processes, run_record::Accounting::kProcesses},
+  };
+  for (const auto& c : cases) {
+    kit_testing::ScratchDirectory scratch;
+    kit_testing::WriteBytes("RUX.ERT", "  1  1\r\n  1  1\r\n");
+    kit_testing::WriteBytes("RUX1.RUN", c.first);
+    kit_testing::WriteBytes("RUX2.RUN", c.second);
+    std::string failure;
+    const std::optional<PairResult> result = CollectPairFiles(".", Task(2), failure);
+    ASSERT_TRUE(result) << failure;
+    EXPECT_EQ(result->accounting, c.accounting) << c.first << c.second;
+    ASSERT_TRUE(WriteResultFile(".", *result));
+    EXPECT_EQ(ReadResultFile("."), result) << "the accounting survives the result file";
+  }
+  kit_testing::WriteBytes("result", "contest_runner result 4\ngraded\naccounting guessed\n");
+  EXPECT_FALSE(ReadResultFile(".")) << "an unknown accounting is no result";
+}
+
+TEST(PairResultTest, AResultOfTheThirdVersionReadsWithoutAccounting) {
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("result", "contest_runner result 3\ngraded\n1 1 ok 10 64 answer \n");
+  PairResult expected;
+  expected.tests = {{1, 1, "ok", 10, true, 64, ""}};
+  EXPECT_EQ(ReadResultFile("."), expected);
+}
+
 TEST(PairResultTest, AResultOfTheFirstVersionReadsWithoutMemoryOrReasons) {
   kit_testing::ScratchDirectory scratch;
   kit_testing::WriteBytes("result",

@@ -30,30 +30,28 @@ class PosixProcessHost : public ProcessHost {
   }
 
   long Start(const StepCommand& step, std::string& failure) override {
-    // The files are opened before the step moves to its directory.
-    const int output = process::OpenOutputFile(step.output.string());
-    if (output < 0) {
+    // The files are opened before the step moves to its directory; they close when it started.
+    const process::OwnedHandle output(process::OpenOutputFile(step.output.string()));
+    if (!output) {
       failure = step.argv[0] + ": " + std::strerror(errno);
       return 0;
     }
-    const int error = step.error.empty() ? output : process::OpenOutputFile(step.error.string());
-    if (error < 0) {
+    const process::OwnedHandle own_error(
+        step.error.empty() ? -1 : process::OpenOutputFile(step.error.string()));
+    if (!step.error.empty() && !own_error) {
       failure = step.argv[0] + ": " + std::strerror(errno);
-      process::CloseHandle(output);
       return 0;
     }
     process::StartRequest request;
     request.command = step.argv;
     request.directory = step.directory.string();
-    request.output = output;
-    request.error = error;
+    request.output = output.get();
+    request.error = own_error ? own_error.get() : output.get();
     request.own_group = true;
     // A driver that crashes leaves no runner behind to write into a pair's folder while the
     // next run uses it.
     request.dies_with_parent = true;
     const process::Started started = process::Start(request);
-    process::CloseHandle(output);
-    if (error != output) process::CloseHandle(error);
     if (started.pid < 0) {
       failure = step.argv[0] + ": " + std::strerror(started.exec_error);
       return 0;

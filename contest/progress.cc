@@ -59,9 +59,9 @@ void Progress::Draw(Clock::time_point now) {
   std::string left = "";
   if (ran_ > 0 && done_ < total_) {
     const auto per_pair = (now - start_) / ran_;
+    // Rounded up: while a pair remains, some time does too, and "0:00 left" would say none.
     left = ", about " +
-           Elapsed(std::chrono::duration_cast<std::chrono::seconds>(per_pair * (total_ - done_))) +
-           " left";
+           Elapsed(std::chrono::ceil<std::chrono::seconds>(per_pair * (total_ - done_))) + " left";
   }
   std::string running;
   for (std::size_t n = 0; n < running_.size() && n < kNamedPairs; ++n) {

@@ -20,7 +20,16 @@ std::string TaskCell(const std::optional<PairResult>& result) {
     return summary.substr(0, summary.find(':'));
   }
   return std::to_string(result->Total()) + " (" + std::to_string(result->First()) + "+" +
-         std::to_string(result->Second()) + ")";
+         std::to_string(result->Second()) + ")" + (CountedWithoutGroup(result) ? " *" : "");
+}
+
+std::string WithoutGroupNote(const std::vector<StandingsRow>& rows) {
+  for (const StandingsRow& row : rows) {
+    for (const auto& result : row.tasks) {
+      if (CountedWithoutGroup(result)) return std::string("\n* ") + kWithoutGroupMeaning + ".\n";
+    }
+  }
+  return "";
 }
 
 // The code points a terminal shows two columns wide: East Asian wide and full-width letters and
@@ -41,6 +50,10 @@ bool IsCombining(char32_t c) {
 }
 
 }  // namespace
+
+bool CountedWithoutGroup(const std::optional<PairResult>& result) {
+  return result && !result->Failed() && result->accounting == run_record::Accounting::kProcesses;
+}
 
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
@@ -147,7 +160,7 @@ std::string StandingsTable(const Contest& contest, const std::vector<StandingsRo
     while (out.ends_with(' ')) out.pop_back();
     text += out + "\n";
   }
-  return text + IncompleteNote(FailedPairs(contest, rows));
+  return text + WithoutGroupNote(rows) + IncompleteNote(FailedPairs(contest, rows));
 }
 
 std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>& rows) {

@@ -30,8 +30,9 @@ std::vector<StandingsRow> RankContestants(
 std::vector<std::string> FailedPairs(const Contest& contest, const std::vector<StandingsRow>& rows);
 
 /// The table for the console, LF lines: a task's cell is "19 (10+9)", why the contestant has no
-/// program ("no file named rux or rux.py"), "failed" or "-"; below it, when pairs failed, that
-/// the standings are incomplete and why each failed.
+/// program ("no file named rux or rux.py"), "failed" or "-"; a pair counted without a control
+/// group is marked "*", with a line below the table that says what that means; below it, when
+/// pairs failed, that the standings are incomplete and why each failed.
 std::string StandingsTable(const Contest& contest, const std::vector<StandingsRow>& rows);
 
 /// RFC 4180 (CR LF lines): the header `rank,contestant,<TASK>...,total`, then a row per
@@ -60,9 +61,18 @@ std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow
 
 /// The whole standings for programs (format 1): format, name, written, complete, the tasks
 /// (name, tests, most_points per test) and the contestants in rank order (name, rank, total,
-/// per task its status, points and its tests as in tests.csv).
+/// per task its status, points, accounting ("control-group", "processes" or null when the
+/// runner recorded none) and its tests as in tests.csv).
 std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state);
+
+/// True when the pair's figures were counted without a control group.
+bool CountedWithoutGroup(const std::optional<PairResult>& result);
+
+/// What counting without a control group may miss, in one sentence for a jury.
+inline constexpr const char* kWithoutGroupMeaning =
+    "counted without a control group (accounting: processes): CPU time of child processes that "
+    "nobody waits for is not counted";
 
 /// Columns of a terminal that `text` (UTF-8) takes: wide characters two, combining marks none.
 std::size_t DisplayWidth(std::string_view text);

@@ -28,6 +28,7 @@ td.name { max-width: 14em; overflow-wrap: anywhere; }
 td.task { vertical-align: top; }
 td.task a { color: #1a237e; font-weight: bold; text-decoration: none; }
 td.task span.split { color: #616161; font-size: 0.85em; }
+td.task span.accounting { display: block; color: #ef6c00; font-size: 0.8em; }
 div.tests { display: flex; flex-wrap: wrap; gap: 2px; margin-top: 0.3em; }
 td.missing { color: #9e9e9e; font-style: italic; }
 .incomplete { color: #b71c1c; }
@@ -80,7 +81,13 @@ std::string TaskCell(const Contest& contest, std::size_t t, const StandingsRow& 
   std::string html = "<td class=\"task\"><a href=\"" + LinkSegment(row.contestant) + "/" +
                      LinkSegment(task.name) + "/index.html\">" + std::to_string(result->Total()) +
                      "</a> <span class=\"split\">(" + std::to_string(result->First()) + "+" +
-                     std::to_string(result->Second()) + ")</span><div class=\"tests\">";
+                     std::to_string(result->Second()) + ")</span>";
+  if (CountedWithoutGroup(result)) {
+    html.append("<span class=\"accounting\" title=\"")
+        .append(Escaped(kWithoutGroupMeaning))
+        .append("\">accounting: processes</span>");
+  }
+  html.append("<div class=\"tests\">");
   for (std::size_t n = 0; n < result->tests.size(); ++n) {
     AppendChip(html, result->tests[n], static_cast<int>(n) + 1, MostOf(state, t, n));
   }

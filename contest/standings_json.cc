@@ -74,6 +74,12 @@ void AppendPair(std::string& out, const TaskSpec& task, const std::optional<Pair
   AppendText(out, "status", result ? KindWord(result->kind) : "not-graded");
   out.append(", ");
   AppendNumber(out, "points", result ? result->Total() : 0);
+  out.append(", ");
+  if (result && result->accounting) {
+    AppendText(out, "accounting", run_record::AccountingWord(*result->accounting));
+  } else {
+    out.append(Quoted("accounting")).append(": null");
+  }
   out.append(", \"tests\": [");
   if (result) {
     // A pair without runs gives every test the pair's own reason.

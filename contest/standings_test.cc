@@ -94,6 +94,7 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
   PairResult graded;
   graded.tests = {{1, 1, "ok", 10, true, 64, ""},
                   {1, 0, "signal-11", 20, true, 32, "signal 11 (Segmentation fault)\tx"}};
+  graded.accounting = run_record::Accounting::kProcesses;
   const auto rows = RankContestants({"ann", "bo"}, {{graded}, {std::nullopt}});
   StandingsState state;
   state.written = "2026-12-26T00:00:00Z";
@@ -111,14 +112,16 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
       "  ],\n"
       "  \"contestants\": [\n"
       "    {\"name\": \"ann\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
-      "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, \"tests\": [\n"
+      "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
+      "\"accounting\": \"processes\", \"tests\": [\n"
       "        {\"test\": 1, \"points\": 2, \"value_point\": 1, \"witness_point\": 1, "
       "\"status\": \"ok\", \"cpu_ms\": 10, \"memory_kib\": 64, \"reason\": \"\"},\n"
       "        {\"test\": 2, \"points\": 1, \"value_point\": 1, \"witness_point\": 0, "
       "\"status\": \"signal-11\", \"cpu_ms\": 20, \"memory_kib\": 32, \"reason\": "
       "\"signal 11 (Segmentation fault)\\u0009x\"}]}]},\n"
       "    {\"name\": \"bo\", \"rank\": 2, \"total\": 0, \"tasks\": [\n"
-      "      {\"task\": \"KELPA\", \"status\": \"not-graded\", \"points\": 0, \"tests\": []}]}\n"
+      "      {\"task\": \"KELPA\", \"status\": \"not-graded\", \"points\": 0, "
+      "\"accounting\": null, \"tests\": []}]}\n"
       "  ]\n"
       "}\n");
 }
@@ -145,6 +148,35 @@ TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
   EXPECT_EQ(final_page.find("banner\""), std::string::npos);
   EXPECT_NE(final_page.find("Written 2026-12-26T00:00:00Z.</p>"), std::string::npos);
   EXPECT_EQ(final_page.find("<script"), std::string::npos);
+}
+
+// A jury sees which pairs were counted without a control group, where the CPU time of children
+// nobody waits for escapes: marked in the table with a line that says why, and on the page.
+// A pair counted in a group, or one whose runner records no accounting, is not marked.
+TEST(StandingsTest, PairsCountedWithoutAGroupAreMarked) {
+  PairResult grouped = Points(1, 1);
+  grouped.accounting = run_record::Accounting::kControlGroup;
+  PairResult without = Points(1, 0);
+  without.accounting = run_record::Accounting::kProcesses;
+  const std::vector<StandingsRow> rows =
+      RankContestants({"anna", "bela"}, {{grouped, without}, {Points(1, 0), grouped}});
+  EXPECT_EQ(StandingsTable(TwoTasks(), rows),
+            "rank  contestant  KELPA    RUX        total\n"
+            "   1  anna        2 (1+1)  1 (1+0) *      3\n"
+            "   1  bela        1 (1+0)  2 (1+1)        3\n"
+            "\n"
+            "* counted without a control group (accounting: processes): CPU time of child "
+            "processes that nobody waits for is not counted.\n");
+  const std::string page = StandingsHtml(TwoTasks(), rows, StandingsState{});
+  const std::string mark =
+      "<span class=\"accounting\" title=\"counted without a control group (accounting: "
+      "processes): CPU time of child processes that nobody waits for is not "
+      "counted\">accounting: processes</span>";
+  const std::size_t at = page.find(mark);
+  ASSERT_NE(at, std::string::npos) << page;
+  EXPECT_EQ(page.find(mark, at + 1), std::string::npos) << "only the one pair";
+  EXPECT_NE(page.rfind("anna/RUX/index.html", at), std::string::npos) << "in anna's RUX cell";
+  EXPECT_EQ(StandingsTable(TwoTasks(), Example()).find('*'), std::string::npos);
 }
 
 // A failed pair earns nothing, shows as failed, and the table and the page say that the

@@ -38,24 +38,25 @@ ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimit
   while (process::ReapIfEnded(-1)) {
   }
   const process::Pipe errors = MakeErrorPipe();
+  const process::OwnedHandle error_tail(errors.read);
+  process::OwnedHandle error_end(errors.write);
   process::StartRequest request;
   request.command = command;
-  request.error = errors.write;
+  request.error = error_end.get();
   request.own_group = true;
   request.dies_with_parent = true;
   // Without a box the limit of tasks counts every process of the runner's user.
   request.limits = ProcessLimits(limits, limits.processes);
   const process::Started started = process::Start(request);
-  process::CloseHandle(errors.write);
+  // Only the program writes there now, so the tail ends when it does.
+  error_end = process::OwnedHandle();
   ProgramRun run;
   if (started.pid < 0) {
-    process::CloseHandle(errors.read);
     run.details = CannotStart(command.empty() ? "" : command[0], started.exec_error);
     return run;
   }
   const Watched watched =
-      WatchRun({started.pid, started.pid, false, true, errors.read, true}, limits);
-  process::CloseHandle(errors.read);
+      WatchRun({started.pid, started.pid, false, true, error_tail.get(), true}, limits);
   Ending ending;
   if (watched.end) ending = {watched.end->signalled, watched.end->code};
   ending.output_full = ending.signalled && ending.code == SIGXFSZ;

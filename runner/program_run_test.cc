@@ -28,9 +28,16 @@ RunLimits LimitsOf(std::int32_t limit_tenths) {
   return limits;
 }
 
-RunDetails RunTestProgram(std::vector<std::string> arguments, std::int32_t limit_tenths) {
+// A wall limit far beyond the CPU limits below: on a loaded machine a program that burns its CPU
+// limit must reach it before the wall clock ends its run.
+constexpr std::int64_t kAmpleWallMilliseconds = 30'000;
+
+RunDetails RunTestProgram(std::vector<std::string> arguments, std::int32_t limit_tenths,
+                          std::int64_t wall_milliseconds = 0) {
   arguments.insert(arguments.begin(), RUNNER_TEST_PROGRAM);
-  return RunUnconfined(arguments, LimitsOf(limit_tenths)).details;
+  RunLimits limits = LimitsOf(limit_tenths);
+  if (wall_milliseconds != 0) limits.wall_milliseconds = wall_milliseconds;
+  return RunUnconfined(arguments, limits).details;
 }
 
 // The process whose id the test program wrote to `pid_file` no longer exists (the runner, as the
@@ -82,7 +89,7 @@ TEST(RunProgram, CountsTheTimeOfTheProgramAndItsDescendantsAndStopsThem) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode[0] + " " + row.mode[1]);
     const kit_testing::ScratchDirectory scratch;
-    const RunDetails outcome = RunTestProgram(row.mode, row.limit_tenths);
+    const RunDetails outcome = RunTestProgram(row.mode, row.limit_tenths, kAmpleWallMilliseconds);
     EXPECT_EQ(outcome.status, row.status);
     EXPECT_GE(outcome.cpu_microseconds, row.least_cpu);
     if (row.most_cpu != 0) {

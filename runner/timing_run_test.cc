@@ -36,8 +36,9 @@ std::vector<std::string> TimeTestProgram(int count, const char* limit,
                                          std::vector<const char*> mode) {
   std::filesystem::create_directory("tests");
   const std::string count_text = std::to_string(count);
-  std::vector<std::string> words = {"--unconfined", "KELPA", "tests",
-                                    count_text,     limit,   RUNNER_TEST_PROGRAM};
+  // A wall limit of 30 s: on a loaded machine a program must reach its CPU limit first.
+  std::vector<std::string> words = {
+      "--unconfined", "--wall=300", "KELPA", "tests", count_text, limit, RUNNER_TEST_PROGRAM};
   words.insert(words.end(), mode.begin(), mode.end());
   for (int test = 1; test <= count; ++test) {
     kit_testing::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", "5 2\r\n");
