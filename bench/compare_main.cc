@@ -33,7 +33,7 @@ constexpr double kMostRuxRatio = 1.5;
 constexpr int kRuxGraderPositions = 199;
 constexpr int kSolverPositions = 100;
 constexpr int kStickLength = 10000;
-constexpr double kMostRunnerCostMs = 10;
+constexpr double kMostRunnerCostMs = 3;
 /// The stopwatch record of a run that took no time and ended by itself: two zero values.
 constexpr char kQuickRun[8] = {};
 /// A graded test whose both points were awarded: the score table of one test.
@@ -261,7 +261,7 @@ void CompareRunner(const Options& options, const fs::path& directory, const std:
   if (AnyWrong(figures, outcome)) return;
   const bench::Figures& plain = figures.back();
   const double unconfined = CostPerTestMs(figures[figures.size() - 2], plain);
-  const char* target = "confined at most 10 ms more per test than the plain loop";
+  const char* target = "confined at most 3 ms more per test than the plain loop";
   if (!boxed) {
     std::printf("  per test beyond the plain loop: unconfined %.2f ms\n", unconfined);
     std::printf("  %-62s not measured\n", target);

@@ -3,8 +3,8 @@
 // cut_solver), at --jobs 1 and at every core, against the runs themselves: the same
 // timing_runner and grader commands started one after the other by a plain loop. Prints pairs
 // per second, the speed-up, and the driver's own time per pair over the runs. Exit status 0 when
-// the targets are met (overhead under 5% of the whole, speed-up at least half the cores), 2 when
-// one is missed, 1 when a run went wrong.
+// the targets are met (overhead under 5% of the whole, speed-up at least two thirds of the cores,
+// not measured below 8 cores), 2 when one is missed, 1 when a run went wrong.
 #include <sched.h>
 #include <unistd.h>
 
@@ -25,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kMostOverhead = 0.05;
-constexpr double kLeastSpeedUpPerCore = 0.5;
+constexpr double kLeastSpeedUpPerCore = 2.0 / 3.0;
+// Below this many cores a speed-up says little about how the kit scales: it is not measured.
+constexpr int kFewestCoresForSpeedUp = 8;
 constexpr int kTests = 10;
 constexpr int kLimit = 10;
 
@@ -84,8 +86,9 @@ fs::path MakeContest(const fs::path& bin, const fs::path& root, int contestants)
     char name[16];
     std::snprintf(name, sizeof name, "c%03d", n);
     fs::create_directories(contest / "contestants" / name);
+    // Copies: a link that leads out of a contestant's folder is no program of theirs.
     for (const Task& task : kTasks) {
-      fs::create_symlink(bin / task.program, contest / "contestants" / name / task.program);
+      fs::copy_file(bin / task.program, contest / "contestants" / name / task.program);
     }
   }
   return contest;
@@ -200,8 +203,16 @@ int main(int argc, char** argv) {
       "driver's own time per pair             %7.2f ms (%.1f%% of the whole; target under "
       "%.0f%%)\n",
       1000 * (one_s - plain_s) / pairs, 100 * overhead, 100 * kMostOverhead);
-  std::printf("speed-up on %d cores                   %7.2f (target at least %.1f)\n", cores,
-              speed_up, kLeastSpeedUpPerCore * cores);
-  const bool met = overhead < kMostOverhead && speed_up >= kLeastSpeedUpPerCore * cores;
+  const bool scales = cores >= kFewestCoresForSpeedUp;
+  if (scales) {
+    std::printf("speed-up on %d cores                   %7.2f (target at least %.1f)\n", cores,
+                speed_up, kLeastSpeedUpPerCore * cores);
+  } else {
+    std::printf(
+        "speed-up on %d cores                   %7.2f (target not measured below %d cores)\n",
+        cores, speed_up, kFewestCoresForSpeedUp);
+  }
+  const bool met =
+      overhead < kMostOverhead && (!scales || speed_up >= kLeastSpeedUpPerCore * cores);
   return met ? 0 : 2;
 }

@@ -16,6 +16,7 @@
 
 #include "contest/pair_result.h"
 #include "run_record/run_record.h"
+#include "testing/captured_stream.h"
 #include "testing/failing_host.h"
 #include "testing/fake_process_host.h"
 #include "testing/file_bytes.h"
@@ -25,33 +26,11 @@ namespace contest {
 namespace {
 
 namespace fs = std::filesystem;
+using kit_testing::CapturedStream;
 using kit_testing::PlayedStep;
 using kit_testing::ReadBytes;
 using kit_testing::WriteBytes;
 using std::chrono::milliseconds;
-
-// What a stream of the driver received, read back once the run is over.
-class CapturedStream {
- public:
-  CapturedStream() : file_(::open_memstream(&bytes_, &size_)) {}
-  ~CapturedStream() {
-    std::fclose(file_);
-    std::free(bytes_);
-  }
-  CapturedStream(const CapturedStream&) = delete;
-  CapturedStream& operator=(const CapturedStream&) = delete;
-
-  std::FILE* file() { return file_; }
-  std::string Text() {
-    std::fflush(file_);
-    return std::string(bytes_, size_);
-  }
-
- private:
-  char* bytes_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
 
 // Two tests of KELPA; anna, bela and csaba have a program, dora has none. The runner and the
 // grader are files that are never run: the played steps write what they would.

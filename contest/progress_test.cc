@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "testing/captured_stream.h"
 
 namespace contest {
 namespace {
@@ -15,33 +15,10 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// What a Progress writes, read back as text.
-class Written {
- public:
-  Written() : file_(::open_memstream(&bytes_, &size_)) {}
-  ~Written() {
-    std::fclose(file_);
-    std::free(bytes_);
-  }
-  Written(const Written&) = delete;
-  Written& operator=(const Written&) = delete;
-
-  std::FILE* file() const { return file_; }
-  std::string Text() {
-    std::fflush(file_);
-    return std::string(bytes_, size_);
-  }
-
- private:
-  char* bytes_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
-
 const Progress::Clock::time_point kStart{};
 
 TEST(Progress, WithoutATerminalEachFinishedPairIsALine) {
-  Written out;
+  kit_testing::CapturedStream out;
   Progress progress(out.file(), false, 3, 1, kStart);
   progress.PairFinished("anna KELPA: 19 points, 10 tests: 10 ok", 10, true);
   progress.Tick(kStart + seconds(5));
@@ -70,7 +47,7 @@ TEST(Progress, OnATerminalTheLineNamesThePairsRunningAndTheTimeLeft) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Written out;
+    kit_testing::CapturedStream out;
     Progress progress(out.file(), true, row.total, 0, kStart);
     for (std::size_t n = 0; n < row.finished; ++n) progress.PairFinished("done", 10, true);
     progress.Running({"anna KELPA 3/10"}, 3);
@@ -84,7 +61,7 @@ TEST(Progress, OnATerminalTheLineNamesThePairsRunningAndTheTimeLeft) {
 }
 
 TEST(Progress, NamesAtMostThreeRunningPairs) {
-  Written out;
+  kit_testing::CapturedStream out;
   Progress progress(out.file(), true, 10, 0, kStart);
   progress.Running({"a KELPA 1/10", "b KELPA 2/10", "c RUX 1/10", "d RUX 4/10", "e RUX 5/10"}, 13);
   progress.Tick(kStart + seconds(1));

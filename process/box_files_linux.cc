@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "process/box_files.h"
+#include "process/process.h"
 
 namespace process {
 namespace {
@@ -20,22 +21,6 @@ namespace {
 bool IsPlainFile(const struct stat& status, std::int64_t max_bytes) {
   return S_ISREG(status.st_mode) && status.st_nlink == 1 &&
          (max_bytes <= 0 || status.st_size <= max_bytes);
-}
-
-bool CopyAll(int from, int to) {
-  std::array<char, 65536> block{};
-  for (;;) {
-    const ssize_t got = read(from, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, block.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
-    }
-  }
 }
 
 }  // namespace
@@ -51,7 +36,7 @@ TakenFile TakeAnswer(const std::string& name, std::int64_t max_bytes, int into_h
   struct stat opened {};
   const bool same = fstat(handle, &opened) == 0 && opened.st_ino == named.st_ino &&
                     opened.st_dev == named.st_dev && IsPlainFile(opened, max_bytes);
-  const bool copied = same && CopyAll(handle, into_handle);
+  const bool copied = same && CopyToEnd(handle, into_handle);
   close(handle);
   return copied ? TakenFile::kTaken : TakenFile::kRefused;
 }

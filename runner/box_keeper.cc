@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -15,10 +15,10 @@ namespace runner {
 namespace {
 
 constexpr std::string_view kOrderKeys[] = {
-    "report",    "orders",    "answer-handle", "input-name", "answer-name", "written-bytes",
-    "address-space", "file-size", "processes", "open-files", "stack",       "group"};
-constexpr std::string_view kReportKeys[] = {"exec-error", "signalled",   "code",
-                                            "cpu-us",     "peak-kib",    "answer",
+    "report",        "orders",    "answer-handle", "input-name", "answer-name", "written-bytes",
+    "address-space", "file-size", "processes",     "open-files", "stack",       "group"};
+constexpr std::string_view kReportKeys[] = {"exec-error",  "signalled",  "code",
+                                            "cpu-us",      "peak-kib",   "answer",
                                             "output-full", "box-failure"};
 constexpr std::string_view kTestOrderKeys[] = {"input-bytes"};
 // The box's own entries: its two mounts stay, its two folders are made again for every test.
@@ -124,8 +124,8 @@ KeeperReport RunTest(const KeeperOrders& orders, const TestOrder& test) {
                        process::FileSystemFull(".") ||
                        (used_before >= 0 && used_after - used_before > orders.written_bytes);
   // A file as large as the limit may have been cut there.
-  report.output_full = report.output_full ||
-                       process::FileAtLeast(orders.answer_name, orders.limits.file_size_bytes);
+  report.output_full =
+      report.output_full || process::FileAtLeast(orders.answer_name, orders.limits.file_size_bytes);
   if (report.exec_error == 0 && !report.output_full) {
     report.answer = process::TakeAnswer(orders.answer_name, orders.limits.file_size_bytes,
                                         orders.answer_handle);

@@ -3,6 +3,8 @@
 // input through one pipe, watches the box from outside, and reads the keeper's report and the
 // answer when the test is over. A box serves the next test only when the test ended by itself,
 // the keeper emptied the box and the program's control group is empty; any other box ends.
+#include "runner/box_run.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +16,6 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
-#include "runner/box_run.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "runner/run_watch.h"
@@ -348,8 +349,8 @@ void ConfinedBox::Judge(const Watched& watched, const std::optional<KeeperReport
       run.details.message = run.box_failure;
       return;
     }
-    run.details = Classify(watched, {}, watched.cpu_microseconds, watched.peak_resident_kib,
-                           request_.limits);
+    run.details =
+        Classify(watched, {}, watched.cpu_microseconds, watched.peak_resident_kib, request_.limits);
     return;
   }
   if (report->exec_error != 0) {

@@ -77,8 +77,9 @@ class Confined : public ::testing::Test {
     argv.insert(argv.end(), {"KELPA", "tests", std::to_string(count), limit, RUNNER_TEST_PROGRAM});
     argv.insert(argv.end(), mode.begin(), mode.end());
     const kit_testing::ChildLimits limits{.wall_seconds = 120};
-    const kit_testing::ChildRun run = kit_testing::RunChild(
-        argv, fs::current_path().string(), Absolute("progress.out"), limits, Absolute("errors.out"));
+    const kit_testing::ChildRun run =
+        kit_testing::RunChild(argv, fs::current_path().string(), Absolute("progress.out"), limits,
+                              Absolute("errors.out"));
     return {run.exited ? run.status : 128 + run.signal, kit_testing::ReadBytes("progress.out"),
             kit_testing::ReadBytes("errors.out")};
   }
@@ -177,7 +178,8 @@ TEST_F(Confined, ABoxThatCannotBeEmptiedIsReplacedAndSaidSo) {
   for (int test = 1; test <= 3; ++test) WriteInput(test, "answer kelpa.ki " + std::to_string(test));
   const RunnerRun run = Run({}, {"by-input"}, 3);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
+  EXPECT_EQ(run.progress,
+            "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
   std::string said;
   for (const char* test : {"1", "2"}) {
     said += std::string("timing_runner: test ") + test +

@@ -4,6 +4,7 @@
 // Usage: runner_test_program MODE [ARG...]; in the mode "by-input" the first line of kelpa.be
 // holds MODE and its ARGs, so that each test of one run may do something else.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mqueue.h>
 #include <netinet/in.h>
@@ -25,15 +26,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>

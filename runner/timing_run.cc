@@ -12,8 +12,8 @@
 #include "cgroup/hierarchy.h"
 #include "process/process.h"
 #include "process/this_process.h"
-#include "runner/file_steps.h"
 #include "runner/box_run.h"
+#include "runner/file_steps.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "stopwatch/stopwatch_record.h"
@@ -114,8 +114,8 @@ ProgramRun RunInBox(TimingRun& run, int test) {
   const process::OwnedHandle input(CopyIntoMemoryFile(
       test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes));
   if (!run.box_of_tests) {
-    run.box_of_tests = std::make_unique<ConfinedBox>(SharedBoxRequest(run),
-                                                     std::max(run.largest_input_bytes, input_bytes));
+    run.box_of_tests = std::make_unique<ConfinedBox>(
+        SharedBoxRequest(run), std::max(run.largest_input_bytes, input_bytes));
   }
   ProgramRun result = run.box_of_tests->Run(input.get(), input_bytes);
   if (result.answer) WriteFileFrom("the answer", TestFile(run, test, ".KI"), result.answer.get());
@@ -162,7 +162,8 @@ void RunTest(TimingRun& run, int test) {
 // The largest one sizes the box that the tests share.
 void CheckTestInputs(TimingRun& run) {
   for (int test = 1; test <= run.options.test_count; ++test) {
-    const std::string name = test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE");
+    const std::string name =
+        test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE");
     textio::TextFile input("the test input");
     textio::OpenForReading(input, name);
     textio::CheckIo();
@@ -272,7 +273,6 @@ std::optional<box_number::BoxClaim> ClaimItsBox(std::optional<int> box, int& sta
   }
   return std::nullopt;
 }
-
 
 std::string ProgressLine(int test, const RunDetails& details) {
   const std::int32_t tenths = ElapsedTenths(details);
