@@ -6,6 +6,7 @@
 
 #include "process/control_files.h"
 #include "process/process.h"
+#include "process/stop_cleanup.h"
 
 namespace cgroup {
 namespace {
@@ -118,7 +119,9 @@ BoxGroup::BoxGroup(std::string kit, std::string box, Controllers controllers)
       box_(std::move(box)),
       program_(box_ + "/program"),
       keeper_(box_ + "/keeper"),
-      controllers_(controllers) {}
+      controllers_(controllers),
+      // A runner stopped by Ctrl-C or SIGTERM leaves no empty group behind for the next one.
+      stop_hold_(process::RemoveOnStop(box_, {program_, keeper_, box_, kit_})) {}
 
 std::unique_ptr<BoxGroup> BoxGroup::Make(const std::string& parent, int box_number,
                                          std::string& why) {
@@ -158,6 +161,7 @@ BoxGroup::~BoxGroup() {
   RemoveBox(box_);
   // Other runners may still have boxes in the kit's folder; then it stays.
   process::RemoveFolder(kit_);
+  process::ReleaseOnStop(stop_hold_);
 }
 
 bool BoxGroup::RenewProgram(std::string& why) {

@@ -2,7 +2,8 @@
 // and one for the box's own processes, so that the box's start-up is never charged to the
 // program. The kit writes settings only into the groups it made, enables in them only the
 // controllers that the parent of its folder offers, and removes them when done; a group ends
-// everything in it and removes its folders when it goes.
+// everything in it and removes its folders when it goes, and also when a stop signal (SIGINT,
+// SIGTERM, SIGHUP) ends the process that made it.
 #pragma once
 
 #include <sys/types.h>
@@ -93,6 +94,8 @@ class BoxGroup {
   std::int64_t out_of_memory_base_ = 0;
   // A handle on memory.peak whose own peak was reset; -1 while the leaf's whole peak counts.
   int peak_handle_ = -1;
+  // What a stop signal ends and removes; -1 when nothing is held for it.
+  int stop_hold_ = -1;
 };
 
 }  // namespace cgroup

@@ -4,8 +4,10 @@
 // where it has none (an unprivileged user without a delegated folder), with the warning and
 // "accounting: processes" when more tasks are allowed. The unprivileged cases drop to a user of
 // their own (nobody), with a hand-made delegation for the delegated case. Runners killed in their
-// first milliseconds leave nothing once the next runner on their box has started.
+// first milliseconds leave nothing once the next runner on their box has started; a runner stopped
+// by SIGINT or SIGTERM ends its box and removes its group before it dies of the signal.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "cgroup/box_group.h"
 #include "cgroup/hierarchy.h"
 #include "process/control_files.h"
 #include "process/process.h"
@@ -321,6 +324,48 @@ TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOn
     }
     EXPECT_EQ(status, 0) << "after attempt " << attempt;
     EXPECT_FALSE(SomethingOfTheRunsLeft()) << "after attempt " << attempt;
+  }
+}
+
+// A runner stopped while its program runs dies of the signal, as without a group, and leaves no
+// folder of its box and no process of it behind: the next runner on the number finds nothing.
+TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
+  RequireGroup();
+  const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
+  const std::string box =
+      place.parent + "/" + std::string(cgroup::kKitFolder) + "/box-" + std::to_string(OwnBox());
+  const struct {
+    void (*send)(pid_t);
+    int signal_number;
+  } cases[] = {{[](pid_t pid) { process::Interrupt(pid); }, SIGINT},
+               {[](pid_t pid) { process::AskToEnd(pid); }, SIGTERM}};
+  for (const auto& c : cases) {
+    process::StartRequest request;
+    request.command = {TIMING_RUNNER,
+                       "--box=" + std::to_string(OwnBox()),
+                       "KELPA",
+                       "tests",
+                       "1",
+                       "50",
+                       RUNNER_TEST_PROGRAM,
+                       "sleep",
+                       RunMark()};
+    const process::Started runner = process::Start(request);
+    ASSERT_GT(runner.pid, 0);
+    // Stopped once the program sleeps in its leaf.
+    bool running = false;
+    for (int wait = 0; wait < 500 && !running; ++wait) {
+      running = process::ReadControlFile(box + "/program/cgroup.procs").value_or("") != "";
+      if (!running) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(running) << "the program never ran in " << box;
+    c.send(runner.pid);
+    const std::optional<process::Ended> ended = process::WaitToEnd(runner.pid);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->signalled && ended->code == c.signal_number)
+        << "signal " << c.signal_number << ": ended " << ended->signalled << " " << ended->code;
+    EXPECT_FALSE(fs::exists(box)) << "signal " << c.signal_number;
+    EXPECT_FALSE(SomethingOfTheRunsLeft()) << "signal " << c.signal_number;
   }
 }
 
