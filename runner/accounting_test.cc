@@ -5,7 +5,9 @@
 // "accounting: processes" when more tasks are allowed. The unprivileged cases drop to a user of
 // their own (nobody), with a hand-made delegation for the delegated case. Runners killed in their
 // first milliseconds leave nothing once the next runner on their box has started; a runner stopped
-// by SIGINT or SIGTERM ends its box and removes its group before it dies of the signal.
+// by SIGINT or SIGTERM ends its box and removes its group before it dies of the signal. A runner
+// started as root where no cgroup v2 hierarchy is mounted (unmounted in a mount namespace of the
+// test's own) ends every process of its box's user before it starts.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@
 #include "process/control_files.h"
 #include "process/process.h"
 #include "process/this_process.h"
+#include "runner/box_run.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -367,6 +370,55 @@ TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
     EXPECT_FALSE(fs::exists(box)) << "signal " << c.signal_number;
     EXPECT_FALSE(SomethingOfTheRunsLeft()) << "signal " << c.signal_number;
   }
+}
+
+// Without a group nothing holds what a killed runner left but the box's user id: a process of
+// that user, planted as one left behind, is gone once the next root runner on the box started.
+TEST_F(Accounting, AsRootWithoutAGroupTheRunnerEndsEveryProcessOfItsBoxUser) {
+  RequireRootAndBoxes();
+  const std::optional<std::string> unshare =
+      process::FindInSearchPath("unshare", process::EnvironmentValue("PATH").value_or(""));
+  if (!unshare) GTEST_SKIP() << "no unshare to hide the cgroup v2 hierarchy from the runner";
+  const std::string mount = cgroup::FindHierarchy().mount;
+  process::StartRequest plant;
+  const uid_t box_user = kFirstBoxUser + static_cast<uid_t>(OwnBox());
+  plant.command = {RUNNER_TEST_PROGRAM, "sleep", RunMark()};
+  plant.identity = process::Identity{box_user, box_user};
+  const process::Started planted = process::Start(plant);
+  ASSERT_GT(planted.pid, 0);
+  std::this_thread::sleep_for(20ms);
+  ASSERT_FALSE(process::ReapIfEnded(planted.pid)) << "the planted process must live on its own";
+
+  process::StartRequest request;
+  // The runner sees no hierarchy: unmounted in a mount namespace that only it uses.
+  const std::string hide =
+      mount.empty() ? "exec \"$@\"" : "umount -l \"$1\" && shift && exec \"$@\"";
+  request.command = {*unshare, "--mount", "sh", "-c", hide, "sh"};
+  if (!mount.empty()) request.command.push_back(mount);
+  request.command.insert(request.command.end(),
+                         {TIMING_RUNNER, "--box=" + std::to_string(OwnBox()), "KELPA", "tests", "1",
+                          "50", RUNNER_TEST_PROGRAM, "exit", "0"});
+  request.error = process::OpenOutputFile("runner.err");
+  const process::Started runner = process::Start(request);
+  process::CloseHandle(request.error);
+  ASSERT_GT(runner.pid, 0);
+  const std::optional<process::Ended> ended = process::WaitToEnd(runner.pid);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(ended->signalled);
+  EXPECT_EQ(ended->code, 0) << kit_testing::ReadBytes("runner.err");
+  EXPECT_EQ(Detail("accounting"), "processes") << Details();
+
+  std::optional<process::Ended> plant_end;
+  for (int wait = 0; wait < 200 && !plant_end; ++wait) {
+    plant_end = process::ReapIfEnded(planted.pid);
+    if (!plant_end) std::this_thread::sleep_for(10ms);
+  }
+  if (!plant_end) {
+    process::Kill(planted.pid);
+    process::WaitToEnd(planted.pid);
+  }
+  ASSERT_TRUE(plant_end) << "the box user's process outlived the runner's start";
+  EXPECT_TRUE(plant_end->signalled && plant_end->code == SIGKILL);
 }
 
 }  // namespace
