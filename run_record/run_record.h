@@ -40,8 +40,8 @@ inline constexpr std::int64_t kMicrosecondsPerTenth = 100'000;
 
 /// How a run's CPU time and memory were counted: by the kernel, for the control group of its box
 /// (every process, waited for or not, every kind of memory where the memory controller counts),
-/// or from the process table, which misses the CPU of children nobody waits for and a mapping
-/// shared down forks (exact only while the program has one task).
+/// or from the process table, which misses the CPU of children nobody waits for and counts a
+/// mapping shared down forks only at its mapped size (exact only while the program has one task).
 enum class Accounting { kControlGroup, kProcesses };
 
 /// "control-group" or "processes".

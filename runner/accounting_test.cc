@@ -185,10 +185,26 @@ TEST_F(Accounting, WithoutAGroupMoreTasksAreWarnedOfAndRecorded) {
             "timing_runner: no control group for the boxes (the group " +
                 cgroup::FindHierarchy().own_group +
                 " is not delegated to this user): with --processes above 1, the CPU time of "
-                "children that nobody waits for and memory shared down forks are not counted "
-                "(accounting: processes)\n");
+                "children that nobody waits for is not counted, and memory shared down forks "
+                "counts at its whole mapped size (accounting: processes)\n");
   EXPECT_EQ(Detail("status"), "ok");
   EXPECT_EQ(Detail("accounting"), "processes");
+}
+
+// Without a group a shared mapping handed down forks, each link filling a piece and leaving once
+// its child has it, is in no process's resident size but one piece: its mapped size counts, once.
+TEST_F(Accounting, WithoutAGroupAMappingSharedDownForksCountsOnce) {
+  RequireRootAndBoxes();
+  const struct {
+    const char* mebibytes;
+    const char* status;
+  } cases[] = {{"120", "memory-limit"}, {"16", "ok"}};
+  for (const auto& c : cases) {
+    Run({"--memory=64", "--processes=4"}, {"shared-pieces", c.mebibytes, "8"}, "50", kUnprivileged);
+    EXPECT_EQ(Detail("accounting"), "processes") << Details();
+    EXPECT_EQ(Detail("status"), c.status) << c.mebibytes << " MiB\n" << Details();
+  }
+  EXPECT_GE(NumberOf(Detail("memory-kib")), 16 * 1024) << "the 16 MiB held counted";
 }
 
 // A folder of the hierarchy delegated by hand to the unprivileged user, as a service manager

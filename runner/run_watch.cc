@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
+
+#include "process/shared_memory.h"
 
 namespace runner {
 namespace {
@@ -157,8 +160,29 @@ class Watch {
     } else {
       previous_total_ = total;
     }
+    total += SharedBeyondResident(counted);
     resident_bytes_ = total;
     result_.peak_resident_kib = std::max(result_.peak_resident_kib, total / kBytesPerKib);
+  }
+
+  // Shared anonymous memory that no process's resident size holds any more: each object whole,
+  // once, less what the process with the most of it resident already counts. Only a program
+  // that may fork can hand an object on and leave it behind.
+  std::int64_t SharedBeyondResident(const std::vector<process::ProcessSample>& counted) const {
+    if (limits_.processes == 1) return 0;
+    std::map<process::SharedObject, std::int64_t> objects;
+    std::int64_t most_resident_kib = 0;
+    for (const process::ProcessSample& sample : counted) {
+      for (const auto& [object, size] : process::SharedObjectsOf(sample.pid)) {
+        std::int64_t& largest = objects[object];
+        largest = std::max(largest, size);
+      }
+      most_resident_kib =
+          std::max(most_resident_kib, process::SharedResidentKib(sample.pid).value_or(0));
+    }
+    std::int64_t shared = 0;
+    for (const auto& [object, size] : objects) shared += size;
+    return std::max<std::int64_t>(0, shared - most_resident_kib * kBytesPerKib);
   }
 
   LimitPassed LimitPassedNow(bool past_deadline) const {

@@ -290,6 +290,25 @@ int SharedChain(long mebibytes, int links) {
   return 0;
 }
 
+// As SharedChain, but each link of the chain fills only its own piece of the mapping before it
+// hands it on: a child has no page of the mapping in its own tables, so each process's resident
+// size shows one piece, while the mapping holds them all.
+int SharedPieces(long mebibytes, int links) {
+  const std::size_t bytes = static_cast<std::size_t>(mebibytes * kMebibyte);
+  void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return kRefused;
+  const std::size_t piece = bytes / static_cast<std::size_t>(links);
+  for (int link = 0; link < links; ++link) {
+    std::memset(static_cast<char*>(mapping) + piece * static_cast<std::size_t>(link), 1, piece);
+    usleep(30'000);
+    const pid_t child = fork();
+    if (child < 0) return kRefused;
+    if (child > 0) std::_Exit(0);
+  }
+  usleep(100'000);
+  return 0;
+}
+
 // Starts `count` threads that sleep; the exit status is how many started.
 int ThreadMany(int count) {
   int made = 0;
@@ -495,6 +514,7 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "thread-many") return ThreadMany(std::atoi(arg));
   if (mode == "share-after-fork") return ShareAfterFork(std::atol(arg), std::atoi(second));
   if (mode == "shared-chain") return SharedChain(std::atol(arg), std::atoi(second));
+  if (mode == "shared-pieces") return SharedPieces(std::atol(arg), std::atoi(second));
   if (mode == "hidden-chain") return HiddenBurn(std::atol(arg), 1, second);
   if (mode == "hidden-parallel") return HiddenBurn(std::atol(arg), 4, second);
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;

@@ -237,8 +237,8 @@ int RunClaimed(const RunnerOptions& options) {
   if (!run.group && options.processes > 1) {
     std::fprintf(stderr,
                  "timing_runner: no control group for the boxes (%s): with --processes above 1, "
-                 "the CPU time of children that nobody waits for and memory shared down forks "
-                 "are not counted (accounting: processes)\n",
+                 "the CPU time of children that nobody waits for is not counted, and memory "
+                 "shared down forks counts at its whole mapped size (accounting: processes)\n",
                  no_group.c_str());
   }
   if (!PrepareBox(process::OwnExecutable(), run.box, why) ||
