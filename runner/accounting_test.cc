@@ -314,22 +314,27 @@ bool SomethingOfTheRunsLeft() {
   return false;
 }
 
+// A runner on this test run's box whose program sleeps, marked as this test run's.
+process::Started StartSleepingRun() {
+  process::StartRequest request;
+  request.command = {TIMING_RUNNER,
+                     "--box=" + std::to_string(OwnBox()),
+                     "KELPA",
+                     "tests",
+                     "1",
+                     "50",
+                     RUNNER_TEST_PROGRAM,
+                     "sleep",
+                     RunMark()};
+  return process::Start(request);
+}
+
 TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOne) {
   if (Run({}, {"exit", "0"}).status == 69) GTEST_SKIP() << "no box can be made on this machine";
   std::mt19937 random(static_cast<unsigned>(getpid()));
   std::uniform_int_distribution<int> microseconds(0, 15'000);
   for (int attempt = 0; attempt < 60; ++attempt) {
-    process::StartRequest request;
-    request.command = {TIMING_RUNNER,
-                       "--box=" + std::to_string(OwnBox()),
-                       "KELPA",
-                       "tests",
-                       "1",
-                       "50",
-                       RUNNER_TEST_PROGRAM,
-                       "sleep",
-                       RunMark()};
-    const process::Started runner = process::Start(request);
+    const process::Started runner = StartSleepingRun();
     ASSERT_GT(runner.pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
     process::Kill(runner.pid);
@@ -359,17 +364,7 @@ TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
   } cases[] = {{[](pid_t pid) { process::Interrupt(pid); }, SIGINT},
                {[](pid_t pid) { process::AskToEnd(pid); }, SIGTERM}};
   for (const auto& c : cases) {
-    process::StartRequest request;
-    request.command = {TIMING_RUNNER,
-                       "--box=" + std::to_string(OwnBox()),
-                       "KELPA",
-                       "tests",
-                       "1",
-                       "50",
-                       RUNNER_TEST_PROGRAM,
-                       "sleep",
-                       RunMark()};
-    const process::Started runner = process::Start(request);
+    const process::Started runner = StartSleepingRun();
     ASSERT_GT(runner.pid, 0);
     // Stopped once the program sleeps in its leaf.
     bool running = false;
