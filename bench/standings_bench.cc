@@ -40,11 +40,11 @@ struct LargeContest {
     contest.results = std::filesystem::path(scratch.path()) / "results";
     std::filesystem::create_directories(contest.results);
     for (const char* task : {"KELPA", "RUX"}) {
-      contest::TaskSpec spec;
-      spec.name = task;
-      spec.count = kTests;
-      spec.tests = std::filesystem::path(scratch.path()) / "tests";
-      contest.tasks.push_back(spec);
+      contest::TaskSpec settings;
+      settings.name = task;
+      settings.count = kTests;
+      settings.tests = std::filesystem::path(scratch.path()) / "tests";
+      contest.tasks.push_back(settings);
     }
     for (int c = 0; c < kContestants; ++c) {
       char name[16];
