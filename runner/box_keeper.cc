@@ -21,6 +21,8 @@ constexpr std::string_view kReportKeys[] = {"exec-error",  "signalled",  "code",
                                             "cpu-us",      "peak-kib",   "answer",
                                             "output-full", "box-failure"};
 constexpr std::string_view kTestOrderKeys[] = {"input-bytes"};
+constexpr std::string_view kReadyKeys[] = {"keeper"};
+constexpr std::string_view kReady = "ready";
 // The box's own entries: its two mounts stay, its two folders are made again for every test.
 constexpr std::string_view kBoxMounts[] = {"program", "keeper"};
 constexpr std::string_view kBoxFolders[] = {"work", "tmp"};
@@ -199,6 +201,17 @@ std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& wo
   return orders;
 }
 
+std::string ReadyText() {
+  FieldWriter fields;
+  fields.Add(kReadyKeys[0], kReady);
+  return fields.Text();
+}
+
+bool IsReadyText(std::string_view text) {
+  const std::optional<Fields> fields = Fields::Read(text, kReadyKeys);
+  return fields && fields->Text(kReadyKeys[0]) == kReady;
+}
+
 std::string ReportText(const KeeperReport& report) {
   const char* answer = report.answer == AnswerState::kTaken     ? "taken"
                        : report.answer == AnswerState::kRefused ? "refused"
@@ -248,6 +261,8 @@ int KeepBox(const std::vector<std::string>& words) {
   // Nothing in the box may read the keeper's handles: they lead out of the box.
   process::ForbidInspection();
   process::MakeBlocking(orders->orders_handle);
+  // The runner waits for this word before it sends the first order and starts its clocks.
+  if (!process::WriteAll(orders->report_handle, ReadyText())) return 1;
   while (const std::optional<TestOrder> test = ReadTestOrder(orders->orders_handle)) {
     const KeeperReport report = RunTest(*orders, *test);
     if (!process::WriteAll(orders->report_handle, ReportText(report))) return 1;

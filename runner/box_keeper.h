@@ -1,10 +1,11 @@
 // The keeper: the first process of every box, a copy of the runner started with kKeeperMode.
 // As the first process of the box's process namespace it cannot be killed or traced from inside
-// the box, and every orphan of the box comes back to it. It serves one test after another, each
-// ordered through a pipe made outside the box: it places the test's input, starts the program
-// under its limits, reaps everything, and when the program ends it kills whatever is left in the
-// box, takes the answer out, empties the box for the next test and reports how the run ended,
-// what it used and whether the box can serve again. The end of the orders ends the keeper.
+// the box, and every orphan of the box comes back to it. Once it holds its orders it says that
+// it is ready, so that no test's clocks count the making of its box. It serves one test after
+// another, each ordered through a pipe made outside the box: it places the test's input, starts the
+// program under its limits, reaps everything, and when the program ends it kills whatever is left
+// in the box, takes the answer out, empties the box for the next test and reports how the run
+// ended, what it used and whether the box can serve again. The end of the orders ends the keeper.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,6 @@ namespace runner {
 
 /// The runner's first argument that makes it a keeper; never given by a person.
 inline constexpr std::string_view kKeeperMode = "--keep-box";
-
-/// The runner's first argument that makes it end at once: the first process of a box made only
-/// to see that boxes can be made here.
-inline constexpr std::string_view kProbeMode = "--probe-box";
 
 /// What the runner tells the keeper, on the keeper's command line: one word of orders, then the
 /// program's command.
@@ -57,6 +54,12 @@ std::optional<TestOrder> ParseTestOrder(std::string_view text);
 std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrders& orders);
 /// The orders from a keeper's arguments after kKeeperMode; nothing when they are not whole.
 std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& words);
+
+/// What the keeper says, once, when the box is made and it holds its orders, before it reads
+/// the first test's order.
+std::string ReadyText();
+/// Whether `text` is that word and nothing else.
+bool IsReadyText(std::string_view text);
 
 using AnswerState = process::TakenFile;
 

@@ -1,6 +1,6 @@
-// What passes between the runner and a box's keeper: the orders and the report survive the trip
-// through a command line and a pipe, and a text that is not whole (cut short, a key missing,
-// unknown or repeated, a value that is no number) is refused.
+// What passes between the runner and a box's keeper: the orders, the keeper's word that it is
+// ready and the report survive the trip through a command line and a pipe, and a text that is not
+// whole (cut short, a key missing, unknown or repeated, a value that is no number) is refused.
 #include "runner/box_keeper.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +108,16 @@ TEST(KeeperReport, RoundTripsAndAReportThatIsNotWholeIsNone) {
       {"more after the end", text + "code 0\n"},
   };
   for (const auto& c : cases) EXPECT_FALSE(ParseReport(c.text)) << c.name;
+}
+
+TEST(KeeperReady, TheWordCountsOnlyWholeAndAlone) {
+  const std::string ready = ReadyText();
+  EXPECT_TRUE(IsReadyText(ready));
+  for (const std::string& other :
+       {std::string(), ready.substr(0, ready.size() - 4), std::string("keeper gone\nend\n"),
+        ReportText({}), ready + ready}) {
+    EXPECT_FALSE(IsReadyText(other)) << other;
+  }
 }
 
 TEST(TestOrder, RoundTripsAndAnOrderThatIsNotWholeIsNone) {

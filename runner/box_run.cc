@@ -1,5 +1,6 @@
 // Runs in a box: the runner starts bubblewrap as the box's user, hands it the program, itself as
-// the keeper and the system-call filter, then for each test sends the keeper its order and its
+// the keeper and the system-call filter, waits for the keeper's word that the box is whole (so
+// that no test's clocks count its making), then for each test sends the keeper its order and its
 // input through one pipe, watches the box from outside, and reads the keeper's report and the
 // answer when the test is over. A box serves the next test only when the test ended by itself,
 // the keeper emptied the box and the program's control group is empty; any other box ends.
@@ -7,8 +8,10 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -28,6 +31,9 @@ namespace {
 constexpr std::int64_t kFileSystemSlackPages = 16;
 // How long bubblewrap may take to make the box before the runner gives up on it.
 constexpr std::chrono::milliseconds kBoxStartPatience{10'000};
+// Why a box that neither ended nor said it was ready within kBoxStartPatience is no box.
+constexpr const char* kSilentBox = "its keeper did not say within 10 s that the box was ready";
+static_assert(kBoxStartPatience == std::chrono::seconds{10}, "the text names the patience");
 // How long a box's processes may take to die when it ends.
 constexpr std::chrono::milliseconds kBoxEndPatience{5'000};
 
@@ -90,18 +96,36 @@ class BoxHandles {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How often a box that is starting is looked at.
+constexpr std::chrono::milliseconds kStartLookInterval{100};
+
+struct TextRead {
+  std::string text;
+  bool ended = false;  // the writing ends closed before the text was whole
+};
+
+// What `handle` gives until its text holds `mark`, all its writers are gone or `give_up` comes.
+TextRead ReadUntil(int handle, std::string_view mark, Clock::time_point give_up) {
+  TextRead read;
+  while (read.text.find(mark) == std::string::npos && Clock::now() < give_up) {
+    const std::array<int, 1> handles = {handle};
+    if (process::WaitForReadable(handles, kStartLookInterval).empty()) continue;
+    const std::string more = process::ReadAvailable(handle);
+    if (more.empty()) {
+      read.ended = true;
+      break;
+    }
+    read.text += more;
+  }
+  return read;
+}
+
 // The id, in the runner's process namespace, of the box's first process, as bubblewrap tells it
 // ("child-pid": N); -1 when the box ended or failed before it.
-pid_t ReadKeeperId(int status_handle) {
-  std::string text;
-  const auto give_up = std::chrono::steady_clock::now() + kBoxStartPatience;
-  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < give_up) {
-    const std::array<int, 1> handles = {status_handle};
-    if (process::WaitForReadable(handles, std::chrono::milliseconds{100}).empty()) continue;
-    const std::string more = process::ReadAvailable(status_handle);
-    if (more.empty()) break;
-    text += more;
-  }
+pid_t ReadKeeperId(int status_handle, Clock::time_point give_up) {
+  const std::string text = ReadUntil(status_handle, "\n", give_up).text;
   const std::string_view key = "\"child-pid\":";
   const std::size_t at = text.find(key);
   if (at == std::string::npos) return -1;
@@ -243,10 +267,18 @@ void ConfinedBox::End() {
   tests_served_ = 0;
 }
 
-bool ConfinedBox::Open(ProgramRun& run) {
+bool ConfinedBox::Open(std::string& why) {
+  ProgramRun unused;
+  return handles_ || MakeBox(unused, why);
+}
+
+// Makes a box and waits for its keeper's word; false with the record of a test that needed the
+// box and `why` no box can be made here.
+bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   process::BecomeReaperOfDescendants();
   while (process::ReapIfEnded(-1)) {
   }
+  const Clock::time_point give_up = Clock::now() + kBoxStartPatience;
   handles_ = std::make_unique<BoxHandles>();
   BoxHandles& handles = *handles_;
   bubblewrap_reaped_ = true;
@@ -255,6 +287,7 @@ bool ConfinedBox::Open(ProgramRun& run) {
       (request_.group != nullptr &&
        !EnterGroup(*request_.group, request_.limits, handles, run.box_failure))) {
     run.details = CannotStart(program, errno);
+    why = run.box_failure;
     handles_.reset();
     return false;
   }
@@ -275,15 +308,34 @@ bool ConfinedBox::Open(ProgramRun& run) {
       BoxStart(request_, largest_input_bytes_, handles, KeeperCommand(kBoxKeeper, orders)));
   handles.CloseWritingEnds();
   if (started.pid < 0) {
-    run.box_failure = "cannot start bwrap: " + std::string(std::strerror(started.exec_error));
+    const std::string error = std::strerror(started.exec_error);
+    run.box_failure = "cannot start bwrap: " + error;
     run.details = CannotStart("bwrap", started.exec_error);
+    why = "cannot start bwrap (Debian package bubblewrap): " + error;
     handles_.reset();
     return false;
   }
   bubblewrap_ = started.pid;
   bubblewrap_reaped_ = false;
-  keeper_ = ReadKeeperId(handles.status.read);
-  return true;
+  keeper_ = ReadKeeperId(handles.status.read, give_up);
+  return AwaitReady(give_up, run, why);
+}
+
+// The keeper's word that the box is whole; a box that ends or stays silent first is ended.
+bool ConfinedBox::AwaitReady(Clock::time_point give_up, ProgramRun& run, std::string& why) {
+  BoxHandles& handles = *handles_;
+  const TextRead ready = ReadUntil(handles.report.read, "end\n", give_up);
+  if (IsReadyText(ready.text)) return true;
+  // A box that ended has said all it will: bubblewrap writes why before it lets go of the pipe.
+  KeepTail(run.error_tail, process::ReadAvailable(handles.errors.read), request_.error_tail_bytes);
+  End();
+  const std::string program = request_.command.empty() ? "" : request_.command[0];
+  const std::string failure = ready.ended ? FirstLine(run.error_tail) : kSilentBox;
+  why = "bwrap cannot make a box here: " + failure;
+  run.box_failure = "the box failed: " + failure;
+  run.details = CannotStart(program, EPERM);
+  run.details.message = run.box_failure;
+  return false;
 }
 
 ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
@@ -293,7 +345,8 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
       !request_.group->RestartProgramCounts()) {
     End();
   }
-  if (!handles_ && !Open(run)) return run;
+  std::string unused;
+  if (!handles_ && !MakeBox(run, unused)) return run;
   BoxHandles& handles = *handles_;
   // The keeper reads the order, then exactly the input's bytes; a keeper that is gone leaves the
   // report missing, and the box failed.
@@ -371,39 +424,5 @@ void ConfinedBox::Judge(const Watched& watched, const std::optional<KeeperReport
 }
 
 std::string ConfinedBox::TakeBreakage() { return std::exchange(breakage_, {}); }
-
-ProgramRun RunConfined(const BoxRequest& request) {
-  ConfinedBox box(request, request.input_bytes);
-  const int input = request.input_handle;
-  return box.Run(input, request.input_bytes);
-}
-
-bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::string& why) {
-  const int input = process::MakeMemoryFile("probe");
-  BoxRequest request;
-  request.materials = &materials;
-  request.input_name = "probe";
-  request.input_handle = input;
-  request.limits.output_bytes = process::PageBytes();
-  BoxHandles handles;
-  if (group != nullptr) handles.keeper_group = group->OpenKeeperEntry();
-  if (input < 0 || !OpenBoxHandles(handles, why)) {
-    process::CloseHandle(input);
-    return false;
-  }
-  const process::Started started = process::Start(BoxStart(
-      request, process::PageBytes(), handles, {std::string(kBoxKeeper), std::string(kProbeMode)}));
-  handles.CloseWritingEnds();
-  process::CloseHandle(input);
-  if (started.pid < 0) {
-    why = "cannot start bwrap (Debian package bubblewrap): " +
-          std::string(std::strerror(started.exec_error));
-    return false;
-  }
-  const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);
-  if (ended && !ended->signalled && ended->code == 0) return true;
-  why = "bwrap cannot make a box here: " + FirstLine(process::ReadAvailable(handles.errors.read));
-  return false;
-}
 
 }  // namespace runner

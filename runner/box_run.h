@@ -1,10 +1,11 @@
 // Running a contestant's program in a box: what every box of a timing run is made from, prepared
-// once, the request that the tests of a run share, the box that serves them one after another,
-// a run alone in a box of its own and the probe of whether a box can be made here at all.
+// once, the request that the tests of a run share and the box that serves them one after
+// another, opened before the first test so that a machine that cannot make one says so at once.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,7 +65,7 @@ struct BoxRequest {
 struct KeeperReport;
 class BoxHandles;
 
-/// One box for the tests of a run, made for the first test and used again for the next while
+/// One box for the tests of a run, opened before the first test and used again for the next while
 /// the test before left it whole: the program's control group empty, the box emptied by its
 /// keeper, no limit passed. Between two tests every process of the program ends, the working
 /// directory and /tmp are made afresh, and the next test's counts start at zero in the same
@@ -79,6 +80,11 @@ class ConfinedBox {
   ConfinedBox(const ConfinedBox&) = delete;
   ConfinedBox& operator=(const ConfinedBox&) = delete;
 
+  /// Makes the box ahead of its first test and waits, within the start patience, for its keeper
+  /// to say that it is ready; false, with `why` no box can be made here, when bubblewrap cannot
+  /// start or the box ends or stays silent first. Every box, this one or a fresh one for a later
+  /// test, is ready before a test's clocks start.
+  bool Open(std::string& why);
   /// Runs the program on one input, a handle at its start holding `input_bytes` bytes.
   ProgramRun Run(int input_handle, std::int64_t input_bytes);
   /// Why the last test left its box unusable though it ended by itself (a leftover that would
@@ -86,7 +92,8 @@ class ConfinedBox {
   std::string TakeBreakage();
 
  private:
-  bool Open(ProgramRun& run);
+  bool MakeBox(ProgramRun& run, std::string& why);
+  bool AwaitReady(std::chrono::steady_clock::time_point give_up, ProgramRun& run, std::string& why);
   void End();
   void Judge(const Watched& watched, const std::optional<KeeperReport>& report, ProgramRun& run);
   bool KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report);
@@ -100,13 +107,6 @@ class ConfinedBox {
   int tests_served_ = 0;
   std::string breakage_;
 };
-
-/// Runs the program in a fresh box, removed afterwards whatever happened.
-ProgramRun RunConfined(const BoxRequest& request);
-
-/// Whether a box can be made here from `materials`; `why` tells what failed when none can.
-/// The probe's box runs in `group`'s keeper leaf when there is one.
-bool CanMakeBox(const BoxMaterials& materials, cgroup::BoxGroup* group, std::string& why);
 
 /// The user a box runs as when the runner runs as root: 60000 + the box number.
 inline constexpr unsigned kFirstBoxUser = 60000;

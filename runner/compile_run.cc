@@ -4,8 +4,8 @@
 
 #include "process/process.h"
 #include "runner/box_command.h"
-#include "runner/file_steps.h"
 #include "runner/box_run.h"
+#include "runner/file_steps.h"
 #include "runner/program_run.h"
 #include "runner/timing_run.h"
 #include "textio/fatal_stop.h"
@@ -38,6 +38,11 @@ void PrintMessages(const std::string& messages) {
       std::fflush(stdout) != 0) {
     textio::FatalStop(textio::kDiskWriteError);
   }
+}
+
+int CannotMakeBox(const std::string& why) {
+  std::fprintf(stderr, "timing_runner: no box can be made on this machine: %s\n", why.c_str());
+  return kNoBox;
 }
 
 int NotCompiled(const std::string& why) {
@@ -82,26 +87,26 @@ int RunCompile(const CompileOptions& options) {
   int status = 0;
   const std::optional<box_number::BoxClaim> claim = ClaimItsBox(options.box, status);
   if (!claim) return status;
-  BoxMaterials box;
+  BoxMaterials materials;
   std::string why;
-  if (!PrepareBox(process::OwnExecutable(), box, why) || !CanMakeBox(box, nullptr, why)) {
-    std::fprintf(stderr, "timing_runner: no box can be made on this machine: %s\n", why.c_str());
-    return kNoBox;
-  }
+  if (!PrepareBox(process::OwnExecutable(), materials, why)) return CannotMakeBox(why);
   std::int64_t source_bytes = 0;
   const int source = CopyIntoMemoryFile(options.source, source_bytes);
   BoxRequest request;
-  request.materials = &box;
+  request.materials = &materials;
   request.box_number = claim->number();
   request.command = BoxCompileCommand(options);
   request.input_name = FileName(options.source);
   request.answer_name = FileName(options.program);
-  request.input_handle = source;
-  request.input_bytes = source_bytes;
   request.limits = CompileLimits(options);
   request.binds = options.binds;
   request.error_tail_bytes = kCompileMessageBytes;
-  const ProgramRun run = RunConfined(request);
+  ConfinedBox box(request, source_bytes);
+  if (!box.Open(why)) {
+    process::CloseHandle(source);
+    return CannotMakeBox(why);
+  }
+  const ProgramRun run = box.Run(source, source_bytes);
   PrintMessages(run.error_tail);
   if (!run.box_failure.empty()) {
     process::CloseHandle(source);

@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
   process::FailEmptyingBoxes(EBUSY);
 #endif
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (!words.empty() && words[0] == runner::kProbeMode) std::_Exit(0);
   if (!words.empty() && words[0] == runner::kKeeperMode) {
     // Nothing of a normal ending is wanted in a box, and a sanitizer's leak check at exit could
     // not run there: it traces the process, which the box forbids.

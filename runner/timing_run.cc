@@ -44,7 +44,7 @@ struct TimingRun {
   std::unique_ptr<cgroup::BoxGroup> group;
   /// The bytes of the largest test input, which every box of the run must hold.
   std::int64_t largest_input_bytes = 0;
-  /// The box that the tests share, made with the first test.
+  /// The box that the tests share, opened before the first test.
   std::unique_ptr<ConfinedBox> box_of_tests;
 };
 
@@ -113,10 +113,6 @@ ProgramRun RunInBox(TimingRun& run, int test) {
   // One input at a time is held, on its way into the box.
   const process::OwnedHandle input(CopyIntoMemoryFile(
       test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes));
-  if (!run.box_of_tests) {
-    run.box_of_tests = std::make_unique<ConfinedBox>(
-        SharedBoxRequest(run), std::max(run.largest_input_bytes, input_bytes));
-  }
   ProgramRun result = run.box_of_tests->Run(input.get(), input_bytes);
   if (result.answer) WriteFileFrom("the answer", TestFile(run, test, ".KI"), result.answer.get());
   const std::string broken = run.box_of_tests->TakeBreakage();
@@ -199,12 +195,20 @@ bool MakeGroup(TimingRun& run, std::string& why) {
 }
 
 int RunTests(TimingRun& run) {
-  CheckTestInputs(run);
   // A box that ends while its input is on the way must not end the runner.
   process::IgnoreBrokenPipes();
   for (int test = 1; test <= run.options.test_count; ++test) RunTest(run, test);
   run.box_of_tests.reset();
   return 0;
+}
+
+int CannotMakeBox(const std::string& why) {
+  std::fprintf(
+      stderr,
+      "timing_runner: no box can be made on this machine: %s\n"
+      "timing_runner: --unconfined runs the programs without one (see man timing_runner)\n",
+      why.c_str());
+  return kNoBox;
 }
 
 // The run once its box number is claimed.
@@ -220,14 +224,17 @@ int RunClaimed(const RunnerOptions& options) {
                 {},
                 0,
                 {}};
-  if (options.unconfined) return RunTests(run);
+  if (options.unconfined) {
+    CheckTestInputs(run);
+    return RunTests(run);
+  }
   std::string why;
   if (!TakeProgram(ProgramToCopy(options), run.box, why)) {
     std::fprintf(stderr, "timing_runner: %s\n", why.c_str());
     return kUsageError;
   }
-  // The group first: it ends whatever a runner killed on this box left, and the probe's box is
-  // in it too, so that a runner killed while it probes leaves nothing behind either.
+  // The group first: it ends whatever a runner killed on this box left, and the run's box is in
+  // it from its start, so that a runner killed while the box starts leaves nothing behind either.
   std::string no_group;
   if (!MakeGroup(run, no_group)) {
     std::fprintf(stderr, "timing_runner: --cgroup=%s cannot hold the boxes: %s\n",
@@ -241,15 +248,12 @@ int RunClaimed(const RunnerOptions& options) {
                  "shared down forks counts at its whole mapped size (accounting: processes)\n",
                  no_group.c_str());
   }
-  if (!PrepareBox(process::OwnExecutable(), run.box, why) ||
-      !CanMakeBox(run.box, run.group.get(), why)) {
-    std::fprintf(
-        stderr,
-        "timing_runner: no box can be made on this machine: %s\n"
-        "timing_runner: --unconfined runs the programs without one (see man timing_runner)\n",
-        why.c_str());
-    return kNoBox;
-  }
+  if (!PrepareBox(process::OwnExecutable(), run.box, why)) return CannotMakeBox(why);
+  // The largest input sizes the box's file system.
+  CheckTestInputs(run);
+  // Opened even for no test, so that a machine that cannot make boxes says so.
+  run.box_of_tests = std::make_unique<ConfinedBox>(SharedBoxRequest(run), run.largest_input_bytes);
+  if (!run.box_of_tests->Open(why)) return CannotMakeBox(why);
   return RunTests(run);
 }
 

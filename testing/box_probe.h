@@ -1,5 +1,5 @@
 // Whether the runner can make a box on this machine, for the tests that need one: asked of the
-// real timing_runner once per test program, by a run of no test, which makes only its probe box.
+// real timing_runner once per test program, by a run of no test, which still makes its box.
 #pragma once
 
 #include <string>
