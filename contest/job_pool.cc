@@ -58,6 +58,11 @@ class Pool {
   // be started.
   void StartNextStep(std::size_t box) {
     RunningJob& running = *slots_[box];
+    const std::size_t next = running.ends.size();
+    if (next > 0 && next < running.steps.size() && callbacks_.goes_on &&
+        !callbacks_.goes_on(running.job, next)) {
+      running.steps.resize(next);
+    }
     if (running.ends.size() < running.steps.size()) {
       std::string failure;
       running.step_id = host_.Start(running.steps[running.ends.size()], failure);

@@ -19,6 +19,9 @@ struct PoolCallbacks {
   /// A job's end: every step that ran, the last one the one that failed if any did. Returns false
   /// when no further job may start (the machine cannot run any).
   std::function<bool(std::size_t job, const std::vector<StepEnd>& ends)> finished;
+  /// Whether a job whose steps so far succeeded goes on with step `next` (1 or later); false
+  /// ends the job there as finished. Without it every step runs.
+  std::function<bool(std::size_t job, std::size_t next)> goes_on;
   /// Called at least once a second while jobs run, for the live progress line.
   std::function<void()> tick;
 };

@@ -60,6 +60,29 @@ TEST(JobPoolTest, RunsAtMostSlotsJobsAtOnceEachInABoxOfItsOwn) {
   EXPECT_EQ(host.ended_everything, 1);
 }
 
+TEST(JobPoolTest, AJobEndsFinishedWhereItsStepsSoFarSayItNeedsNoMore) {
+  FakeHost host;
+  std::map<std::size_t, std::vector<StepEnd>> finished;
+  PoolCallbacks callbacks;
+  callbacks.steps = [&](std::size_t, int) {
+    return std::vector{Step("run", 30), Step("grade", 10), Step("explain", 10)};
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> asked;
+  callbacks.goes_on = [&](std::size_t job, std::size_t next) {
+    asked.emplace_back(job, next);
+    return job == 1 || next < 2;
+  };
+  callbacks.finished = [&](std::size_t job, const std::vector<StepEnd>& ends) {
+    finished[job] = ends;
+    return true;
+  };
+  ASSERT_EQ(RunJobs(host, 2, PoolOptions{.slots = 1}, callbacks), PoolEnd::kAllFinished);
+  EXPECT_EQ(finished[0].size(), 2u) << "job 0 needs no explaining";
+  EXPECT_EQ(finished[1].size(), 3u);
+  EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}))
+      << "asked before each step after the first, never before the first";
+}
+
 TEST(JobPoolTest, AStopAsksTheRunningStepsToEndThenEndsEverything) {
   FakeHost host;
   host.stop_at = milliseconds(100);
