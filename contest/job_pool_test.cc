@@ -83,6 +83,24 @@ TEST(JobPoolTest, AJobEndsFinishedWhereItsStepsSoFarSayItNeedsNoMore) {
       << "asked before each step after the first, never before the first";
 }
 
+TEST(JobPoolTest, ASlotTakesTheNextJobBeforeTheEndOfAJobThatSucceededIsTold) {
+  FakeHost host;
+  std::vector<std::string> events;
+  PoolCallbacks callbacks;
+  callbacks.steps = [&](std::size_t job, int) {
+    events.push_back("start " + std::to_string(job));
+    // Job 1 fails: the job after it may be refused, so nothing starts before its end is told.
+    return std::vector{Step("run", 30, job == 1 ? 3 : 0)};
+  };
+  callbacks.finished = [&](std::size_t job, const std::vector<StepEnd>&) {
+    events.push_back("end " + std::to_string(job));
+    return true;
+  };
+  ASSERT_EQ(RunJobs(host, 3, PoolOptions{.slots = 1}, callbacks), PoolEnd::kAllFinished);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"start 0", "start 1", "end 0", "end 1", "start 2", "end 2"}));
+}
+
 TEST(JobPoolTest, AStopAsksTheRunningStepsToEndThenEndsEverything) {
   FakeHost host;
   host.stop_at = milliseconds(100);
@@ -108,8 +126,9 @@ TEST(JobPoolTest, AJobThatRefusesTheRestLetsTheRunningOnesFinishAndStartsNoMore)
   FakeHost host;
   std::set<std::size_t> finished;
   PoolCallbacks callbacks;
+  // Job 0's runner finds that no box can be made here.
   callbacks.steps = [](std::size_t job, int) {
-    return std::vector{Step("run", job == 0 ? 10 : 50)};
+    return std::vector{job == 0 ? Step("run", 10, 69) : Step("run", 50)};
   };
   callbacks.finished = [&](std::size_t job, const std::vector<StepEnd>&) {
     finished.insert(job);
