@@ -2,7 +2,8 @@
 // contestants x 2 tasks x 10 tests of fast, correct programs (the example contest's kelpa_bfs and
 // cut_solver), at --jobs 1 and at every core, against the runs themselves: the same
 // timing_runner and grader commands started one after the other by a plain loop. Prints pairs
-// per second, the speed-up, and the driver's own time per pair over the runs. Exit status 0 when
+// per second, the speed-up, and the driver's own time per pair over the runs, with what the
+// machine's cores give a loop that only computes, measured in the same rounds. Exit status 0 when
 // the targets are met (overhead under 5% of the whole, speed-up at least two thirds of the cores,
 // not measured below 8 cores), 2 when one is missed, 1 when a run went wrong.
 #include <sched.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/comparison.h"
+#include "bench/machine_capacity.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 
@@ -174,12 +176,13 @@ int main(int argc, char** argv) {
   const int pairs = contestants * 2;
 
   bool wrong = false;
-  std::vector<double> plain, one, all;
+  std::vector<double> plain, one, all, machine;
   RunPlainLoop(kit, contest, 1, wrong);  // warms the files and the programs
   for (int round = 0; round < rounds && !wrong; ++round) {
     plain.push_back(RunPlainLoop(kit, contest, contestants, wrong));
     one.push_back(RunDriver(kit, contest, 1, csv, wrong));
     all.push_back(RunDriver(kit, contest, cores, csv, wrong));
+    machine.push_back(bench::ComputeSpeedUp(cores, 3));
   }
   fs::remove_all(root);
   if (wrong) {
@@ -212,6 +215,8 @@ int main(int argc, char** argv) {
         "speed-up on %d cores                   %7.2f (target not measured below %d cores)\n",
         cores, speed_up, kFewestCoresForSpeedUp);
   }
+  std::printf("a loop that only computes, on %d cores  %7.2f times one (what the cores give)\n",
+              cores, bench::Median(machine));
   const bool met =
       overhead < kMostOverhead && (!scales || speed_up >= kLeastSpeedUpPerCore * cores);
   return met ? 0 : 2;

@@ -162,10 +162,15 @@ class ContestRun {
     callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
       return Finished(jobs_[job], ends);
     };
+    callbacks.goes_on = [this](std::size_t job, std::size_t next) {
+      return GoesOn(jobs_[job], next);
+    };
     callbacks.tick = [this] {
-      ShowRunning();
+      const auto now = host_.Now();
+      // Counting the running pairs' tests looks at every test's record: only for a line drawn.
+      if (progress_.RedrawDue(now)) ShowRunning();
       standings_.WriteIfDue();
-      progress_.Tick(host_.Now());
+      progress_.Tick(now);
     };
     progress_.Tick(host_.Now());
     return RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
@@ -226,6 +231,16 @@ class ContestRun {
                          {}});
   }
 
+  // Only answers that lost points have anything to explain: a pair with full marks is spared the
+  // explaining check, a process of its own. Without a readable score table the pair fails anyway.
+  bool GoesOn(const Job& job, std::size_t next) const {
+    if (next < job.grading_steps) return true;
+    std::string failure;
+    const std::optional<ScoreTable> table =
+        ReadScoreTable(job.plan->pair->folder, TaskOf(job), failure);
+    return table && LostPoints(*table, standings_.MostPointsOf(job.plan->pair->task));
+  }
+
   // A pair that runs starts afresh: nothing of an earlier run may count. A regrade keeps the
   // runs and takes away only the score table, so that no earlier one passes as the new one.
   // The runner is given no box number: it claims the lowest one that no runner on the machine
@@ -240,6 +255,8 @@ class ContestRun {
     std::error_code error;
     if (plan.action == PairAction::kRegrade) {
       fs::remove(pair.folder / (task.name + ".ERT"), error);
+      // The explaining check may not run for the new grading: no reason of the old may stay.
+      fs::remove(pair.folder / kReasonsFileName, error);
       job.steps = {GraderStep(job)};
       job.grading_steps = job.steps.size();
       AddExplainer(job);

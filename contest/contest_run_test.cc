@@ -158,6 +158,40 @@ TEST_F(ContestRunTest, RunsEachPairInItsFolderAndWritesItsResultAndTheStandings)
   EXPECT_TRUE(again.steps.empty()) << err_.Text();
 }
 
+TEST_F(ContestRunTest, OnlyAPairThatLostPointsIsExplainedAndARegradeKeepsNoOldReason) {
+  WriteBytes("bin/test_checker", "");
+  fs::permissions("bin/test_checker", fs::perms::owner_all);
+  // anna's answers earn full marks; bela's and csaba's lose the second test's witness point.
+  const auto play = [](const StepCommand& step) {
+    const bool anna = step.directory.parent_path().filename() == "anna";
+    if (IsGrader(step) && anna) {
+      WriteBytes(step.directory / "KELPA.ERT", "  1  1\r\n  1  1\r\n");
+      return PlayedStep{milliseconds(10), 0, ""};
+    }
+    if (ProgramOf(step) == "test_checker") WriteBytes(step.output, "2: no witness\n");
+    return PlayGoodPair(step);
+  };
+  kit_testing::FakeProcessHost host(play);
+  ASSERT_EQ(Run(host), 0) << err_.Text();
+  std::vector<std::string> explained;
+  for (const StepCommand& step : StepsOf(host, "test_checker")) {
+    explained.push_back(step.directory.parent_path().filename().string());
+  }
+  EXPECT_EQ(explained, (std::vector<std::string>{"bela", "csaba"}));
+  EXPECT_TRUE(fs::exists("results/bela/KELPA/reasons.txt"));
+  EXPECT_FALSE(fs::exists("results/anna/KELPA/reasons.txt"));
+
+  WriteBytes("results/anna/KELPA/reasons.txt", "1: an earlier grading's reason\n");
+  Options regrade;
+  regrade.regrade = true;
+  regrade.regrade_pairs = {"anna"};
+  kit_testing::FakeProcessHost again(play);
+  ASSERT_EQ(Run(again, regrade), 0) << err_.Text();
+  EXPECT_TRUE(StepsOf(again, "test_checker").empty());
+  EXPECT_FALSE(fs::exists("results/anna/KELPA/reasons.txt"));
+  EXPECT_EQ(ReadResultFile("results/anna/KELPA")->tests[0].reason, "");
+}
+
 TEST_F(ContestRunTest, APairWhoseStepFailsEarnsNothingSaysWhyAndTheOthersGoOn) {
   kit_testing::FakeProcessHost host([](const StepCommand& step) {
     if (IsGrader(step) && step.directory.parent_path().filename() == "bela") {

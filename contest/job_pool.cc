@@ -58,6 +58,11 @@ class Pool {
   // be started.
   void StartNextStep(std::size_t box) {
     RunningJob& running = *slots_[box];
+    const std::size_t next = running.ends.size();
+    if (next > 0 && next < running.steps.size() && callbacks_.goes_on &&
+        !callbacks_.goes_on(running.job, next)) {
+      running.steps.resize(next);
+    }
     if (running.ends.size() < running.steps.size()) {
       std::string failure;
       running.step_id = host_.Start(running.steps[running.ends.size()], failure);
@@ -85,7 +90,17 @@ class Pool {
   void Finish(std::size_t box) {
     const RunningJob running = std::move(*slots_[box]);
     slots_[box].reset();
+    // A job whose steps all ran and succeeded cannot refuse the jobs after it: its slot takes the
+    // next job first, so that what the job's end writes (its result, made durable) overlaps the
+    // next job's first step rather than delaying it.
+    if (RanThrough(running)) FillSlots();
     if (!callbacks_.finished(running.job, running.ends)) refused_ = true;
+  }
+
+  static bool RanThrough(const RunningJob& running) {
+    return !running.steps.empty() && running.ends.size() == running.steps.size() &&
+           std::all_of(running.ends.begin(), running.ends.end(),
+                       [](const StepEnd& end) { return end.Succeeded(); });
   }
 
   PoolEnd Stop() {

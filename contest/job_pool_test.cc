@@ -60,6 +60,47 @@ TEST(JobPoolTest, RunsAtMostSlotsJobsAtOnceEachInABoxOfItsOwn) {
   EXPECT_EQ(host.ended_everything, 1);
 }
 
+TEST(JobPoolTest, AJobEndsFinishedWhereItsStepsSoFarSayItNeedsNoMore) {
+  FakeHost host;
+  std::map<std::size_t, std::vector<StepEnd>> finished;
+  PoolCallbacks callbacks;
+  callbacks.steps = [&](std::size_t, int) {
+    return std::vector{Step("run", 30), Step("grade", 10), Step("explain", 10)};
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> asked;
+  callbacks.goes_on = [&](std::size_t job, std::size_t next) {
+    asked.emplace_back(job, next);
+    return job == 1 || next < 2;
+  };
+  callbacks.finished = [&](std::size_t job, const std::vector<StepEnd>& ends) {
+    finished[job] = ends;
+    return true;
+  };
+  ASSERT_EQ(RunJobs(host, 2, PoolOptions{.slots = 1}, callbacks), PoolEnd::kAllFinished);
+  EXPECT_EQ(finished[0].size(), 2u) << "job 0 needs no explaining";
+  EXPECT_EQ(finished[1].size(), 3u);
+  EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}))
+      << "asked before each step after the first, never before the first";
+}
+
+TEST(JobPoolTest, ASlotTakesTheNextJobBeforeTheEndOfAJobThatSucceededIsTold) {
+  FakeHost host;
+  std::vector<std::string> events;
+  PoolCallbacks callbacks;
+  callbacks.steps = [&](std::size_t job, int) {
+    events.push_back("start " + std::to_string(job));
+    // Job 1 fails: the job after it may be refused, so nothing starts before its end is told.
+    return std::vector{Step("run", 30, job == 1 ? 3 : 0)};
+  };
+  callbacks.finished = [&](std::size_t job, const std::vector<StepEnd>&) {
+    events.push_back("end " + std::to_string(job));
+    return true;
+  };
+  ASSERT_EQ(RunJobs(host, 3, PoolOptions{.slots = 1}, callbacks), PoolEnd::kAllFinished);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"start 0", "start 1", "end 0", "end 1", "start 2", "end 2"}));
+}
+
 TEST(JobPoolTest, AStopAsksTheRunningStepsToEndThenEndsEverything) {
   FakeHost host;
   host.stop_at = milliseconds(100);
@@ -85,8 +126,9 @@ TEST(JobPoolTest, AJobThatRefusesTheRestLetsTheRunningOnesFinishAndStartsNoMore)
   FakeHost host;
   std::set<std::size_t> finished;
   PoolCallbacks callbacks;
+  // Job 0's runner finds that no box can be made here.
   callbacks.steps = [](std::size_t job, int) {
-    return std::vector{Step("run", job == 0 ? 10 : 50)};
+    return std::vector{job == 0 ? Step("run", 10, 69) : Step("run", 50)};
   };
   callbacks.finished = [&](std::size_t job, const std::vector<StepEnd>&) {
     finished.insert(job);

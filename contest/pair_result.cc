@@ -139,27 +139,42 @@ int PairResult::Second() const {
   return sum;
 }
 
-std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpec& task,
-                                           std::string& failure) {
+std::optional<ScoreTable> ReadScoreTable(const fs::path& folder, const TaskSpec& task,
+                                         std::string& failure) {
   const std::optional<std::string> table = ReadWhole(folder / (task.name + ".ERT"));
   if (!table) {
     failure = "the grader left no score table " + task.name + ".ERT";
     return std::nullopt;
   }
   std::istringstream lines(*table);
-  const auto first = ScoreLine(lines, task.count);
-  const auto second = ScoreLine(lines, task.count);
+  std::optional<std::vector<int>> first = ScoreLine(lines, task.count);
+  std::optional<std::vector<int>> second = ScoreLine(lines, task.count);
   if (!first || !second) {
     failure = "the score table " + task.name + ".ERT is not two lines of " +
               cli::Counted(task.count, "point");
     return std::nullopt;
   }
+  return ScoreTable{std::move(*first), std::move(*second)};
+}
+
+bool LostPoints(const ScoreTable& table, const std::vector<int>& most) {
+  for (std::size_t n = 0; n < table.first.size(); ++n) {
+    const int test_most = n < most.size() ? most[n] : 2;
+    if (table.first[n] + table.second[n] < test_most) return true;
+  }
+  return false;
+}
+
+std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpec& task,
+                                           std::string& failure) {
+  const std::optional<ScoreTable> table = ReadScoreTable(folder, task, failure);
+  if (!table) return std::nullopt;
   const std::map<int, std::string> reasons = AnswerReasons(folder);
   PairResult result;
   for (int n = 0; n < task.count; ++n) {
     TestResult test;
-    test.first = (*first)[static_cast<std::size_t>(n)];
-    test.second = (*second)[static_cast<std::size_t>(n)];
+    test.first = table->first[static_cast<std::size_t>(n)];
+    test.second = table->second[static_cast<std::size_t>(n)];
     const std::optional<run_record::RunRecord> run = TestRun(folder, task, n, failure);
     if (!run) return std::nullopt;
     test.run = run_record::RunWord(*run);

@@ -72,6 +72,20 @@ inline constexpr const char* kCompileMessagesFile = "compile.log";
 /// What test_checker --explain says of the pair's answers: "N: reason" lines.
 inline constexpr const char* kReasonsFileName = "reasons.txt";
 
+/// The grader's score table: the value point and the witness point of each test.
+struct ScoreTable {
+  std::vector<int> first;
+  std::vector<int> second;
+};
+
+/// Reads the score table the grader left in the pair's folder; on a fault (missing, or not two
+/// lines of COUNT points) returns nothing and says why in `failure`.
+std::optional<ScoreTable> ReadScoreTable(const std::filesystem::path& folder, const TaskSpec& task,
+                                         std::string& failure);
+
+/// Whether any test earned less than `most` (one entry per test) says it can give.
+bool LostPoints(const ScoreTable& table, const std::vector<int>& most);
+
 /// Reads what the runner, the grader and the explaining check left in the pair's folder; on a fault
 /// (a file missing or malformed) returns nothing and says why in `failure`.
 std::optional<PairResult> CollectPairFiles(const std::filesystem::path& folder,

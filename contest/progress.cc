@@ -45,10 +45,25 @@ void Progress::Running(std::vector<std::string> pairs, int tests) {
 }
 
 void Progress::Tick(Clock::time_point now) {
-  if (live_) Draw(now);
+  if (!live_) return;
+  last_tick_ = now;
+  if (RedrawDue(now)) {
+    Draw(now);
+  } else {
+    stale_ = true;
+  }
+}
+
+bool Progress::RedrawDue(Clock::time_point now) const {
+  return live_ && (!drawn_at_ || now - *drawn_at_ >= kRedrawInterval);
 }
 
 void Progress::Close() {
+  if (stale_) {
+    running_.clear();
+    running_tests_ = 0;
+    Draw(last_tick_);
+  }
   if (drawn_) std::fputc('\n', out_);
   drawn_ = false;
   std::fflush(out_);
@@ -75,6 +90,8 @@ void Progress::Draw(Clock::time_point now) {
                tests_ + running_tests_, Elapsed(elapsed).c_str(), left.c_str(), running.c_str());
   std::fflush(out_);
   drawn_ = true;
+  drawn_at_ = now;
+  stale_ = false;
 }
 
 void Progress::ClearLine() {

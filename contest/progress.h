@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace contest {
 class Progress {
  public:
   using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kRedrawInterval{100};
 
   /// `total` pairs of which `done` are finished already; `live` redraws one line.
   Progress(std::FILE* out, bool live, std::size_t total, std::size_t done, Clock::time_point start);
@@ -23,10 +25,15 @@ class Progress {
   void PairFinished(const std::string& text, int tests, bool ran);
   /// A pair failed: its line is shown whatever the mode.
   void PairFailed(const std::string& text);
+  /// Redraws the live line when it is due: at most every kRedrawInterval, so that a contest of
+  /// fast pairs spends its time on the pairs rather than on the line.
   void Tick(Clock::time_point now);
+  /// Whether the next Tick at `now` draws: only then is the count of running tests worth taking.
+  bool RedrawDue(Clock::time_point now) const;
   /// The pairs running now ("anna KELPA 4/10"), and the tests they have run between them.
   void Running(std::vector<std::string> pairs, int tests);
-  /// Ends the live line, so that what follows starts on a line of its own.
+  /// Ends the live line, drawn last as the run ended, so that what follows starts on a line of
+  /// its own.
   void Close();
 
   std::size_t done() const { return done_; }
@@ -45,6 +52,9 @@ class Progress {
   int running_tests_ = 0;
   Clock::time_point start_;
   bool drawn_ = false;
+  std::optional<Clock::time_point> drawn_at_;
+  Clock::time_point last_tick_;
+  bool stale_ = false;  // something changed since the line was drawn
 };
 
 /// "0:07", "12:30", "1:02:03".

@@ -70,5 +70,22 @@ TEST(Progress, NamesAtMostThreeRunningPairs) {
       << out.Text();
 }
 
+TEST(Progress, OnATerminalRedrawsAtMostEveryTenthOfASecondAndEndsWithTheLastState) {
+  kit_testing::CapturedStream out;
+  Progress progress(out.file(), true, 2, 0, kStart);
+  progress.Running({"anna KELPA 3/10"}, 3);
+  progress.Tick(kStart + milliseconds(1000));
+  EXPECT_FALSE(progress.RedrawDue(kStart + milliseconds(1050)));
+  progress.PairFinished("anna KELPA", 10, true);
+  progress.Tick(kStart + milliseconds(1050));
+  EXPECT_EQ(out.Text().find("1 of 2 pairs"), std::string::npos) << "drawn too soon";
+  progress.PairFinished("anna RUX", 10, true);
+  progress.Tick(kStart + milliseconds(1070));
+  progress.Close();
+  EXPECT_EQ(out.Text().substr(out.Text().rfind('\r')),
+            "\r2 of 2 pairs, 20 tests run, 0:01 elapsed\033[K\n")
+      << "the last line drawn is the run's end, without the pairs that ran before it";
+}
+
 }  // namespace
 }  // namespace contest

@@ -39,8 +39,9 @@ Ended FromWait(pid_t pid, int status, const rusage& usage) {
   return ended;
 }
 
-// Everything below runs in the child between fork and exec, so it calls only async-signal-safe
-// functions and touches only memory prepared before the fork.
+// Everything below runs in the child between vfork and exec, on the parent's memory while the
+// parent waits: it calls only async-signal-safe functions, writes no memory of the parent's but
+// errno, and never returns.
 
 void SetLimit(int resource, std::int64_t value) {
   if (value <= 0) return;
@@ -109,9 +110,12 @@ void CloseAllBut(const int* kept, std::size_t count) {
   if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) Fail(report, errno);
   for (const int handle : request.kept_handles) fcntl(handle, F_SETFD, 0);
   CloseAllBut(open_handles, open_count);
+  // The system calls themselves: the C library's wrappers would tell the parent's threads to
+  // change their ids too, through the memory the child shares with them.
   if (request.identity) {
-    if (setgroups(0, nullptr) != 0 || setgid(request.identity->group) != 0 ||
-        setuid(request.identity->user) != 0) {
+    if (syscall(SYS_setgroups, 0, nullptr) != 0 ||
+        syscall(SYS_setgid, request.identity->group) != 0 ||
+        syscall(SYS_setuid, request.identity->user) != 0) {
       Fail(report, errno);
     }
   }
@@ -144,13 +148,21 @@ Started Start(const StartRequest& request) {
   std::sort(open_handles.begin(), open_handles.end());
   open_handles.erase(std::unique(open_handles.begin(), open_handles.end()), open_handles.end());
   const pid_t parent = getpid();
-  const pid_t child = fork();
-  const int fork_error = errno;
+  // vfork, not fork: the parent's page tables are not copied, which cost the contest driver, with
+  // its few megabytes, half a millisecond a start. No signal handler may run in the child on the
+  // parent's memory: all are held until the child has put them back to their defaults.
+  sigset_t all;
+  sigset_t caller_mask;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &caller_mask);
+  const pid_t child = vfork();
   if (child == 0) {
-    close(report[0]);
     BecomeProgram(request, argv.data(), open_handles.data(), open_handles.size(), parent,
                   report[1]);
   }
+  // The child's failed calls left their errno here.
+  const int fork_error = child < 0 ? errno : 0;
+  pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
   close(report[1]);
   if (child < 0) {
     close(report[0]);
