@@ -52,11 +52,7 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   Add(command, {"--dir", kBoxWorkDirectory, "--dir", "/box/tmp", "--symlink", "/box/tmp", "/tmp"});
   // After the box's own folders: a bind below /tmp must not make /tmp a folder of its own.
   for (const std::string& bind : layout.binds) Add(command, {"--ro-bind", bind, bind});
-  const std::string input_path = std::string(kBoxWorkDirectory) + "/" + layout.input_name;
-  // Without a handle the keeper places each test's input itself.
-  if (layout.input_handle >= 0) {
-    Add(command, {"--file", std::to_string(layout.input_handle), input_path});
-  }
+  // The keeper places each test's input itself.
   if (layout.program_handle >= 0) {
     Add(command,
         {"--perms", "0555", "--ro-bind-data", std::to_string(layout.program_handle), kBoxProgram});

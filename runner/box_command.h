@@ -27,7 +27,6 @@ struct TopDirectory {
 
 struct BoxLayout {
   /// Handles, open in the runner and kept for the box, of what it copies or binds in.
-  int input_handle = -1;    // a test input copied into the working directory, or -1: none
   int program_handle = -1;  // the program, copied read-only to kBoxProgram
   /// The keeper, bound read-only at kBoxKeeper by its path when every user reaches it there,
   /// else copied from keeper_handle.
@@ -35,7 +34,6 @@ struct BoxLayout {
   int keeper_handle = -1;
   int filter_handle = -1;  // the compiled system-call filter
   int status_handle = -1;  // where bubblewrap tells the box's first process id
-  std::string input_name;  // "kelpa.be"
   /// Files or folders of the host, bound read-only at the same paths: what a compiler needs
   /// beyond /usr.
   std::vector<std::string> binds;

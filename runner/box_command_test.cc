@@ -15,12 +15,10 @@ bool Holds(const std::vector<std::string>& command, const std::vector<std::strin
 
 TEST(BoxCommand, BindsOnlyWhatTheProgramNeedsAndEndsWithTheKeeper) {
   BoxLayout layout;
-  layout.input_handle = 5;
   layout.program_handle = 6;
   layout.keeper_handle = 7;
   layout.filter_handle = 8;
   layout.status_handle = 9;
-  layout.input_name = "kelpa.be";
   layout.file_system_bytes = 4096;
   layout.top_directories = {{"/bin", "usr/bin"}, {"/lib64", ""}};
   layout.inner_command = {"/box/keeper", "--keep-box", "x"};
@@ -33,7 +31,8 @@ TEST(BoxCommand, BindsOnlyWhatTheProgramNeedsAndEndsWithTheKeeper) {
   EXPECT_TRUE(Holds(command, {"--symlink", "usr/bin", "/bin"}));
   EXPECT_TRUE(Holds(command, {"--ro-bind", "/lib64", "/lib64"}));
   EXPECT_TRUE(Holds(command, {"--size", "4096", "--tmpfs", "/box"}));
-  EXPECT_TRUE(Holds(command, {"--file", "5", "/box/work/kelpa.be"}));
+  // No input is in the box when it is made: the keeper places each test's.
+  EXPECT_FALSE(Holds(command, {"--file"}));
   EXPECT_TRUE(Holds(command, {"--perms", "0555", "--ro-bind-data", "6", "/box/program"}));
   EXPECT_TRUE(Holds(command, {"--perms", "0555", "--ro-bind-data", "7", "/box/keeper"}));
   layout.keeper_path = "/usr/bin/timing_runner";

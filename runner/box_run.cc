@@ -142,8 +142,7 @@ std::int64_t FileSystemBytes(std::int64_t largest_input_bytes, std::int64_t outp
          kFileSystemSlackPages * page;
 }
 
-// The start of a box whose file system holds `largest_input_bytes` and the output; the input
-// handle, when there is one, is copied in at once.
+// The start of a box whose file system holds `largest_input_bytes` and the output.
 process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_input_bytes,
                                BoxHandles& handles, const std::vector<std::string>& inner_command) {
   const BoxMaterials& materials = *request.materials;
@@ -153,13 +152,11 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
     if (handle >= 0) process::Rewind(handle);
   }
   BoxLayout layout;
-  layout.input_handle = request.input_handle;
   layout.program_handle = materials.program_handle;
   layout.keeper_handle = materials.keeper_handle;
   layout.keeper_path = materials.keeper_path;
   layout.filter_handle = materials.filter_handle;
   layout.status_handle = handles.status.write;
-  layout.input_name = request.input_name;
   layout.binds = request.binds;
   layout.file_system_bytes = FileSystemBytes(largest_input_bytes, request.limits.output_bytes);
   layout.top_directories = materials.top_directories;
@@ -167,9 +164,9 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
   process::StartRequest start;
   start.command = BoxCommand(layout);
   start.error = handles.errors.write;
-  start.kept_handles = {request.input_handle,    materials.program_handle, materials.keeper_handle,
-                        materials.filter_handle, handles.status.write,     handles.report.write,
-                        handles.orders.read,     handles.answer,           handles.program_group};
+  start.kept_handles = {materials.program_handle, materials.keeper_handle, materials.filter_handle,
+                        handles.status.write,     handles.report.write,    handles.orders.read,
+                        handles.answer,           handles.program_group};
   // bubblewrap and everything of the box join the keeper's leaf before any namespace is made.
   start.group_handle = handles.keeper_group;
   std::erase(start.kept_handles, -1);
@@ -244,9 +241,7 @@ bool TakeProgram(const std::string& program, BoxMaterials& materials, std::strin
 }
 
 ConfinedBox::ConfinedBox(const BoxRequest& request, std::int64_t largest_input_bytes)
-    : request_(request), largest_input_bytes_(largest_input_bytes) {
-  request_.input_handle = -1;
-}
+    : request_(request), largest_input_bytes_(largest_input_bytes) {}
 
 ConfinedBox::~ConfinedBox() { End(); }
 

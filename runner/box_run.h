@@ -50,8 +50,6 @@ struct BoxRequest {
   std::vector<std::string> command;
   std::string input_name;   // "kelpa.be"
   std::string answer_name;  // "kelpa.ki"
-  int input_handle = -1;    // a memory file with the test input, at its start
-  std::int64_t input_bytes = 0;
   RunLimits limits;
   /// Host paths bound read-only at the same paths in the box.
   std::vector<std::string> binds;
