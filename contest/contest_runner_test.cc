@@ -337,9 +337,16 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
 TEST_F(ContestRunnerTest, ThePageDuringARunReloadsAndHoldsThePairsFinishedSoFar) {
   const pid_t driver = Start({"--jobs", "1"});
   WaitForFinished(2);
-  // dora's and emil's programs loop for a second each: the run is far from its end.
-  const std::string during = kit_testing::ReadBytes(Results() / "standings.html");
-  const std::string json_during = kit_testing::ReadBytes(Results() / "standings.json");
+  // dora's and emil's programs loop for a second each: the run is far from its end. The page is
+  // rewritten at most once a second, so a finished pair shows on it within about that.
+  std::string during;
+  std::string json_during;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    json_during = kit_testing::ReadBytes(Results() / "standings.json");
+    during = kit_testing::ReadBytes(Results() / "standings.html");
+  } while (Count(during, "/index.html\">") == 0 && std::chrono::steady_clock::now() < deadline);
   ASSERT_EQ(Wait(driver), 0) << kit_testing::ReadBytes(root_ / "err");
   EXPECT_NE(during.find("<meta http-equiv=\"refresh\""), std::string::npos) << during;
   EXPECT_GE(Count(during, "/index.html\">"), 1) << "no finished pair on the page";

@@ -68,9 +68,13 @@ void StandingsWriter::WriteLive() {
   held_back_ = false;
   // A page that cannot be written now is written again when the next pair ends.
   static_cast<void>(Write(true));
-  // 19 parts waiting for each part writing: writing takes at most a twentieth of the run.
-  constexpr int kWaitPerWrite = 19;
-  next_live_ = Clock::now() + kWaitPerWrite * (Clock::now() - start);
+  // The page reloads itself every few seconds: a rewrite a second is as fresh as a reader sees,
+  // and 99 parts waiting for each part writing keep a large contest's rewrites to a hundredth of
+  // the run, where the run's own figure for the driver is a twentieth.
+  constexpr int kWaitPerWrite = 99;
+  constexpr std::chrono::seconds kFewestBetween{1};
+  const Clock::time_point end = Clock::now();
+  next_live_ = std::max(end + kWaitPerWrite * (end - start), start + kFewestBetween);
 }
 
 void StandingsWriter::WriteIfDue() {

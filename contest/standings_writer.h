@@ -37,10 +37,10 @@ class StandingsWriter {
   /// one of them could not be written.
   bool Write(bool live, const std::vector<std::string>& notes = {});
 
-  /// While the run goes on: writes the live standings now, or, when the last writing was so
-  /// recent that writing again would take more than a twentieth of the time since, at the next
-  /// call after that (WriteIfDue, at the latest). The driver's own time then stays under 5% of
-  /// the run however fast the pairs end.
+  /// While the run goes on: writes the live standings now, or, when the last writing began less
+  /// than a second ago or was so recent that writing again would take more than a hundredth of
+  /// the time since, at the next call after that (WriteIfDue, at the latest). The rewrites then
+  /// take at most a hundredth of the run however fast the pairs end.
   void WriteLive();
   /// Writes live standings held back by WriteLive, once their time has come.
   void WriteIfDue();
