@@ -166,6 +166,7 @@ class ContestRun {
       return GoesOn(jobs_[job], next);
     };
     callbacks.tick = [this] {
+      FailWhatCouldNotBeKept(renames_.TakeFailures());
       const auto now = host_.Now();
       // Counting the running pairs' tests looks at every test's record: only for a line drawn.
       if (progress_.RedrawDue(now)) ShowRunning();
@@ -173,7 +174,10 @@ class ContestRun {
       progress_.Tick(now);
     };
     progress_.Tick(host_.Now());
-    return RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
+    const PoolEnd end = RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
+    // Every result is on the disk under its name before the run tells how it went.
+    FailWhatCouldNotBeKept(renames_.Finish());
+    return end;
   }
 
   const std::vector<std::string>& failures() const { return failures_; }
@@ -356,7 +360,9 @@ class ContestRun {
     if (!WriteWhole(pair.folder / kPairPageName, PairPageHtml(contest_, pair, result, most))) {
       return Fail(job, name, "cannot write " + (pair.folder / kPairPageName).string());
     }
-    if (!WriteResultFile(pair.folder, result)) {
+    // Made durable by a thread of its own: the disk's wait would hold back the next pairs.
+    if (!WriteResultFileLater(pair.folder, result, renames_,
+                              static_cast<std::size_t>(&job - jobs_.data()))) {
       return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
     }
     standings_.PairEnded(IndexOf(job), result);
@@ -374,6 +380,17 @@ class ContestRun {
     progress_.PairFinished(text + RunSummary(result) + note, static_cast<int>(result.tests.size()),
                            !job.steps.empty() && plan.action == PairAction::kRun);
     return true;
+  }
+
+  // A result that could not reach the disk under its name: the pair failed after all.
+  void FailWhatCouldNotBeKept(const std::vector<textio::DurableRenames::Failure>& failures) {
+    for (const textio::DurableRenames::Failure& failure : failures) {
+      const Job& job = jobs_.at(failure.tag);
+      const std::string name = job.plan->pair->contestant + " " + TaskOf(job).name;
+      Fail(job, name,
+           "cannot write " + (job.plan->pair->folder / kResultFileName).string() + " (" +
+               failure.reason + ")");
+    }
   }
 
   // The pair earns nothing and says why in the standings; the next run runs it again.
@@ -397,6 +414,7 @@ class ContestRun {
   const CompilePhase& compiles_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
+  textio::DurableRenames renames_;
 };
 
 int CommandLineError(std::FILE* err, const std::string& message) {

@@ -197,7 +197,9 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
   return result;
 }
 
-bool WriteResultFile(const fs::path& folder, const PairResult& result) {
+namespace {
+
+std::string ResultText(const PairResult& result) {
   std::ostringstream text;
   text << kResultHeader << "\n";
   if (result.Failed()) {
@@ -223,11 +225,28 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
          << OneLine(test.reason) << "\n";
   }
+  return text.str();
+}
+
+}  // namespace
+
+bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   // On the disk before its name is: a power cut leaves the old state or the whole new file.
   const textio::IoCode code = textio::WriteFileWhole((folder / kResultFileName).string(),
-                                                     text.str(), textio::WholeWrite::kDurable);
+                                                     ResultText(result), textio::WholeWrite::kDurable);
   static_cast<void>(textio::TakeHostFailure());
   return code == textio::kNoError;
+}
+
+bool WriteResultFileLater(const fs::path& folder, const PairResult& result,
+                          textio::DurableRenames& renames, std::size_t tag) {
+  const fs::path written = folder / kWrittenResultFileName;
+  const textio::IoCode code =
+      textio::WriteFileWhole(written.string(), ResultText(result), textio::WholeWrite::kAtomic);
+  static_cast<void>(textio::TakeHostFailure());
+  if (code != textio::kNoError) return false;
+  renames.Hand(written.string(), (folder / kResultFileName).string(), tag);
+  return true;
 }
 
 // A line of the result file that says what the result was made from or why it has no points;

@@ -14,6 +14,7 @@
 #include "contest/contest_file.h"
 #include "contest/fingerprint.h"
 #include "run_record/run_record.h"
+#include "textio/durable_renames.h"
 
 namespace contest {
 
@@ -67,6 +68,8 @@ std::string_view KindWord(PairKind kind);
 
 /// The file in a pair's folder that marks it finished.
 inline constexpr const char* kResultFileName = "result";
+/// The result written, on its way to the disk before it takes the result file's name.
+inline constexpr const char* kWrittenResultFileName = "result.new";
 /// The file in a pair's folder with the messages of its source's compile.
 inline constexpr const char* kCompileMessagesFile = "compile.log";
 /// What test_checker --explain says of the pair's answers: "N: reason" lines.
@@ -91,8 +94,15 @@ bool LostPoints(const ScoreTable& table, const std::vector<int>& most);
 std::optional<PairResult> CollectPairFiles(const std::filesystem::path& folder,
                                            const TaskSpec& task, std::string& failure);
 
-/// Writes the result file whole or not at all; false when it could not be written.
+/// Writes the result file whole or not at all, its bytes on the disk before it takes its name;
+/// false when it could not be written.
 bool WriteResultFile(const std::filesystem::path& folder, const PairResult& result);
+
+/// The result written whole under its own name, then handed to `renames`, which takes it to the
+/// disk and then to the result file's name while the caller goes on; a failure there comes back
+/// from `renames` with `tag`. False when the file could not be written at all.
+bool WriteResultFileLater(const std::filesystem::path& folder, const PairResult& result,
+                          textio::DurableRenames& renames, std::size_t tag);
 
 /// The pair's result; nothing when it has none or the file is not one the driver wrote.
 std::optional<PairResult> ReadResultFile(const std::filesystem::path& folder);
