@@ -494,6 +494,12 @@ std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& conte
                                     const std::vector<const Pair*>& chosen, const PlanTools& tools,
                                     FileDigests& digests, const PairSet& rerun,
                                     const PairSet& regrade, const CompilePhase& compiles) {
+  std::vector<std::filesystem::path> programs;
+  for (const Pair* pair : chosen) {
+    const std::optional<std::filesystem::path>& program = compiles.HandedInOf(*pair).program.program;
+    if (program) programs.push_back(*program);
+  }
+  digests.Take(programs, process::UsableCores());
   std::vector<PairPlan> plans;
   for (const Pair* pair : chosen) {
     PairPlan plan;

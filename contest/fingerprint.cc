@@ -2,9 +2,15 @@
 
 #include <nettle/sha2.h>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <fstream>
+#include <thread>
 
 namespace contest {
 namespace {
@@ -75,6 +81,33 @@ std::string FileDigests::Of(const fs::path& file) {
   const auto known = known_.find(file);
   if (known != known_.end()) return known->second;
   return known_[file] = DigestOfFile(file);
+}
+
+void FileDigests::Take(const std::vector<fs::path>& files, int threads) {
+  std::vector<fs::path> unknown;
+  for (const fs::path& file : files) {
+    if (!known_.contains(file)) unknown.push_back(file);
+  }
+  std::sort(unknown.begin(), unknown.end());
+  unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+  std::vector<std::string> digests(unknown.size());
+  std::atomic<std::size_t> next{0};
+  const auto hash = [&] {
+    for (std::size_t n = next++; n < unknown.size(); n = next++) digests[n] = DigestOfFile(unknown[n]);
+  };
+  // The threads hold every signal: a stop request is the main thread's to take.
+  sigset_t all;
+  sigset_t caller_mask;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &caller_mask);
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)),
+                                                   unknown.size());
+  for (std::size_t n = 1; n < wanted; ++n) helpers.emplace_back(hash);
+  pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
+  hash();
+  for (std::thread& helper : helpers) helper.join();
+  for (std::size_t n = 0; n < unknown.size(); ++n) known_[unknown[n]] = std::move(digests[n]);
 }
 
 std::string FileDigests::OfAll(const std::vector<fs::path>& files) {

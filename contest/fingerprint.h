@@ -35,6 +35,10 @@ std::string WhatChanged(const Fingerprint& was, const Fingerprint& now);
 class FileDigests {
  public:
   std::string Of(const std::filesystem::path& file);
+  /// Hashes those of `files` not known yet, on up to `threads` threads at once: a contest's
+  /// programs (a few megabytes each, hundreds of them) are read and hashed side by side rather
+  /// than one after another before the first pair can start.
+  void Take(const std::vector<std::filesystem::path>& files, int threads);
   /// One digest for several files in order: the digest of their digests.
   std::string OfAll(const std::vector<std::filesystem::path>& files);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace contest {
@@ -42,6 +43,28 @@ TEST(Fingerprint, EachFileIsReadOncePerRun) {
   EXPECT_NE(FileDigests().Of("KELPA1.BE"), Sha256("abc")) << "the next run sees the change";
   EXPECT_NE(digests.Of("missing"), Sha256("")) << "a missing file is not an empty one";
   EXPECT_NE(digests.OfAll({"KELPA1.BE", "missing"}), digests.OfAll({"missing", "KELPA1.BE"}));
+}
+
+TEST(Fingerprint, FilesTakenSideBySideHaveTheDigestsOfFilesTakenOneByOne) {
+  const kit_testing::ScratchDirectory scratch;
+  std::vector<std::filesystem::path> files;
+  for (int n = 0; n < 30; ++n) {
+    files.push_back("program" + std::to_string(n));
+    kit_testing::WriteBytes(files.back(), std::string(static_cast<std::size_t>(n) * 7000, 'x'));
+  }
+  files.push_back("missing");
+  files.push_back("program3");  // named twice: hashed once
+  FileDigests side_by_side;
+  side_by_side.Take(files, 4);
+  kit_testing::WriteBytes("program5", "changed after the look");
+  FileDigests one_by_one;
+  for (const std::filesystem::path& file : files) {
+    if (file != "program5") {
+      EXPECT_EQ(side_by_side.Of(file), one_by_one.Of(file)) << file;
+    }
+  }
+  EXPECT_EQ(side_by_side.Of("program5"), Sha256(std::string(5 * 7000, 'x')))
+      << "a file taken is known from then on";
 }
 
 }  // namespace
