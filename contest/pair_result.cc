@@ -240,13 +240,10 @@ bool WriteResultFile(const fs::path& folder, const PairResult& result) {
 
 bool WriteResultFileLater(const fs::path& folder, const PairResult& result,
                           textio::DurableRenames& renames, std::size_t tag) {
-  const fs::path written = folder / kWrittenResultFileName;
-  const textio::IoCode code =
-      textio::WriteFileWhole(written.string(), ResultText(result), textio::WholeWrite::kAtomic);
+  const textio::IoCode code = textio::WriteFileWholeLater((folder / kResultFileName).string(),
+                                                          ResultText(result), renames, tag);
   static_cast<void>(textio::TakeHostFailure());
-  if (code != textio::kNoError) return false;
-  renames.Hand(written.string(), (folder / kResultFileName).string(), tag);
-  return true;
+  return code == textio::kNoError;
 }
 
 // A line of the result file that says what the result was made from or why it has no points;

@@ -68,8 +68,6 @@ std::string_view KindWord(PairKind kind);
 
 /// The file in a pair's folder that marks it finished.
 inline constexpr const char* kResultFileName = "result";
-/// The result written, on its way to the disk before it takes the result file's name.
-inline constexpr const char* kWrittenResultFileName = "result.new";
 /// The file in a pair's folder with the messages of its source's compile.
 inline constexpr const char* kCompileMessagesFile = "compile.log";
 /// What test_checker --explain says of the pair's answers: "N: reason" lines.
@@ -98,9 +96,10 @@ std::optional<PairResult> CollectPairFiles(const std::filesystem::path& folder,
 /// false when it could not be written.
 bool WriteResultFile(const std::filesystem::path& folder, const PairResult& result);
 
-/// The result written whole under its own name, then handed to `renames`, which takes it to the
-/// disk and then to the result file's name while the caller goes on; a failure there comes back
-/// from `renames` with `tag`. False when the file could not be written at all.
+/// The same, without waiting for the disk: the result is written whole beside the result file
+/// and handed to `renames`, which takes it to the disk and then to the result file's name while
+/// the caller goes on; a failure there comes back from `renames` with `tag`. False when it could
+/// not be written at all.
 bool WriteResultFileLater(const std::filesystem::path& folder, const PairResult& result,
                           textio::DurableRenames& renames, std::size_t tag);
 

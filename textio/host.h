@@ -141,6 +141,15 @@ enum class WholeWrite {
 /// the caller as every host call keeps it.
 IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how);
 
+class DurableRenames;
+
+/// The same, durable, without waiting for the disk: what stands in the file's place is refused or
+/// written in place alike, the new file beside it is written whole, and `renames` then syncs it
+/// and gives it the file's name on a thread of its own; a failure there comes back from `renames`
+/// with `tag`, the new file removed.
+IoCode WriteFileWholeLater(std::string_view kit_name, std::string_view bytes,
+                           DurableRenames& renames, std::size_t tag);
+
 /// Every byte of an existing regular file (links followed), read through the host; nothing when
 /// it cannot be opened or read. Why is not told: the host's note of it is taken and dropped.
 std::optional<std::string> ReadFileWhole(std::string_view kit_name);

@@ -1,8 +1,10 @@
 // The one way the kit replaces a file whole, and reads one whole, built on the current host's
 // calls so that a test double can fail each of them.
 #include <array>
+#include <optional>
 #include <string>
 
+#include "textio/durable_renames.h"
 #include "textio/host.h"
 
 namespace textio {
@@ -47,19 +49,43 @@ IoCode WriteNewFile(Host& host, const std::string& new_name, std::string_view by
   return code != kNoError ? code : closed;
 }
 
-}  // namespace
-
-IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how) {
-  Host& host = CurrentHost();
+// What stands in the file's place decides first: a directory or a read-only file is refused, a
+// device or a FIFO is written in place; nothing when a new file beside it is to take its name.
+std::optional<IoCode> WrittenWithoutNewFile(Host& host, std::string_view kit_name,
+                                            std::string_view bytes) {
   const HostEntry target = host.Inspect(kit_name, HostLinks::kFollow);
   if (target.Is(HostKind::kDirectory)) return Refuse(kit_name, "it is a directory");
   if (target.Is(HostKind::kOther)) return WriteInPlace(host, kit_name, bytes);
   if (target.Is(HostKind::kRegular) && target.read_only) return Refuse(kit_name, kReadOnlyReason);
-  const std::string new_name = std::string(kit_name) + ".new";
+  return std::nullopt;
+}
+
+std::string NewFileName(std::string_view kit_name) { return std::string(kit_name) + ".new"; }
+
+}  // namespace
+
+IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how) {
+  Host& host = CurrentHost();
+  if (const std::optional<IoCode> code = WrittenWithoutNewFile(host, kit_name, bytes)) return *code;
+  const std::string new_name = NewFileName(kit_name);
   IoCode code = WriteNewFile(host, new_name, bytes, how);
   if (code == kNoError) code = host.Rename(new_name, kit_name);
   if (code != kNoError) DiscardNewFile(host, new_name);
   return code;
+}
+
+IoCode WriteFileWholeLater(std::string_view kit_name, std::string_view bytes,
+                           DurableRenames& renames, std::size_t tag) {
+  Host& host = CurrentHost();
+  if (const std::optional<IoCode> code = WrittenWithoutNewFile(host, kit_name, bytes)) return *code;
+  const std::string new_name = NewFileName(kit_name);
+  const IoCode code = WriteNewFile(host, new_name, bytes, WholeWrite::kAtomic);
+  if (code != kNoError) {
+    DiscardNewFile(host, new_name);
+    return code;
+  }
+  renames.Hand(HostSpelling(new_name), HostSpelling(kit_name), tag);
+  return kNoError;
 }
 
 std::optional<std::string> ReadFileWhole(std::string_view kit_name) {

@@ -11,6 +11,7 @@
 #include "testing/failing_host.h"
 #include "testing/memory_host.h"
 #include "testing/scratch_directory.h"
+#include "textio/durable_renames.h"
 #include "textio/host.h"
 
 namespace textio {
@@ -97,13 +98,27 @@ TEST(WriteFileWhole, WhatCannotBeReplacedIsRefusedOrWrittenInPlace) {
       {"full", kDiskWriteError, "no space left on the device"},
       {"nowhere\\result", kPathNotFound, "no such directory"},
   };
+  // The write that leaves the sync to a thread refuses and writes in place alike.
+  DurableRenames renames;
   for (const Row& row : rows) {
     EXPECT_EQ(WriteFileWhole(row.name, "new", WholeWrite::kDurable), row.code) << row.name;
     EXPECT_EQ(TakeHostFailure().reason, row.reason) << row.name;
+    EXPECT_EQ(WriteFileWholeLater(row.name, "new", renames, 0), row.code) << row.name;
+    EXPECT_EQ(TakeHostFailure().reason, row.reason) << row.name;
   }
+  EXPECT_TRUE(renames.Finish().empty()) << "nothing was handed over";
   EXPECT_EQ(ReadBytes("locked"), "old");
   EXPECT_TRUE(std::filesystem::is_symlink("full")) << "a device is written, not replaced";
   EXPECT_EQ(kit_testing::FolderBytes("."), (std::map<std::string, std::string>{{"locked", "old"}}));
+}
+
+TEST(WriteFileWhole, LaterTheNewFileTakesTheNameOnceTheRenamesAreFinished) {
+  const kit_testing::ScratchDirectory scratch;
+  WriteBytes("result", "old");
+  DurableRenames renames;
+  EXPECT_EQ(WriteFileWholeLater("result", "new", renames, 0), kNoError);
+  EXPECT_TRUE(renames.Finish().empty());
+  EXPECT_EQ(kit_testing::FolderBytes("."), (std::map<std::string, std::string>{{"result", "new"}}));
 }
 
 // The new file's own failure is the one reported, not the clean-up's after it.
