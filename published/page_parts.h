@@ -9,7 +9,7 @@
 
 #include "contest/pair_result.h"
 
-namespace contest {
+namespace published {
 
 std::string Escaped(std::string_view text);
 
@@ -23,7 +23,7 @@ struct Outcome {
 
 /// A run that the runner stopped, or that crashed, says more than its points (which are none);
 /// otherwise the points against `most`, the most the test can give.
-Outcome OutcomeOf(const TestResult& test, int most);
+Outcome OutcomeOf(const contest::TestResult& test, int most);
 
 struct OutcomeKind {
   const char* css_class;
@@ -42,4 +42,4 @@ std::string CpuSeconds(int cpu_ms);
 /// The legend: a chip per outcome.
 std::string LegendHtml();
 
-}  // namespace contest
+}  // namespace published

@@ -1,10 +1,10 @@
-#include "contest/page_parts.h"
+#include "published/page_parts.h"
 
 #include <cstdio>
 
 #include "run_record/run_record.h"
 
-namespace contest {
+namespace published {
 
 const std::vector<OutcomeKind> kOutcomes = {
     {"both", "full marks"},
@@ -81,7 +81,7 @@ std::string LinkSegment(std::string_view name) {
   return out;
 }
 
-Outcome OutcomeOf(const TestResult& test, int most) {
+Outcome OutcomeOf(const contest::TestResult& test, int most) {
   using run_record::RunStatus;
   const std::optional<run_record::RunRecord> run = run_record::RecordOfRunWord(test.run);
   switch (run ? run->status : RunStatus::kOk) {
@@ -129,4 +129,4 @@ std::string LegendHtml() {
   return html + "</p>\n";
 }
 
-}  // namespace contest
+}  // namespace published
