@@ -36,6 +36,14 @@ constexpr const char* kSilentBox = "its keeper did not say within 10 s that the 
 static_assert(kBoxStartPatience == std::chrono::seconds{10}, "the text names the patience");
 // How long a box's processes may take to die when it ends.
 constexpr std::chrono::milliseconds kBoxEndPatience{5'000};
+// How long a test's world may take to end after its report, its processes killed and its room's
+// files freed by the kernel, off the test's clocks; a box whose test world takes longer is
+// replaced.
+constexpr std::chrono::milliseconds kWorldEndPatience{2'000};
+constexpr const char* kSlowWorldEnd = "its processes and files did not go within 2 s";
+static_assert(kWorldEndPatience == std::chrono::seconds{2}, "the text names the patience");
+// The box's own /box when each test has a room: its folders and two mount points.
+constexpr std::int64_t kBoxOwnPages = 16;
 
 std::string FirstLine(std::string_view text) {
   const std::size_t end = text.find('\n');
@@ -92,6 +100,7 @@ class BoxHandles {
   process::Pipe report;
   process::Pipe errors;
   process::Pipe orders;  // each test's order and input, to the keeper
+  std::string reports;   // read from `report` and not yet taken whole
 };
 
 namespace {
@@ -136,6 +145,32 @@ pid_t ReadKeeperId(int status_handle, Clock::time_point give_up) {
   return pid > 0 ? pid : -1;
 }
 
+// The keeper's next whole text ("...end\n"), read until `give_up`; nothing when the keeper ends or
+// time passes first.
+std::optional<std::string> NextText(BoxHandles& handles, Clock::time_point give_up) {
+  constexpr std::string_view kEnd = "end\n";
+  for (;;) {
+    const std::size_t end = handles.reports.find(kEnd);
+    if (end != std::string::npos) {
+      std::string text = handles.reports.substr(0, end + kEnd.size());
+      handles.reports.erase(0, end + kEnd.size());
+      return text;
+    }
+    const std::string more = process::ReadAvailable(handles.report.read);
+    if (!more.empty()) {
+      handles.reports += more;
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now());
+    const std::array<int, 1> report = {handles.report.read};
+    if (left.count() <= 0 || process::WaitForReadable(report, left).empty()) return std::nullopt;
+    // Readable and nothing to read: the keeper has gone.
+    const std::string last = process::ReadAvailable(handles.report.read);
+    if (last.empty()) return std::nullopt;
+    handles.reports += last;
+  }
+}
+
 std::int64_t FileSystemBytes(std::int64_t largest_input_bytes, std::int64_t output_bytes) {
   const std::int64_t page = process::PageBytes();
   return (largest_input_bytes + page - 1) / page * page + output_bytes +
@@ -155,10 +190,12 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
   layout.program_handle = materials.program_handle;
   layout.keeper_handle = materials.keeper_handle;
   layout.keeper_path = materials.keeper_path;
-  layout.filter_handle = materials.filter_handle;
   layout.status_handle = handles.status.write;
   layout.binds = request.binds;
-  layout.file_system_bytes = FileSystemBytes(largest_input_bytes, request.limits.output_bytes);
+  layout.room_per_test = request.room_per_test;
+  layout.file_system_bytes = request.room_per_test
+                                 ? kBoxOwnPages * process::PageBytes()
+                                 : FileSystemBytes(largest_input_bytes, request.limits.output_bytes);
   layout.top_directories = materials.top_directories;
   layout.inner_command = inner_command;
   process::StartRequest start;
@@ -301,10 +338,14 @@ bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   orders.answer_name = request_.answer_name;
   orders.written_bytes =
       request_.limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
-  // The keeper runs as the program's user, in the same user namespace: its one process is
-  // added, so that the program itself has exactly its number of tasks.
-  orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 1);
+  // The keeper and the test's init run as the program's user, in the same user namespace: their
+  // two processes are added, so that the program itself has exactly its number of tasks.
+  orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 2);
   orders.group_handle = handles.program_group;
+  orders.filter_handle = request_.materials->filter_handle;
+  if (request_.room_per_test) {
+    orders.room_bytes = FileSystemBytes(largest_input_bytes_, request_.limits.output_bytes);
+  }
   orders.command = InnerProgramCommand(request_.command);
   const process::Started started = process::Start(
       BoxStart(request_, largest_input_bytes_, handles, KeeperCommand(kBoxKeeper, orders)));
@@ -371,8 +412,9 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
     KeepTail(run.error_tail, more, request_.error_tail_bytes);
   }
   // A keeper that ends the box after its report may be seen ending first.
+  const std::optional<std::string> report_text = NextText(handles, Clock::now());
   const std::optional<KeeperReport> report =
-      ParseReport(process::ReadAvailable(handles.report.read));
+      report_text ? ParseReport(*report_text) : std::nullopt;
   Judge(watched, report, run);
   ++tests_served_;
   if (!KeepsServing(watched, report)) End();
@@ -384,6 +426,15 @@ bool ConfinedBox::KeepsServing(const Watched& watched, const std::optional<Keepe
   if (!report || watched.limit != LimitPassed::kNone || request_.group == nullptr) return false;
   if (!report->box_failure.empty()) {
     breakage_ = report->box_failure;
+    return false;
+  }
+  // The test's world ends after its report, off its clocks: then the keeper says how it went.
+  const std::optional<std::string> state_text =
+      NextText(*handles_, Clock::now() + kWorldEndPatience);
+  const std::optional<std::string> failure =
+      state_text ? ParseBoxState(*state_text) : std::nullopt;
+  if (!failure || !failure->empty()) {
+    breakage_ = failure ? *failure : kSlowWorldEnd;
     return false;
   }
   if (!request_.group->ProgramProcesses().empty()) {

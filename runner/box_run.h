@@ -58,17 +58,22 @@ struct BoxRequest {
   /// The box's control group, or none: then the program runs in its leaf, made afresh, under
   /// the limits its controllers take, and the box's own processes in the other.
   cgroup::BoxGroup* group = nullptr;
+  /// Each test gets a room of its own for its working directory and /tmp, sized for the largest
+  /// input and the output limit, made fresh by the keeper; without, the box's own folders hold
+  /// them (a box for one test, whose binds may lie below /tmp).
+  bool room_per_test = false;
 };
 
 struct KeeperReport;
 class BoxHandles;
 
 /// One box for the tests of a run, opened before the first test and used again for the next while
-/// the test before left it whole: the program's control group empty, the box emptied by its
-/// keeper, no limit passed. Between two tests every process of the program ends, the working
-/// directory and /tmp are made afresh, and the next test's counts start at zero in the same
-/// control group. Any other box ends, and the next test gets a fresh one; so does every test of
-/// a run without a control group, whose counts only a fresh keeper starts at zero.
+/// the test before left it whole: the program's control group empty, the test's world ended
+/// within its patience, no limit passed. Every test runs in a world of its own that ends with it
+/// (its processes, its room for the working directory and /tmp), and the next test's counts start
+/// at zero in the same control group. Any other box ends, and the next test gets a fresh one; so
+/// does every test of a run without a control group, whose counts only a fresh keeper starts at
+/// zero.
 class ConfinedBox {
  public:
   /// `request` without its input: what every test shares. The box's file system holds

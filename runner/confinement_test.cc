@@ -183,7 +183,7 @@ TEST_F(Confined, ABoxThatCannotBeEmptiedIsReplacedAndSaidSo) {
   std::string said;
   for (const char* test : {"1", "2"}) {
     said += std::string("timing_runner: test ") + test +
-            " left its box unusable (cannot empty /box: Device or resource busy); the tests "
+            " left its box unusable (cannot empty /box/work: Device or resource busy); the tests "
             "after it run in a fresh box\n";
   }
   EXPECT_EQ(run.errors, said);

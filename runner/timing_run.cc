@@ -105,6 +105,7 @@ BoxRequest SharedBoxRequest(const TimingRun& run) {
   request.answer_name = run.stem + ".ki";
   request.limits = run.limits;
   request.group = run.group.get();
+  request.room_per_test = true;
   return request;
 }
 
