@@ -1,0 +1,1 @@
+answer other.txt two

@@ -1,0 +1,1 @@
+answer kelpa.ki three
