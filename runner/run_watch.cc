@@ -74,6 +74,7 @@ class Watch {
       result_.limit = LimitPassed::kMemory;
     }
     TakeErrorOutput();
+    result_.ends_run_reaped = ends_run_reaped_;
     result_.wall_milliseconds =
         std::chrono::duration_cast<milliseconds>(Clock::now() - start_).count();
     result_.cpu_microseconds = reaped_microseconds_ + live_microseconds_;
@@ -96,7 +97,11 @@ class Watch {
         reaped_microseconds_ += ended->cpu_microseconds;
         result_.peak_resident_kib = std::max(result_.peak_resident_kib, ended->peak_resident_kib);
       }
-      if (ended->pid == processes_.ends_run) result_.end = *ended;
+      if (ended->pid == processes_.ends_run) {
+        result_.end = *ended;
+        ends_run_reaped_ = true;
+      }
+      if (ended->pid == processes_.root) root_reaped_ = true;
     }
   }
 
@@ -219,16 +224,27 @@ class Watch {
       }
       return;
     }
-    process::Kill(processes_.root, !processes_.by_descent);
+    KillRoot();
     if (!result_.end) process::Kill(processes_.ends_run);
     const Clock::time_point give_up = Clock::now() + kReapPatience;
     for (;;) {
       ReapEnded();
-      const bool gone = result_.end && !process::Exists(processes_.root, !processes_.by_descent);
+      const bool gone = result_.end && !RootLives();
       if (gone || Clock::now() >= give_up) break;
       const std::array<int, 1> handles = {end_handle_};
       process::WaitForReadable(handles, kLookInterval);
     }
+  }
+
+  // A root that came back to the runner and was reaped has ended; its pid may be another
+  // process's by now. Its process group lives on only while it still has members.
+  void KillRoot() {
+    if (RootLives()) process::Kill(processes_.root, !processes_.by_descent);
+  }
+
+  bool RootLives() {
+    if (!root_reaped_) return process::Exists(processes_.root, !processes_.by_descent);
+    return !processes_.by_descent && !table_.Members().empty();
   }
 
   void TakeErrorOutput() {
@@ -251,6 +267,8 @@ class Watch {
   std::int64_t previous_total_ = 0;  // the memory total of the look before
   // Each shared object still mapped at the last look, with the most seen of it.
   std::map<process::SharedObject, std::int64_t> shared_seen_;
+  bool ends_run_reaped_ = false;
+  bool root_reaped_ = false;
 };
 
 }  // namespace

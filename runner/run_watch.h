@@ -55,6 +55,9 @@ enum class LimitPassed { kNone, kCpu, kWall, kMemory };
 struct Watched {
   LimitPassed limit = LimitPassed::kNone;
   std::optional<process::Ended> end;  // of ends_run, when it ended by itself
+  /// ends_run was reaped here, by itself or after a kill: its pid may already be another
+  /// process's, so nobody waits for it or signals it again.
+  bool ends_run_reaped = false;
   bool over = false;                  // over_handle became readable first
   std::int64_t cpu_microseconds = 0;  // at the last look, with what the runner reaped
   std::int64_t peak_resident_kib = 0;
