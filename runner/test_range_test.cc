@@ -55,6 +55,8 @@ class TestRange : public ::testing::Test {
                               (fs::current_path() / folder / "progress.out").string());
     return run.exited ? run.status : 128 + run.signal;
   }
+
+  const kit_testing::ScratchDirectory scratch_;
 };
 
 TEST_F(TestRange, RunnersOnRangesLeaveWhatOneRunnerOverEveryTestLeaves) {

@@ -1,1 +1,0 @@
-answer other.txt two

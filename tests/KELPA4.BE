@@ -1,1 +1,0 @@
-answer kelpa.ki four
