@@ -158,6 +158,39 @@ TEST_F(Confined, TheNextTestFindsAnEmptyWorkingDirectoryAndNoProcess) {
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
 }
 
+// A test changes everything of its world that it can reach: the limits, priority, scheduling and
+// CPUs of the box's first process, of its parent and of every process of its user, signals to
+// all, files wherever it may write, a process left behind. The test after it sees exactly what
+// the test before it saw.
+TEST_F(Confined, WhatATestChangesReachesNoLaterTest) {
+  WriteInput(1, "world kelpa.ki");
+  WriteInput(2, "change-world");
+  WriteInput(3, "world kelpa.ki");
+  const RunnerRun run = Run({"--processes=2"}, {"by-input"}, 3);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(Status(1), "ok") << Details(1);
+  EXPECT_EQ(Status(3), "ok") << Details(3);
+  const std::string before = kit_testing::ReadBytes("KELPA1.KI");
+  EXPECT_NE(before, "");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA3.KI"), before);
+}
+
+// Nothing but a test's input and limits tells it from another: the same ids (the program is
+// always the second process of a namespace of its own), the same inode numbers in its folders,
+// the same process table.
+TEST_F(Confined, NoIdTellsTwoTestsApart) {
+  for (int test = 1; test <= 3; ++test) WriteInput(test, "world kelpa.ki");
+  const RunnerRun run = Run({}, {"by-input"}, 3);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string first = kit_testing::ReadBytes("KELPA1.KI");
+  EXPECT_TRUE(first.starts_with("pid 2 parent 1 group 1 session 1\n")) << first;
+  EXPECT_NE(first.find("/proc: . .. 1 2 acpi"), std::string::npos) << first;
+  for (int test = 2; test <= 3; ++test) {
+    EXPECT_EQ(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".KI"), first) << test;
+  }
+}
+
 // One IPC namespace spans the tests of a box: safe only because no test can make an object in
 // it that the next could find. Each way is tried by the first test and looked for by the second.
 TEST_F(Confined, NoIpcObjectOfATestReachesTheNext) {
