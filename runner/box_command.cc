@@ -29,11 +29,11 @@ std::vector<TopDirectory> HostTopDirectories() {
 
 std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   std::vector<std::string> command = {"bwrap"};
-  // Every namespace; no process in the box may make user namespaces of its own; the box dies
-  // with the runner; its first process is the keeper, so that orphans come back to it. The
-  // keeper may make namespaces and mounts in the box, for each test's world.
-  Add(command, {"--unshare-all", "--unshare-user", "--disable-userns", "--die-with-parent",
-                "--as-pid-1", "--new-session", "--hostname", "box", "--clearenv", "--cap-add",
+  // Every namespace; no process in the box may make user namespaces of its own; its first
+  // process is the keeper, so that orphans come back to it, and the box ends with it (not with
+  // the runner: see the box's start). The keeper may make namespaces and mounts in the box, for
+  // each test's world.
+  Add(command, {"--unshare-all", "--unshare-user", "--disable-userns", "--as-pid-1", "--new-session", "--hostname", "box", "--clearenv", "--cap-add",
                 "CAP_SYS_ADMIN"});
   Add(command, {"--setenv", "PATH", kBoxPath, "--setenv", "HOME", kBoxWorkDirectory, "--setenv",
                 "TMPDIR", "/tmp", "--setenv", "LANG", "C.UTF-8"});

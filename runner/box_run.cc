@@ -201,13 +201,17 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
   process::StartRequest start;
   start.command = BoxCommand(layout);
   start.error = handles.errors.write;
+  // bubblewrap holds a reader of its own status too: a runner that is gone must not end it by
+  // a broken pipe while it makes the box, before it has let the box's first process go on.
   start.kept_handles = {materials.program_handle, materials.keeper_handle, materials.filter_handle,
-                        handles.status.write,     handles.report.write,    handles.orders.read,
-                        handles.answer,           handles.program_group};
+                        handles.status.read,      handles.status.write,    handles.report.write,
+                        handles.orders.read,      handles.answer,          handles.program_group};
   // bubblewrap and everything of the box join the keeper's leaf before any namespace is made.
   start.group_handle = handles.keeper_group;
   std::erase(start.kept_handles, -1);
-  start.dies_with_parent = true;
+  // Not ended with the runner: bubblewrap killed while it makes the box would leave the box's
+  // first process waiting for it for ever. The keeper ends the box as soon as the runner is gone
+  // (its orders hang up, its report finds no reader), and bubblewrap ends with the keeper.
   if (geteuid() == 0) {
     const auto user = static_cast<uid_t>(kFirstBoxUser + static_cast<unsigned>(request.box_number));
     start.identity = process::Identity{user, user};

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -503,6 +505,81 @@ TEST_F(Confined, TheBoxDiesWithTheRunner) {
   process::WaitToEnd(runner.pid);
   for (int look = 0; look < 200 && TestProgramRunsIn("sleep"); ++look) usleep(10'000);
   EXPECT_FALSE(TestProgramRunsIn("sleep")) << "the box outlived its runner";
+}
+
+// The processes whose command line holds `mark`: a runner, its bubblewrap, its keeper, a test's
+// init and the program all carry the program's arguments.
+std::vector<pid_t> ProcessesMarked(const std::string& mark) {
+  std::vector<pid_t> marked;
+  for (const process::ProcessSample& sample : process::ProcessTable(1, true).Members()) {
+    if (process::CommandLine(sample.pid).find(mark) != std::string::npos) {
+      marked.push_back(sample.pid);
+    }
+  }
+  return marked;
+}
+
+// True once the box's program runs in `mode` (its command in the box starts so) for `mark`.
+bool ProgramRuns(const std::string& mode, const std::string& mark) {
+  for (const pid_t pid : ProcessesMarked(mark)) {
+    if (process::CommandLine(pid).starts_with("/box/program " + mode)) return true;
+  }
+  return false;
+}
+
+// Waits up to `patience` until `done` holds; whether it does.
+bool Within(std::chrono::milliseconds patience, const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    usleep(5'000);
+  }
+  return true;
+}
+
+// A runner killed at any moment takes its whole box with it within a second: while it makes the
+// box (bubblewrap setting itself up, the keeper starting), while a test runs, and while a test's
+// world ends after its report.
+TEST_F(Confined, NothingOfABoxLivesASecondAfterItsRunnerIsKilled) {
+  using std::chrono::milliseconds;
+  int tries = 0;
+  const auto start = [&](const std::vector<std::string>& mode, std::string& mark) {
+    mark = RunMark() + "-try-" + std::to_string(++tries);
+    process::StartRequest request;
+    request.command = {TIMING_RUNNER, "KELPA", "tests", "2", "100", RUNNER_TEST_PROGRAM};
+    request.command.insert(request.command.end(), mode.begin(), mode.end());
+    request.command.push_back(mark);
+    return process::Start(request).pid;
+  };
+  const auto killed_leaves_nothing = [](pid_t runner, const std::string& mark) {
+    process::Kill(runner);
+    process::WaitToEnd(runner);
+    return Within(milliseconds{1000}, [&] { return ProcessesMarked(mark).empty(); });
+  };
+  std::string mark;
+  // Bubblewrap starts about a millisecond after the runner, and sets itself up for a few more.
+  std::vector<int> delays_us;
+  for (int delay_us = 0; delay_us <= 3000; delay_us += 200) delays_us.push_back(delay_us);
+  for (int delay_us = 4000; delay_us <= 10'000; delay_us += 2000) delays_us.push_back(delay_us);
+  for (const int delay_us : delays_us) {
+    const pid_t runner = start({"sleep"}, mark);
+    ASSERT_GT(runner, 0);
+    usleep(static_cast<useconds_t>(delay_us));
+    EXPECT_TRUE(killed_leaves_nothing(runner, mark)) << "killed " << delay_us << " us after start";
+  }
+  for (int delay_ms = 0; delay_ms < 4; ++delay_ms) {
+    const pid_t runner = start({"sleep"}, mark);
+    ASSERT_TRUE(Within(milliseconds{10'000}, [&] { return ProgramRuns("sleep", mark); }));
+    usleep(static_cast<useconds_t>(delay_ms) * 2000);
+    EXPECT_TRUE(killed_leaves_nothing(runner, mark)) << "killed during a test";
+  }
+  // The room of a test that made many names takes the kernel a while to free once it ended.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const pid_t runner = start({"names", "30000"}, mark);
+    ASSERT_TRUE(Within(milliseconds{10'000}, [&] { return ProgramRuns("names", mark); }));
+    Within(milliseconds{10'000}, [&] { return !ProgramRuns("names", mark); });
+    EXPECT_TRUE(killed_leaves_nothing(runner, mark)) << "killed while a test's world ended";
+  }
 }
 
 TEST_F(Confined, TheProgramsStandardErrorIsKeptAndEndsInItsTail) {
