@@ -142,6 +142,8 @@ class HeldStopSignals {
 /// Run as root: kills every process of the user `user` (SIGKILL, from a helper that takes on the
 /// user's identity, so that nothing of another user is touched). False when it cannot.
 bool KillEveryProcessOf(uid_t user);
+/// The real user ids, from `first` to `last`, that some process runs as now.
+std::vector<uid_t> UsersWithProcesses(uid_t first, uid_t last);
 /// Orphaned descendants come back to this process rather than to the system's first process.
 void BecomeReaperOfDescendants();
 /// Keeps other processes of the same user from reading this one's memory or handles.

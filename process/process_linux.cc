@@ -523,6 +523,35 @@ std::vector<pid_t> OwnChildren() {
 
 }  // namespace
 
+std::vector<uid_t> UsersWithProcesses(uid_t first, uid_t last) {
+  std::vector<uid_t> users;
+  DIR* table = opendir("/proc");
+  if (table == nullptr) return users;
+  std::array<char, 4096> text{};
+  while (const dirent* entry = readdir(table)) {
+    if (!ProcessId(entry->d_name)) continue;
+    // The status, not the entry's owner: a process that forbids inspection shows as root's.
+    const std::string path = std::string("/proc/") + entry->d_name + "/status";
+    const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) continue;
+    const ssize_t got = read(handle, text.data(), text.size() - 1);
+    close(handle);
+    if (got <= 0) continue;
+    const std::string_view status(text.data(), static_cast<std::size_t>(got));
+    const std::size_t at = status.find("\nUid:\t");
+    if (at == std::string_view::npos) continue;
+    uid_t user = 0;
+    const char* digits = status.data() + at + 6;
+    if (std::from_chars(digits, status.data() + status.size(), user).ec != std::errc()) continue;
+    if (user >= first && user <= last &&
+        std::find(users.begin(), users.end(), user) == users.end()) {
+      users.push_back(user);
+    }
+  }
+  closedir(table);
+  return users;
+}
+
 bool EndAllChildren() {
   bool killed = false;
   for (;;) {

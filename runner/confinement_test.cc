@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "box_number/box_claim.h"
+#include "cgroup/hierarchy.h"
+#include "process/control_files.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "testing/child_run.h"
 #include "testing/scratch_directory.h"
 
@@ -579,6 +583,44 @@ TEST_F(Confined, NothingOfABoxLivesASecondAfterItsRunnerIsKilled) {
     ASSERT_TRUE(Within(milliseconds{10'000}, [&] { return ProgramRuns("names", mark); }));
     Within(milliseconds{10'000}, [&] { return !ProgramRuns("names", mark); });
     EXPECT_TRUE(killed_leaves_nothing(runner, mark)) << "killed while a test's world ended";
+  }
+}
+
+// A runner killed where nothing could end its box at once left a process of its box's user in
+// the box's group (where there is one): the next runner on any box ends it, when no runner holds
+// that box.
+TEST_F(Confined, TheNextRunnerOnAnyBoxEndsWhatAKilledRunnerLeftInABoxNobodyHolds) {
+  if (!process::RunsAsRoot()) GTEST_SKIP() << "only root runs boxes as users of their own";
+  const int left_box = 900 + static_cast<int>(getpid() % 90);
+  if (box_number::BoxIsHeld(left_box)) GTEST_SKIP() << "box " << left_box << " is in use";
+  const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
+  const std::string group =
+      place.parent.empty() ? "" : place.parent + "/grading-kit/box-" + std::to_string(left_box);
+  process::StartRequest left;
+  left.command = {"/bin/sleep", "60"};
+  left.identity = process::Identity{60000u + static_cast<unsigned>(left_box),
+                                    60000u + static_cast<unsigned>(left_box)};
+  if (!group.empty()) {
+    process::MakeFolder(place.parent + "/grading-kit");
+    ASSERT_EQ(process::MakeFolder(group), 0);
+    ASSERT_EQ(process::MakeFolder(group + "/keeper"), 0);
+    left.group_handle = process::OpenControlFile(group + "/keeper/cgroup.procs");
+  }
+  const process::Started leftover = process::Start(left);
+  process::CloseHandle(left.group_handle);
+  ASSERT_GT(leftover.pid, 0);
+
+  const RunnerRun run = Run({}, {"exit", "0"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const bool ended = Within(std::chrono::milliseconds{1000},
+                            [&] { return process::ReapIfEnded(leftover.pid).has_value(); });
+  EXPECT_TRUE(ended) << "the leftover still runs";
+  if (!ended) {
+    process::Kill(leftover.pid);
+    process::WaitToEnd(leftover.pid);
+  }
+  if (!group.empty()) {
+    EXPECT_FALSE(fs::exists(group)) << "its group is still there";
   }
 }
 

@@ -180,11 +180,36 @@ void CheckTestInputs(TimingRun& run) {
 
 // The box's control group, where one can be had, with `why` none can be; false only when the
 // jury named a folder that cannot hold it: the run then never falls back to counting less.
+// Ends what runners killed on other boxes left where no runner holds those boxes now: their
+// groups under `parent` (empty: no group here) and, as root without a group, the processes of
+// their users. Each box is claimed before anything of it is touched, so that a live runner's box
+// never is, and no two runners clean one box at once.
+void EndDeadRunnersBoxes(const std::string& parent, int own_box) {
+  std::vector<int> numbers;
+  if (!parent.empty()) {
+    numbers = cgroup::GroupedBoxNumbers(parent);
+  } else if (process::RunsAsRoot()) {
+    for (const uid_t user : process::UsersWithProcesses(
+             kFirstBoxUser, kFirstBoxUser + static_cast<unsigned>(run_record::kMaxBoxNumber))) {
+      numbers.push_back(static_cast<int>(user - kFirstBoxUser));
+    }
+  }
+  for (const int number : numbers) {
+    if (number == own_box || number > run_record::kMaxBoxNumber) continue;
+    const box_number::ClaimAttempt attempt = box_number::ClaimBox(number);
+    if (!attempt.claim) continue;
+    std::string unused;
+    if (!parent.empty()) cgroup::ClearLeftBox(parent, number, unused);
+    if (parent.empty()) process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(number));
+  }
+}
+
 bool MakeGroup(TimingRun& run, std::string& why) {
   const bool named = !run.options.cgroup_folder.empty();
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(
       cgroup::FindHierarchy(),
       named ? std::optional<std::string>(run.options.cgroup_folder) : std::nullopt);
+  EndDeadRunnersBoxes(place.parent, *run.options.box);
   if (place.parent.empty()) {
     why = place.why;
     if (!named && process::RunsAsRoot()) {
