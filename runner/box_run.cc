@@ -295,6 +295,7 @@ void ConfinedBox::End() {
   if (!bubblewrap_reaped_) EndBubblewrap();
   handles_.reset();
   tests_served_ = 0;
+  world_ending_ = false;
 }
 
 // bubblewrap is the runner's child and not yet reaped, so its pid is still its own: it may be
@@ -386,6 +387,7 @@ bool ConfinedBox::AwaitReady(Clock::time_point give_up, ProgramRun& run, std::st
 }
 
 ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
+  Settle();
   ProgramRun run;
   // A box that served a test counts the next from zero in the same group, where the kernel can.
   if (handles_ && tests_served_ > 0 && request_.group != nullptr &&
@@ -421,17 +423,16 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
       report_text ? ParseReport(*report_text) : std::nullopt;
   Judge(watched, report, run);
   ++tests_served_;
-  if (!KeepsServing(watched, report)) End();
+  if (KeepsServing(watched, report)) {
+    world_ending_ = true;
+  } else {
+    End();
+  }
   return run;
 }
 
-// A box that the test left whole serves again; one that broke is told of.
-bool ConfinedBox::KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report) {
-  if (!report || watched.limit != LimitPassed::kNone || request_.group == nullptr) return false;
-  if (!report->box_failure.empty()) {
-    breakage_ = report->box_failure;
-    return false;
-  }
+void ConfinedBox::Settle() {
+  if (!std::exchange(world_ending_, false) || !handles_) return;
   // The test's world ends after its report, off its clocks: then the keeper says how it went.
   const std::optional<std::string> state_text =
       NextText(*handles_, Clock::now() + kWorldEndPatience);
@@ -439,10 +440,18 @@ bool ConfinedBox::KeepsServing(const Watched& watched, const std::optional<Keepe
       state_text ? ParseBoxState(*state_text) : std::nullopt;
   if (!failure || !failure->empty()) {
     breakage_ = failure ? *failure : kSlowWorldEnd;
-    return false;
-  }
-  if (!request_.group->ProgramProcesses().empty()) {
+  } else if (!request_.group->ProgramProcesses().empty()) {
     breakage_ = "a process of the program outlived its test";
+  }
+  if (!breakage_.empty()) End();
+}
+
+// A box that the test left whole may serve again once its world has ended; one that broke is told
+// of.
+bool ConfinedBox::KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report) {
+  if (!report || watched.limit != LimitPassed::kNone || request_.group == nullptr) return false;
+  if (!report->box_failure.empty()) {
+    breakage_ = report->box_failure;
     return false;
   }
   return true;

@@ -90,8 +90,13 @@ class ConfinedBox {
   bool Open(std::string& why);
   /// Runs the program on one input, a handle at its start holding `input_bytes` bytes.
   ProgramRun Run(int input_handle, std::int64_t input_bytes);
-  /// Why the last test left its box unusable though it ended by itself (a leftover that would
-  /// not go, a box that could not be emptied); empty when it did not. Taking it clears it.
+  /// Waits, within its patience, until the last test's world has ended, and ends a box that the
+  /// test left unusable. Off every test's clocks; call it once the test's files are written, so
+  /// that the world ends meanwhile (Run calls it too).
+  void Settle();
+  /// Why the last test left its box unusable though it ended by itself (a world that could not
+  /// be made or did not end in time, a leftover that would not go); empty when it did not.
+  /// Taking it clears it.
   std::string TakeBreakage();
 
  private:
@@ -109,6 +114,7 @@ class ConfinedBox {
   bool bubblewrap_reaped_ = true;
   pid_t keeper_ = -1;
   int tests_served_ = 0;
+  bool world_ending_ = false;  // the last test's world may still be ending
   std::string breakage_;
 };
 

@@ -121,6 +121,13 @@ ProgramRun RunInBox(TimingRun& run, int test) {
       test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes));
   ProgramRun result = run.box_of_tests->Run(input.get(), input_bytes);
   if (result.answer) WriteFileFrom("the answer", TestFile(run, test, ".KI"), result.answer.get());
+  return result;
+}
+
+// Once a test's files are written its world has ended, or ends now; a box it left unusable is
+// told of.
+void SettleBox(TimingRun& run, int test) {
+  run.box_of_tests->Settle();
   const std::string broken = run.box_of_tests->TakeBreakage();
   if (!broken.empty() && test < LastTest(run.options)) {
     std::fprintf(stderr,
@@ -128,7 +135,6 @@ ProgramRun RunInBox(TimingRun& run, int test) {
                  "fresh box\n",
                  test, broken.c_str());
   }
-  return result;
 }
 
 // Without a box the program works in the current directory, as the graders' files do.
@@ -158,6 +164,7 @@ void RunTest(TimingRun& run, int test) {
   WriteWholeFile("the standard error's tail", TestFile(run, test, ".ERR"), result.error_tail);
   TellCannotStart(run, result);
   PrintProgress(test, result.details);
+  if (!run.options.unconfined) SettleBox(run, test);
 }
 
 // A missing test input stops the run before any program runs, not after the tests before it.
