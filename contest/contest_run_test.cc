@@ -238,7 +238,9 @@ TEST_F(ContestRunTest, APairWhoseResultCannotBeWrittenFailsAndTheOthersGoOn) {
   // What is left is the pair's failure, which earns nothing, and no half-written result.
   const std::optional<PairResult> result = ReadResultFile(anna);
   EXPECT_TRUE(result && result->Failed()) << err_.Text();
-  EXPECT_FALSE(kit_testing::FileExists(anna / "result.new"));
+  for (const auto& [name, bytes] : kit_testing::FolderBytes(anna)) {
+    EXPECT_FALSE(name.starts_with("result.new")) << "a half-written result was left: " << name;
+  }
   EXPECT_TRUE(kit_testing::FileExists("results/bela/KELPA/result"));
   EXPECT_NE(err_.Text().find("anna KELPA: cannot write " + (anna / "result").string()),
             std::string::npos)

@@ -134,7 +134,9 @@ enum class WholeWrite {
 };
 
 /// Replaces the file's bytes with `bytes` whole, or leaves the file as it was: the bytes go to a
-/// new file beside it (its name and ".new"), synced when durable, and only then take the name.
+/// new file beside it (its name, ".new-" and a part no other writer's new file has, so that two
+/// writers of one file at once never take each other's), synced when durable, and only then take
+/// the name; the last rename wins.
 /// A link of that name is replaced, not followed. A device or a FIFO there has no bytes to keep
 /// and is written in place; a directory, or a file read-only for every user, is kAccessDenied.
 /// On a failure the new file is removed and the failed call's code returned, its note kept for

@@ -1,7 +1,11 @@
 // The one way the kit replaces a file whole, and reads one whole, built on the current host's
 // calls so that a test double can fail each of them.
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "textio/durable_renames.h"
@@ -60,7 +64,28 @@ std::optional<IoCode> WrittenWithoutNewFile(Host& host, std::string_view kit_nam
   return std::nullopt;
 }
 
-std::string NewFileName(std::string_view kit_name) { return std::string(kit_name) + ".new"; }
+// A name beside the file that no other writer takes, whether another thread, another run of the
+// kit or another machine on a shared folder writes the same file at the same moment: a fixed
+// name would let one writer rename, or remove, the other's half-written file.
+std::string NewFileName(std::string_view kit_name) {
+  static const std::uint64_t kThisProcess = [] {
+    try {
+      std::random_device source;
+      return (static_cast<std::uint64_t>(source()) << 32) ^ source();
+    } catch (const std::exception&) {
+      // No source of randomness: the clock and where the stack lies tell processes apart.
+      const int here = 0;
+      return static_cast<std::uint64_t>(
+                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             reinterpret_cast<std::uintptr_t>(&here);
+    }
+  }();
+  static std::atomic<std::uint64_t> written{0};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string unique;
+  for (int shift = 60; shift >= 0; shift -= 4) unique += kDigits[(kThisProcess >> shift) & 0xF];
+  return std::string(kit_name) + ".new-" + unique + "-" + std::to_string(written++);
+}
 
 }  // namespace
 
