@@ -145,6 +145,12 @@ IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWr
 
 class DurableRenames;
 
+/// A name beside `kit_name` ("standings.csv.new-1f...-3") that no other writer takes, whether
+/// another thread, another run of the kit or another machine on a shared folder writes the same
+/// file at the same moment: with a fixed name one writer could rename, or remove, another's
+/// half-written file.
+std::string NewNameBeside(std::string_view kit_name);
+
 /// The same, durable, without waiting for the disk: what stands in the file's place is refused or
 /// written in place alike, the new file beside it is written whole, and `renames` then syncs it
 /// and gives it the file's name on a thread of its own; a failure there comes back from `renames`

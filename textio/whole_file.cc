@@ -64,10 +64,9 @@ std::optional<IoCode> WrittenWithoutNewFile(Host& host, std::string_view kit_nam
   return std::nullopt;
 }
 
-// A name beside the file that no other writer takes, whether another thread, another run of the
-// kit or another machine on a shared folder writes the same file at the same moment: a fixed
-// name would let one writer rename, or remove, the other's half-written file.
-std::string NewFileName(std::string_view kit_name) {
+}  // namespace
+
+std::string NewNameBeside(std::string_view kit_name) {
   static const std::uint64_t kThisProcess = [] {
     try {
       std::random_device source;
@@ -87,12 +86,10 @@ std::string NewFileName(std::string_view kit_name) {
   return std::string(kit_name) + ".new-" + unique + "-" + std::to_string(written++);
 }
 
-}  // namespace
-
 IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how) {
   Host& host = CurrentHost();
   if (const std::optional<IoCode> code = WrittenWithoutNewFile(host, kit_name, bytes)) return *code;
-  const std::string new_name = NewFileName(kit_name);
+  const std::string new_name = NewNameBeside(kit_name);
   IoCode code = WriteNewFile(host, new_name, bytes, how);
   if (code == kNoError) code = host.Rename(new_name, kit_name);
   if (code != kNoError) DiscardNewFile(host, new_name);
@@ -103,7 +100,7 @@ IoCode WriteFileWholeLater(std::string_view kit_name, std::string_view bytes,
                            DurableRenames& renames, std::size_t tag) {
   Host& host = CurrentHost();
   if (const std::optional<IoCode> code = WrittenWithoutNewFile(host, kit_name, bytes)) return *code;
-  const std::string new_name = NewFileName(kit_name);
+  const std::string new_name = NewNameBeside(kit_name);
   const IoCode code = WriteNewFile(host, new_name, bytes, WholeWrite::kAtomic);
   if (code != kNoError) {
     DiscardNewFile(host, new_name);
