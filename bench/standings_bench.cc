@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "contest/job_plan.h"
-#include "contest/pair_page.h"
-#include "contest/standings_writer.h"
-#include "contest/tests_csv.h"
+#include "published/pair_page.h"
+#include "published/standings_writer.h"
+#include "published/tests_csv.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -62,7 +62,7 @@ struct LargeContest {
 
 void BM_StandingsRewrite(benchmark::State& state) {
   LargeContest large;
-  contest::StandingsWriter writer(large.contest, large.names, large.pairs, true);
+  published::StandingsWriter writer(large.contest, large.names, large.pairs, true);
   for (std::size_t p = 0; p < large.pairs.size(); ++p) {
     writer.PairEnded(p, SomeResult(static_cast<int>(p)));
   }
@@ -80,8 +80,8 @@ void BM_PairPageAndTestsCsv(benchmark::State& state) {
   const contest::PairResult result = SomeResult(1);
   const std::vector<int> most(kTests, 2);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(contest::TestsCsv(result, kTests));
-    benchmark::DoNotOptimize(contest::PairPageHtml(large.contest, large.pairs[0], result, most));
+    benchmark::DoNotOptimize(published::TestsCsv(result, kTests));
+    benchmark::DoNotOptimize(published::PairPageHtml(large.contest, large.pairs[0], result, most));
   }
 }
 BENCHMARK(BM_PairPageAndTestsCsv)->Unit(benchmark::kMicrosecond);

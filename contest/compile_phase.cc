@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "contest/fingerprint.h"
-#include "contest/standings.h"
+#include "contest/pair_result.h"
 #include "run_record/run_record.h"
 #include "textio/host.h"
 

@@ -11,17 +11,17 @@
 #include "contest/installed_folders.h"
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
-#include "contest/pair_page.h"
 #include "contest/pair_plan.h"
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/results_lock.h"
-#include "contest/standings.h"
-#include "contest/standings_writer.h"
-#include "contest/tests_csv.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "process/this_process.h"
+#include "published/pair_page.h"
+#include "published/standings.h"
+#include "published/standings_writer.h"
+#include "published/tests_csv.h"
 #include "run_record/run_record.h"
 #include "test_files/test_files.h"
 
@@ -143,7 +143,7 @@ std::vector<std::string> RunnerCommand(const fs::path& runner, const TaskSpec& t
 class ContestRun {
  public:
   ContestRun(const Contest& contest, const PlanTools& tools, ProcessHost& host, Progress& progress,
-             StandingsWriter& standings, const std::vector<Pair>& pairs,
+             published::StandingsWriter& standings, const std::vector<Pair>& pairs,
              const CompilePhase& compiles)
       : contest_(contest),
         tools_(tools),
@@ -353,12 +353,14 @@ class ContestRun {
     }
     // The result comes last: a pair with one is whole. The page links to tests.csv, so that
     // comes first.
-    if (!WriteWhole(pair.folder / kTestsCsvName, TestsCsv(result, TaskOf(job).count))) {
-      return Fail(job, name, "cannot write " + (pair.folder / kTestsCsvName).string());
+    if (!WriteWhole(pair.folder / published::kTestsCsvName,
+                    published::TestsCsv(result, TaskOf(job).count))) {
+      return Fail(job, name, "cannot write " + (pair.folder / published::kTestsCsvName).string());
     }
     const std::vector<int>& most = standings_.MostPointsOf(pair.task);
-    if (!WriteWhole(pair.folder / kPairPageName, PairPageHtml(contest_, pair, result, most))) {
-      return Fail(job, name, "cannot write " + (pair.folder / kPairPageName).string());
+    if (!WriteWhole(pair.folder / published::kPairPageName,
+                    published::PairPageHtml(contest_, pair, result, most))) {
+      return Fail(job, name, "cannot write " + (pair.folder / published::kPairPageName).string());
     }
     // Made durable by a thread of its own: the disk's wait would hold back the next pairs.
     if (!WriteResultFileLater(pair.folder, result, renames_,
@@ -409,7 +411,7 @@ class ContestRun {
   const PlanTools& tools_;
   ProcessHost& host_;
   Progress& progress_;
-  StandingsWriter& standings_;
+  published::StandingsWriter& standings_;
   const std::vector<Pair>& pairs_;
   const CompilePhase& compiles_;
   std::vector<Job> jobs_;
@@ -496,7 +498,8 @@ std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& conte
                                     const PairSet& regrade, const CompilePhase& compiles) {
   std::vector<std::filesystem::path> programs;
   for (const Pair* pair : chosen) {
-    const std::optional<std::filesystem::path>& program = compiles.HandedInOf(*pair).program.program;
+    const std::optional<std::filesystem::path>& program =
+        compiles.HandedInOf(*pair).program.program;
     if (program) programs.push_back(*program);
   }
   digests.Take(programs, process::UsableCores());
@@ -519,7 +522,8 @@ std::vector<PairPlan> PlanEveryPair(const Options& options, const Contest& conte
 RunEnd RunPairs(const Options& options, const Contest& contest,
                 const std::vector<std::string>& contestants, const std::vector<Pair>& pairs,
                 const std::vector<const Pair*>& chosen, FileDigests& digests,
-                StandingsWriter& standings, ProcessHost& host, std::FILE* err, bool live) {
+                published::StandingsWriter& standings, ProcessHost& host, std::FILE* err,
+                bool live) {
   PairSet rerun;
   PairSet regrade;
   if (auto mistake = NamedPairs("--rerun", options.rerun, contest, contestants, rerun)) {
@@ -670,7 +674,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
 
   FileDigests digests;  // each file is hashed once in the whole run
   RunEnd ran;
-  StandingsWriter standings(contest, contestants, pairs, options.shard.count == 1);
+  published::StandingsWriter standings(contest, contestants, pairs, options.shard.count == 1);
   if (!options.standings_only) {
     ran =
         RunPairs(options, contest, contestants, pairs, chosen, digests, standings, host, err, live);
@@ -690,8 +694,8 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   });
   const std::size_t missing = standings.Missing();
   const std::size_t failed = standings.Failed();
-  const std::vector<StandingsRow> rows = standings.Rows();
-  std::fputs(StandingsTable(contest, rows).c_str(), out);
+  const std::vector<published::StandingsRow> rows = standings.Rows();
+  std::fputs(published::StandingsTable(contest, rows).c_str(), out);
   std::fflush(out);
   MakeResultsFolder(contest);
   std::vector<std::string> notes;

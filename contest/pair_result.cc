@@ -219,7 +219,8 @@ std::string ResultText(const PairResult& result) {
   for (const Component& component : result.grade_from) {
     text << "grade " << component.name << ' ' << component.digest << "\n";
   }
-  if (result.accounting) text << "accounting " << run_record::AccountingWord(*result.accounting) << "\n";
+  if (result.accounting)
+    text << "accounting " << run_record::AccountingWord(*result.accounting) << "\n";
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
@@ -232,8 +233,8 @@ std::string ResultText(const PairResult& result) {
 
 bool WriteResultFile(const fs::path& folder, const PairResult& result) {
   // On the disk before its name is: a power cut leaves the old state or the whole new file.
-  const textio::IoCode code = textio::WriteFileWhole((folder / kResultFileName).string(),
-                                                     ResultText(result), textio::WholeWrite::kDurable);
+  const textio::IoCode code = textio::WriteFileWhole(
+      (folder / kResultFileName).string(), ResultText(result), textio::WholeWrite::kDurable);
   static_cast<void>(textio::TakeHostFailure());
   return code == textio::kNoError;
 }
@@ -288,7 +289,8 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind_line;
   if (!std::getline(lines, header) ||
-      (header != kResultHeader && header != kThirdResultHeader && header != kSecondResultHeader && header != kFirstResultHeader) ||
+      (header != kResultHeader && header != kThirdResultHeader && header != kSecondResultHeader &&
+       header != kFirstResultHeader) ||
       !std::getline(lines, kind_line)) {
     return std::nullopt;
   }
@@ -373,6 +375,15 @@ std::string RunSummary(const PairResult& result) {
     separator = ", ";
   }
   return text;
+}
+
+bool WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
+  // Not synced: the pages are made again from the results at every run.
+  const textio::IoCode code =
+      textio::WriteFileWhole(path.string(), bytes, textio::WholeWrite::kAtomic);
+  // The host's note of a failure is not wanted here: the caller names the file itself.
+  static_cast<void>(textio::TakeHostFailure());
+  return code == textio::kNoError;
 }
 
 }  // namespace contest

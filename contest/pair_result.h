@@ -103,6 +103,9 @@ bool WriteResultFile(const std::filesystem::path& folder, const PairResult& resu
 bool WriteResultFileLater(const std::filesystem::path& folder, const PairResult& result,
                           textio::DurableRenames& renames, std::size_t tag);
 
+/// Writes `bytes` to `path` whole or not at all: a reader never sees half a page.
+bool WriteWhole(const std::filesystem::path& path, const std::string& bytes);
+
 /// The pair's result; nothing when it has none or the file is not one the driver wrote.
 std::optional<PairResult> ReadResultFile(const std::filesystem::path& folder);
 

@@ -251,15 +251,22 @@ void ConfinedBox::End() {
   process::CloseHandle(handles_->orders.write);
   handles_->orders.write = -1;
   if (request_.group != nullptr) request_.group->EndAll(kBoxEndPatience);
-  if (!bubblewrap_reaped_) {
-    const int ended = process::OpenEndHandle(bubblewrap_);
-    const std::array<int, 1> handles = {ended};
-    if (process::WaitForReadable(handles, kBoxEndPatience).empty()) process::Kill(bubblewrap_);
-    process::CloseHandle(ended);
-    process::WaitToEnd(bubblewrap_);
-  }
+  if (!bubblewrap_reaped_) EndBubblewrap();
   handles_.reset();
   tests_served_ = 0;
+}
+
+// bubblewrap is the runner's child and not yet reaped, so its pid is still its own: it may be
+// waited for and, when it does not end in time (or cannot be waited for), killed.
+void ConfinedBox::EndBubblewrap() {
+  const int ended = process::OpenEndHandle(bubblewrap_);
+  const std::array<int, 1> handles = {ended};
+  if (ended < 0 || process::WaitForReadable(handles, kBoxEndPatience).empty()) {
+    process::Kill(bubblewrap_);
+  }
+  process::CloseHandle(ended);
+  process::WaitToEnd(bubblewrap_);
+  bubblewrap_reaped_ = true;
 }
 
 bool ConfinedBox::Open(std::string& why) {
@@ -357,7 +364,7 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   watched_processes.kill_leftovers = false;
   watched_processes.over_handle = handles.report.read;
   const Watched watched = WatchRun(watched_processes, request_.limits);
-  if (watched.end) bubblewrap_reaped_ = true;
+  if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
   run.error_tail = watched.error_tail;
   // All of this test's standard error, so that none of it reaches the next test's tail.
   for (std::string more; !(more = process::ReadAvailable(handles.errors.read)).empty();) {

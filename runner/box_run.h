@@ -93,6 +93,7 @@ class ConfinedBox {
   bool MakeBox(ProgramRun& run, std::string& why);
   bool AwaitReady(std::chrono::steady_clock::time_point give_up, ProgramRun& run, std::string& why);
   void End();
+  void EndBubblewrap();
   void Judge(const Watched& watched, const std::optional<KeeperReport>& report, ProgramRun& run);
   bool KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report);
 

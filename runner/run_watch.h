@@ -3,7 +3,9 @@
 // error, of which the last kErrorTailBytes are kept. With a control group the kernel's own
 // accounts are read (one file for the CPU time, and for the memory where its controller counts);
 // without one, the process table. Memory counts a page shared by several processes once: the
-// quick sum of resident sizes is replaced by the proportional one when it passes the limit.
+// quick sum of resident sizes is replaced by the proportional one when it passes the limit; a
+// process whose main thread ended is read through a living thread, and each shared anonymous
+// object counts once, at the most seen of it while it is mapped.
 #pragma once
 
 #include <sys/types.h>
@@ -53,6 +55,9 @@ enum class LimitPassed { kNone, kCpu, kWall, kMemory };
 struct Watched {
   LimitPassed limit = LimitPassed::kNone;
   std::optional<process::Ended> end;  // of ends_run, when it ended by itself
+  /// ends_run was reaped here, by itself or after a kill: its pid may already be another
+  /// process's, so nobody waits for it or signals it again.
+  bool ends_run_reaped = false;
   bool over = false;                  // over_handle became readable first
   std::int64_t cpu_microseconds = 0;  // at the last look, with what the runner reaped
   std::int64_t peak_resident_kib = 0;

@@ -1,26 +1,27 @@
-#include "contest/standings_writer.h"
+#include "published/standings_writer.h"
 
 #include <algorithm>
 
-#include "contest/test_maxima.h"
+#include "published/test_maxima.h"
 
-namespace contest {
+namespace published {
 
-StandingsWriter::StandingsWriter(const Contest& contest, std::vector<std::string> contestants,
-                                 const std::vector<Pair>& pairs, bool whole)
+StandingsWriter::StandingsWriter(const contest::Contest& contest,
+                                 std::vector<std::string> contestants,
+                                 const std::vector<contest::Pair>& pairs, bool whole)
     : contest_(contest),
       contestants_(std::move(contestants)),
       pairs_(pairs),
       whole_(whole),
       results_(pairs.size()) {
-  for (const TaskSpec& task : contest.tasks) most_points_.push_back(MostPoints(task));
+  for (const contest::TaskSpec& task : contest.tasks) most_points_.push_back(MostPoints(task));
 }
 
 std::size_t StandingsWriter::ReadResults(
-    const std::function<bool(const Pair&, const PairResult&)>& counts) {
+    const std::function<bool(const contest::Pair&, const contest::PairResult&)>& counts) {
   std::size_t left_out = 0;
   for (std::size_t p = 0; p < pairs_.size(); ++p) {
-    results_[p] = ReadResultFile(pairs_[p].folder);
+    results_[p] = contest::ReadResultFile(pairs_[p].folder);
     if (results_[p] && !counts(pairs_[p], *results_[p])) {
       results_[p].reset();
       ++left_out;
@@ -29,16 +30,16 @@ std::size_t StandingsWriter::ReadResults(
   return left_out;
 }
 
-void StandingsWriter::PairEnded(std::size_t pair, const PairResult& result) {
+void StandingsWriter::PairEnded(std::size_t pair, const contest::PairResult& result) {
   results_.at(pair) = result;
 }
 
 // Each result goes to its pair's contestant and task, whatever the order of the pairs.
 std::vector<StandingsRow> StandingsWriter::Rows() const {
-  std::vector<std::vector<std::optional<PairResult>>> by_contestant(
-      contestants_.size(), std::vector<std::optional<PairResult>>(contest_.tasks.size()));
+  std::vector<std::vector<std::optional<contest::PairResult>>> by_contestant(
+      contestants_.size(), std::vector<std::optional<contest::PairResult>>(contest_.tasks.size()));
   for (std::size_t p = 0; p < results_.size(); ++p) {
-    const Pair& pair = pairs_[p];
+    const contest::Pair& pair = pairs_[p];
     const auto row = std::lower_bound(contestants_.begin(), contestants_.end(), pair.contestant);
     by_contestant.at(static_cast<std::size_t>(row - contestants_.begin()))
         .at(static_cast<std::size_t>(pair.task)) = results_[p];
@@ -95,9 +96,11 @@ bool StandingsWriter::Write(bool live, const std::vector<std::string>& notes) {
   }
   if (!whole_) state.notes.push_back("this run covers part of the contest (--shard)");
   const std::vector<StandingsRow> rows = Rows();
-  return WriteWhole(contest_.results / "standings.csv", StandingsCsv(contest_, rows)) &&
-         WriteWhole(contest_.results / "standings.json", StandingsJson(contest_, rows, state)) &&
-         WriteWhole(contest_.results / "standings.html", StandingsHtml(contest_, rows, state));
+  return contest::WriteWhole(contest_.results / "standings.csv", StandingsCsv(contest_, rows)) &&
+         contest::WriteWhole(contest_.results / "standings.json",
+                             StandingsJson(contest_, rows, state)) &&
+         contest::WriteWhole(contest_.results / "standings.html",
+                             StandingsHtml(contest_, rows, state));
 }
 
-}  // namespace contest
+}  // namespace published

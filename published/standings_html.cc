@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "cli/counted.h"
-#include "contest/page_parts.h"
-#include "contest/pair_page.h"
-#include "contest/standings.h"
+#include "published/page_parts.h"
+#include "published/pair_page.h"
+#include "published/standings.h"
 
-namespace contest {
+namespace published {
 namespace {
 
 /// Seconds between reloads of a page written while the run goes on.
@@ -47,7 +47,7 @@ int TaskMost(const StandingsState& state, std::size_t task, int count) {
 
 // Appended into the page as it grows: a page of thousands of chips is written again each time a
 // pair ends.
-void AppendChip(std::string& html, const TestResult& test, int number, int most) {
+void AppendChip(std::string& html, const contest::TestResult& test, int number, int most) {
   const Outcome outcome = OutcomeOf(test, most);
   std::string title = "test " + std::to_string(number) + ": " + outcome.words;
   if (!test.reason.empty()) title.append(" - ").append(test.reason);
@@ -59,21 +59,21 @@ void AppendChip(std::string& html, const TestResult& test, int number, int most)
   html.append("</span>");
 }
 
-std::string TaskCell(const Contest& contest, std::size_t t, const StandingsRow& row,
+std::string TaskCell(const contest::Contest& contest, std::size_t t, const StandingsRow& row,
                      const StandingsState& state) {
-  const TaskSpec& task = contest.tasks[t];
-  const std::optional<PairResult>& result = row.tasks[t];
+  const contest::TaskSpec& task = contest.tasks[t];
+  const std::optional<contest::PairResult>& result = row.tasks[t];
   if (!result) return "<td class=\"task missing\">not graded</td>";
   if (result->Failed()) {
     return "<td class=\"task missing\" title=\"" + Escaped(result->failure) + "\">failed</td>";
   }
-  if (result->kind == PairKind::kNoProgram) {
+  if (result->kind == contest::PairKind::kNoProgram) {
     return "<td class=\"task missing\">" + Escaped(result->why_no_program) + "</td>";
   }
-  if (result->kind == PairKind::kTwoCandidates) {
-    return "<td class=\"task missing\">" + Escaped(RunSummary(*result)) + "</td>";
+  if (result->kind == contest::PairKind::kTwoCandidates) {
+    return "<td class=\"task missing\">" + Escaped(contest::RunSummary(*result)) + "</td>";
   }
-  if (result->kind == PairKind::kCompileError) {
+  if (result->kind == contest::PairKind::kCompileError) {
     // A link to the pair's page, which shows the compiler's messages.
     return "<td class=\"task missing\"><a href=\"" + LinkSegment(row.contestant) + "/" +
            LinkSegment(task.name) + "/" + kPairPageName + "\">compile error</a></td>";
@@ -94,7 +94,7 @@ std::string TaskCell(const Contest& contest, std::size_t t, const StandingsRow& 
   return html + "</div></td>";
 }
 
-std::string Head(const Contest& contest, const StandingsState& state) {
+std::string Head(const contest::Contest& contest, const StandingsState& state) {
   const std::string title = contest.name.empty() ? "Standings" : contest.name;
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   if (state.live) {
@@ -118,7 +118,7 @@ std::string Head(const Contest& contest, const StandingsState& state) {
 
 }  // namespace
 
-std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow>& rows,
+std::string StandingsHtml(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state) {
   std::string html = Head(contest, state) +
                      "<table class=\"standings\">\n<thead><tr><th>Rank</th><th>Contestant</th>";
@@ -152,4 +152,4 @@ std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow
   return html + LegendHtml() + "</body>\n</html>\n";
 }
 
-}  // namespace contest
+}  // namespace published

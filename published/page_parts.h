@@ -9,7 +9,7 @@
 
 #include "contest/pair_result.h"
 
-namespace contest {
+namespace published {
 
 std::string Escaped(std::string_view text);
 
@@ -17,21 +17,18 @@ std::string Escaped(std::string_view text);
 std::string LinkSegment(std::string_view name);
 
 struct Outcome {
-  std::string css_class;  // one of kOutcomes' classes
+  std::string css_class;  // one of EveryOutcome's classes
   std::string words;      // "time limit", "both points", "full marks: no witness exists"
 };
 
 /// A run that the runner stopped, or that crashed, says more than its points (which are none);
-/// otherwise the points against `most`, the most the test can give.
-Outcome OutcomeOf(const TestResult& test, int most);
+/// otherwise the points against `most`, the most the test can give. A run's outcome is its
+/// status in the run record's words; an exit or a signal is a crash.
+Outcome OutcomeOf(const contest::TestResult& test, int most);
 
-struct OutcomeKind {
-  const char* css_class;
-  const char* words;
-};
-
-/// Every outcome a test or a pair can have, in the legend's order.
-extern const std::vector<OutcomeKind> kOutcomes;
+/// Every outcome a test or a pair can have, in the legend's order: the points of an answer, every
+/// status of the run record, then a pair's own words for having no run.
+const std::vector<Outcome>& EveryOutcome();
 
 /// The style of the chips and of the legend, for a page's <style>.
 extern const std::string_view kOutcomeStyle;
@@ -42,4 +39,4 @@ std::string CpuSeconds(int cpu_ms);
 /// The legend: a chip per outcome.
 std::string LegendHtml();
 
-}  // namespace contest
+}  // namespace published

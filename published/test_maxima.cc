@@ -1,4 +1,4 @@
-#include "contest/test_maxima.h"
+#include "published/test_maxima.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "textio/number_syntax.h"
 #include "textio/number_token.h"
 
-namespace contest {
+namespace published {
 namespace {
 
 constexpr int kBothPoints = 2;
@@ -36,7 +36,7 @@ std::optional<std::int32_t> FirstNumber(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<int> MostPoints(const TaskSpec& task) {
+std::vector<int> MostPoints(const contest::TaskSpec& task) {
   std::vector<int> most;
   for (int test = 1; test <= task.count; ++test) {
     const std::string answer = test_files::TestFileName("", task.name, test, ".KI");
@@ -46,4 +46,4 @@ std::vector<int> MostPoints(const TaskSpec& task) {
   return most;
 }
 
-}  // namespace contest
+}  // namespace published

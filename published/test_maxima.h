@@ -7,10 +7,10 @@
 
 #include "contest/contest_file.h"
 
-namespace contest {
+namespace published {
 
 /// One entry per test 1..count. Read from the first token of each jury answer as the graders
 /// read it; an answer that cannot be read counts as giving both points.
-std::vector<int> MostPoints(const TaskSpec& task);
+std::vector<int> MostPoints(const contest::TaskSpec& task);
 
-}  // namespace contest
+}  // namespace published

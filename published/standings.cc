@@ -1,22 +1,22 @@
-#include "contest/standings.h"
+#include "published/standings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "cli/counted.h"
-#include "contest/csv_field.h"
-#include "textio/host.h"
+#include "published/csv_field.h"
 
-namespace contest {
+namespace published {
 namespace {
 
-std::string TaskCell(const std::optional<PairResult>& result) {
+std::string TaskCell(const std::optional<contest::PairResult>& result) {
   if (!result) return "-";
   if (result->Failed()) return "failed";
-  if (result->kind == PairKind::kNoProgram) return result->why_no_program;
+  if (result->kind == contest::PairKind::kNoProgram) return result->why_no_program;
   if (!result->Graded()) {
-    const std::string summary = RunSummary(*result);  // the candidates' names stay off the table
+    const std::string summary =
+        contest::RunSummary(*result);  // the candidates' names stay off the table
     return summary.substr(0, summary.find(':'));
   }
   return std::to_string(result->Total()) + " (" + std::to_string(result->First()) + "+" +
@@ -51,7 +51,7 @@ bool IsCombining(char32_t c) {
 
 }  // namespace
 
-bool CountedWithoutGroup(const std::optional<PairResult>& result) {
+bool CountedWithoutGroup(const std::optional<contest::PairResult>& result) {
   return result && !result->Failed() && result->accounting == run_record::Accounting::kProcesses;
 }
 
@@ -89,7 +89,7 @@ std::string TimeWritten() {
 
 std::vector<StandingsRow> RankContestants(
     const std::vector<std::string>& contestants,
-    std::vector<std::vector<std::optional<PairResult>>> results) {
+    std::vector<std::vector<std::optional<contest::PairResult>>> results) {
   std::vector<StandingsRow> rows;
   for (std::size_t c = 0; c < contestants.size(); ++c) {
     StandingsRow row{0, contestants[c], std::move(results[c]), 0};
@@ -106,7 +106,7 @@ std::vector<StandingsRow> RankContestants(
   return rows;
 }
 
-std::vector<std::string> FailedPairs(const Contest& contest,
+std::vector<std::string> FailedPairs(const contest::Contest& contest,
                                      const std::vector<StandingsRow>& rows) {
   std::vector<std::string> failed;
   for (const StandingsRow& row : rows) {
@@ -129,9 +129,9 @@ std::string IncompleteNote(const std::vector<std::string>& failed) {
   return text;
 }
 
-std::string StandingsTable(const Contest& contest, const std::vector<StandingsRow>& rows) {
+std::string StandingsTable(const contest::Contest& contest, const std::vector<StandingsRow>& rows) {
   std::vector<std::vector<std::string>> cells{{"rank", "contestant"}};
-  for (const TaskSpec& task : contest.tasks) cells[0].push_back(task.name);
+  for (const contest::TaskSpec& task : contest.tasks) cells[0].push_back(task.name);
   cells[0].push_back("total");
   for (const StandingsRow& row : rows) {
     std::vector<std::string> line{std::to_string(row.rank), row.contestant};
@@ -163,10 +163,10 @@ std::string StandingsTable(const Contest& contest, const std::vector<StandingsRo
   return text + WithoutGroupNote(rows) + IncompleteNote(FailedPairs(contest, rows));
 }
 
-std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>& rows) {
+std::string StandingsCsv(const contest::Contest& contest, const std::vector<StandingsRow>& rows) {
   // Appended field by field: GCC's -Wrestrict misreads chains of "," + text at -O3.
   std::string text = "rank,contestant";
-  for (const TaskSpec& task : contest.tasks) text.append(",").append(CsvField(task.name));
+  for (const contest::TaskSpec& task : contest.tasks) text.append(",").append(CsvField(task.name));
   text.append(",total\r\n");
   for (const StandingsRow& row : rows) {
     text.append(std::to_string(row.rank)).append(",").append(CsvField(row.contestant));
@@ -179,13 +179,4 @@ std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>
   return text;
 }
 
-bool WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
-  // Not synced: the pages are made again from the results at every run.
-  const textio::IoCode code =
-      textio::WriteFileWhole(path.string(), bytes, textio::WholeWrite::kAtomic);
-  // The host's note of a failure is not wanted here: the caller names the file itself.
-  static_cast<void>(textio::TakeHostFailure());
-  return code == textio::kNoError;
-}
-
-}  // namespace contest
+}  // namespace published

@@ -1,15 +1,15 @@
-#include "contest/pair_page.h"
+#include "published/pair_page.h"
 
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
-#include "contest/page_parts.h"
+#include "published/page_parts.h"
 #include "test_files/test_files.h"
 #include "textio/host.h"
 
-namespace contest {
+namespace published {
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,8 +63,8 @@ std::string FileLink(const fs::path& folder, const std::string& name, const char
   return "<a href=\"" + LinkSegment(name) + "\">" + words + "</a>";
 }
 
-std::string TestRow(const Pair& pair, const TaskSpec& task, const TestResult& test, int number,
-                    int most) {
+std::string TestRow(const contest::Pair& pair, const contest::TaskSpec& task,
+                    const contest::TestResult& test, int number, int most) {
   const Outcome outcome = OutcomeOf(test, most);
   const std::string stem = test_files::TestFileName("", task.name, number, "");
   const std::string record = ReadFile(pair.folder / (stem + ".RUN")).value_or("");
@@ -90,9 +90,9 @@ std::string TestRow(const Pair& pair, const TaskSpec& task, const TestResult& te
 
 }  // namespace
 
-std::string PairPageHtml(const Contest& contest, const Pair& pair, const PairResult& result,
-                         const std::vector<int>& most) {
-  const TaskSpec& task = contest.tasks.at(static_cast<std::size_t>(pair.task));
+std::string PairPageHtml(const contest::Contest& contest, const contest::Pair& pair,
+                         const contest::PairResult& result, const std::vector<int>& most) {
+  const contest::TaskSpec& task = contest.tasks.at(static_cast<std::size_t>(pair.task));
   const std::string title = pair.contestant + " - " + task.name;
   int most_total = 0;
   for (int points : most) most_total += points;
@@ -102,19 +102,20 @@ std::string PairPageHtml(const Contest& contest, const Pair& pair, const PairRes
       "</style>\n</head>\n<body>\n<p><a href=\"../../" +
       "standings.html\">Standings</a></p>\n<h1>" + Escaped(title) + ": " +
       std::to_string(result.Total()) + " of " + std::to_string(most_total) + "</h1>\n";
-  if (result.kind == PairKind::kNoProgram) {
+  if (result.kind == contest::PairKind::kNoProgram) {
     return html + "<p>No program for this task: " + Escaped(result.why_no_program) +
            ".</p>\n</body>\n</html>\n";
   }
-  if (result.kind == PairKind::kTwoCandidates) {
-    return html + "<p>No test ran: " + Escaped(RunSummary(result)) +
+  if (result.kind == contest::PairKind::kTwoCandidates) {
+    return html + "<p>No test ran: " + Escaped(contest::RunSummary(result)) +
            " (one source per task counts).</p>\n</body>\n</html>\n";
   }
-  if (result.kind == PairKind::kCompileError) {
+  if (result.kind == contest::PairKind::kCompileError) {
     // The messages as the runner kept them, whole: the compiler's own words, then why it failed.
     return html + "<p>The source did not compile; no test ran. The compiler's messages (" +
-           FileLink(pair.folder, kCompileMessagesFile, kCompileMessagesFile) + "):</p>\n<pre>" +
-           Shown(ReadFile(pair.folder / kCompileMessagesFile).value_or(""), SIZE_MAX) +
+           FileLink(pair.folder, contest::kCompileMessagesFile, contest::kCompileMessagesFile) +
+           "):</p>\n<pre>" +
+           Shown(ReadFile(pair.folder / contest::kCompileMessagesFile).value_or(""), SIZE_MAX) +
            "</pre>\n</body>\n</html>\n";
   }
   html +=
@@ -131,4 +132,4 @@ std::string PairPageHtml(const Contest& contest, const Pair& pair, const PairRes
   return html + LegendHtml() + "</body>\n</html>\n";
 }
 
-}  // namespace contest
+}  // namespace published

@@ -8,7 +8,7 @@
 
 #include "contest/pair_result.h"
 
-namespace contest {
+namespace published {
 
 inline constexpr const char* kTestsCsvName = "tests.csv";
 inline constexpr std::string_view kTestsCsvHeader =
@@ -16,9 +16,9 @@ inline constexpr std::string_view kTestsCsvHeader =
 
 /// The status of a test in the results: the run's word, or the pair's own ("no-program") when
 /// the pair has no run.
-std::string TestStatus(const PairResult& result, const TestResult& test);
+std::string TestStatus(const contest::PairResult& result, const contest::TestResult& test);
 
 /// The whole file; a pair without a program has a row per test of `count`, with no points.
-std::string TestsCsv(const PairResult& result, int count);
+std::string TestsCsv(const contest::PairResult& result, int count);
 
-}  // namespace contest
+}  // namespace published

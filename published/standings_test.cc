@@ -1,31 +1,31 @@
 // Ranking, the standings' table, CSV and JSON files, and what the page says beside the ranking
 // (reloading, banners, maxima); the page is also checked rendered, end to end.
-#include "contest/standings.h"
+#include "published/standings.h"
 
 #include <gtest/gtest.h>
 
-namespace contest {
+namespace published {
 namespace {
 
-PairResult Points(int first, int second) {
-  PairResult result;
+contest::PairResult Points(int first, int second) {
+  contest::PairResult result;
   for (int n = 0; n < std::max(first, second); ++n) {
     result.tests.push_back({n < first ? 1 : 0, n < second ? 1 : 0, "ok", 0, true});
   }
   return result;
 }
 
-Contest TwoTasks() {
-  Contest contest;
+contest::Contest TwoTasks() {
+  contest::Contest contest;
   contest.tasks.resize(2);
   contest.tasks[0].name = "KELPA";
   contest.tasks[1].name = "RUX";
   return contest;
 }
 
-PairResult NoProgram() {
-  PairResult none;
-  none.kind = PairKind::kNoProgram;
+contest::PairResult NoProgram() {
+  contest::PairResult none;
+  none.kind = contest::PairKind::kNoProgram;
   none.why_no_program = "no file named rux or rux.py";
   return none;
 }
@@ -75,7 +75,7 @@ TEST(StandingsTest, TheTablePadsByDisplayWidth) {
       {"\xC3", 1},                      // a sequence cut short
   };
   for (const Row& row : rows) EXPECT_EQ(DisplayWidth(row.text), row.width) << row.text;
-  Contest contest;
+  contest::Contest contest;
   contest.tasks.resize(1);
   contest.tasks[0].name = "RUX";
   const auto rows_ranked = RankContestants({"\xC3\xA9va", "bob"}, {{Points(1, 1)}, {Points(1, 0)}});
@@ -86,12 +86,12 @@ TEST(StandingsTest, TheTablePadsByDisplayWidth) {
 }
 
 TEST(StandingsTest, JsonHoldsTheWholeStandings) {
-  Contest contest;
+  contest::Contest contest;
   contest.name = "Round \"1\"";
   contest.tasks.resize(1);
   contest.tasks[0].name = "KELPA";
   contest.tasks[0].count = 2;
-  PairResult graded;
+  contest::PairResult graded;
   graded.tests = {{1, 1, "ok", 10, true, 64, ""},
                   {1, 0, "signal-11", 20, true, 32, "signal 11 (Segmentation fault)\tx"}};
   graded.accounting = run_record::Accounting::kProcesses;
@@ -100,34 +100,33 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
   state.written = "2026-12-26T00:00:00Z";
   state.complete = false;
   state.most_points = {{2, 1}};
-  EXPECT_EQ(
-      StandingsJson(contest, rows, state),
-      "{\n"
-      "  \"format\": 1,\n"
-      "  \"name\": \"Round \\\"1\\\"\",\n"
-      "  \"written\": \"2026-12-26T00:00:00Z\",\n"
-      "  \"complete\": false,\n"
-      "  \"tasks\": [\n"
-      "    {\"name\": \"KELPA\", \"tests\": 2, \"most_points\": [2, 1]}\n"
-      "  ],\n"
-      "  \"contestants\": [\n"
-      "    {\"name\": \"ann\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
-      "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
-      "\"accounting\": \"processes\", \"tests\": [\n"
-      "        {\"test\": 1, \"points\": 2, \"value_point\": 1, \"witness_point\": 1, "
-      "\"status\": \"ok\", \"cpu_ms\": 10, \"memory_kib\": 64, \"reason\": \"\"},\n"
-      "        {\"test\": 2, \"points\": 1, \"value_point\": 1, \"witness_point\": 0, "
-      "\"status\": \"signal-11\", \"cpu_ms\": 20, \"memory_kib\": 32, \"reason\": "
-      "\"signal 11 (Segmentation fault)\\u0009x\"}]}]},\n"
-      "    {\"name\": \"bo\", \"rank\": 2, \"total\": 0, \"tasks\": [\n"
-      "      {\"task\": \"KELPA\", \"status\": \"not-graded\", \"points\": 0, "
-      "\"accounting\": null, \"tests\": []}]}\n"
-      "  ]\n"
-      "}\n");
+  EXPECT_EQ(StandingsJson(contest, rows, state),
+            "{\n"
+            "  \"format\": 1,\n"
+            "  \"name\": \"Round \\\"1\\\"\",\n"
+            "  \"written\": \"2026-12-26T00:00:00Z\",\n"
+            "  \"complete\": false,\n"
+            "  \"tasks\": [\n"
+            "    {\"name\": \"KELPA\", \"tests\": 2, \"most_points\": [2, 1]}\n"
+            "  ],\n"
+            "  \"contestants\": [\n"
+            "    {\"name\": \"ann\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
+            "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
+            "\"accounting\": \"processes\", \"tests\": [\n"
+            "        {\"test\": 1, \"points\": 2, \"value_point\": 1, \"witness_point\": 1, "
+            "\"status\": \"ok\", \"cpu_ms\": 10, \"memory_kib\": 64, \"reason\": \"\"},\n"
+            "        {\"test\": 2, \"points\": 1, \"value_point\": 1, \"witness_point\": 0, "
+            "\"status\": \"signal-11\", \"cpu_ms\": 20, \"memory_kib\": 32, \"reason\": "
+            "\"signal 11 (Segmentation fault)\\u0009x\"}]}]},\n"
+            "    {\"name\": \"bo\", \"rank\": 2, \"total\": 0, \"tasks\": [\n"
+            "      {\"task\": \"KELPA\", \"status\": \"not-graded\", \"points\": 0, "
+            "\"accounting\": null, \"tests\": []}]}\n"
+            "  ]\n"
+            "}\n");
 }
 
 TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
-  Contest contest = TwoTasks();
+  contest::Contest contest = TwoTasks();
   contest.name = "Spring <round>";
   const std::vector<StandingsRow> rows = Example();
   StandingsState state;
@@ -154,9 +153,9 @@ TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
 // nobody waits for escapes: marked in the table with a line that says why, and on the page.
 // A pair counted in a group, or one whose runner records no accounting, is not marked.
 TEST(StandingsTest, PairsCountedWithoutAGroupAreMarked) {
-  PairResult grouped = Points(1, 1);
+  contest::PairResult grouped = Points(1, 1);
   grouped.accounting = run_record::Accounting::kControlGroup;
-  PairResult without = Points(1, 0);
+  contest::PairResult without = Points(1, 0);
   without.accounting = run_record::Accounting::kProcesses;
   const std::vector<StandingsRow> rows =
       RankContestants({"anna", "bela"}, {{grouped, without}, {Points(1, 0), grouped}});
@@ -182,7 +181,7 @@ TEST(StandingsTest, PairsCountedWithoutAGroupAreMarked) {
 // A failed pair earns nothing, shows as failed, and the table and the page say that the
 // standings are incomplete and why the pair failed; its CSV cell is empty, as a pair not graded.
 TEST(StandingsTest, AFailedPairLeavesTheStandingsIncompleteAndSaysWhy) {
-  PairResult failed;
+  contest::PairResult failed;
   failed.failure = "route_grader stopped with exit status 2: route_grader: cannot open <x>";
   const std::vector<StandingsRow> rows =
       RankContestants({"anna", "bela"}, {{failed, Points(1, 1)}, {Points(1, 0), Points(1, 1)}});
@@ -209,4 +208,4 @@ TEST(StandingsTest, AFailedPairLeavesTheStandingsIncompleteAndSaysWhy) {
 }
 
 }  // namespace
-}  // namespace contest
+}  // namespace published

@@ -1,25 +1,56 @@
-#include "contest/page_parts.h"
+#include "published/page_parts.h"
 
 #include <cstdio>
 
 #include "run_record/run_record.h"
 
-namespace contest {
+namespace published {
+namespace {
 
-const std::vector<OutcomeKind> kOutcomes = {
-    {"both", "full marks"},
-    {"one", "one point"},
-    {"none", "no point"},
-    {"no-answer", "no answer"},
-    {"time-limit", "time limit"},
-    {"wall-limit", "wall-clock limit"},
-    {"memory-limit", "memory limit"},
-    {"output-limit", "output limit"},
-    {"crash", "crash"},
-    {"cannot-start", "cannot start"},
-    {"compile-error", "compile error"},
-    {"no-program", "no program"},
-};
+using run_record::RunStatus;
+
+constexpr std::string_view kCrash = "crash";
+
+// An exit or a signal: the program ended itself, or was ended, before the runner stopped it.
+bool Crashed(RunStatus status) {
+  return status == RunStatus::kExit || status == RunStatus::kSignal;
+}
+
+// A word of the results as a person reads it: "compile-error" is "compile error".
+std::string Spoken(std::string_view word) {
+  std::string words(word);
+  for (char& c : words) c = c == '-' ? ' ' : c;
+  return words;
+}
+
+std::vector<Outcome> Legend() {
+  std::vector<Outcome> outcomes = {{"both", "full marks"},
+                                   {"one", "one point"},
+                                   {"none", "no point"},
+                                   {"no-answer", "no answer"}};
+  for (const RunStatus status : run_record::kEveryStatus) {
+    run_record::RunRecord run;
+    run.status = status;
+    const Outcome outcome = Crashed(status) ? Outcome{std::string(kCrash), std::string(kCrash)}
+                                            : Outcome{std::string(run_record::StatusWord(status)),
+                                                      run_record::OutcomeText(run)};
+    // An ended run is told by its points; an exit and a signal share one chip.
+    if (status != RunStatus::kOk && outcomes.back().css_class != outcome.css_class) {
+      outcomes.push_back(outcome);
+    }
+  }
+  for (const std::string_view word : {run_record::kCompileError, run_record::kNoProgram}) {
+    outcomes.push_back({std::string(word), Spoken(word)});
+  }
+  return outcomes;
+}
+
+}  // namespace
+
+const std::vector<Outcome>& EveryOutcome() {
+  static const std::vector<Outcome> outcomes = Legend();
+  return outcomes;
+}
 
 // Colours told apart without relying on hue alone: the crash family is dark, the limits are
 // cool, the point counts warm to green.
@@ -81,25 +112,13 @@ std::string LinkSegment(std::string_view name) {
   return out;
 }
 
-Outcome OutcomeOf(const TestResult& test, int most) {
-  using run_record::RunStatus;
+Outcome OutcomeOf(const contest::TestResult& test, int most) {
   const std::optional<run_record::RunRecord> run = run_record::RecordOfRunWord(test.run);
-  switch (run ? run->status : RunStatus::kOk) {
-    case RunStatus::kTimeLimit:
-      return {"time-limit", "time limit"};
-    case RunStatus::kWallLimit:
-      return {"wall-limit", "wall-clock limit"};
-    case RunStatus::kMemoryLimit:
-      return {"memory-limit", "memory limit"};
-    case RunStatus::kOutputLimit:
-      return {"output-limit", "output limit"};
-    case RunStatus::kCannotStart:
-      return {"cannot-start", "cannot start"};
-    case RunStatus::kSignal:
-    case RunStatus::kExit:
-      return {"crash", "crash: " + run_record::OutcomeText(*run)};
-    case RunStatus::kOk:
-      break;
+  if (run && Crashed(run->status)) {
+    return {std::string(kCrash), std::string(kCrash) + ": " + run_record::OutcomeText(*run)};
+  }
+  if (run && run->status != RunStatus::kOk) {
+    return {std::string(run_record::StatusWord(run->status)), run_record::OutcomeText(*run)};
   }
   if (!test.answered) return {"no-answer", "no answer"};
   const int points = test.first + test.second;
@@ -123,10 +142,10 @@ std::string LegendHtml() {
   std::string html =
       "<p class=\"legend\">Each test shows its number over its value point and its witness "
       "point; hover over it for its outcome, reason and CPU time.<br>";
-  for (const OutcomeKind& kind : kOutcomes) {
-    html += "<span class=\"test " + std::string(kind.css_class) + "\">" + kind.words + "</span>";
+  for (const Outcome& outcome : EveryOutcome()) {
+    html += "<span class=\"test " + outcome.css_class + "\">" + outcome.words + "</span>";
   }
   return html + "</p>\n";
 }
 
-}  // namespace contest
+}  // namespace published

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "contest/standings.h"
-#include "contest/tests_csv.h"
+#include "published/standings.h"
+#include "published/tests_csv.h"
 
-namespace contest {
+namespace published {
 namespace {
 
 constexpr int kFormat = 1;
@@ -46,8 +46,8 @@ void AppendText(std::string& out, std::string_view key, std::string_view value) 
   out.append(Quoted(key)).append(": ").append(Quoted(value));
 }
 
-void AppendTest(std::string& out, const PairResult& result, const TestResult& test, int number,
-                std::string_view reason) {
+void AppendTest(std::string& out, const contest::PairResult& result,
+                const contest::TestResult& test, int number, std::string_view reason) {
   out.append("{");
   AppendNumber(out, "test", number);
   out.append(", ");
@@ -67,11 +67,12 @@ void AppendTest(std::string& out, const PairResult& result, const TestResult& te
   out.append("}");
 }
 
-void AppendPair(std::string& out, const TaskSpec& task, const std::optional<PairResult>& result) {
+void AppendPair(std::string& out, const contest::TaskSpec& task,
+                const std::optional<contest::PairResult>& result) {
   out.append("{");
   AppendText(out, "task", task.name);
   out.append(", ");
-  AppendText(out, "status", result ? KindWord(result->kind) : "not-graded");
+  AppendText(out, "status", result ? contest::KindWord(result->kind) : "not-graded");
   out.append(", ");
   AppendNumber(out, "points", result ? result->Total() : 0);
   out.append(", ");
@@ -83,13 +84,14 @@ void AppendPair(std::string& out, const TaskSpec& task, const std::optional<Pair
   out.append(", \"tests\": [");
   if (result) {
     // A pair without runs gives every test the pair's own reason.
-    const std::string pair_reason = result->Graded()                       ? ""
-                                    : result->kind == PairKind::kNoProgram ? "no program"
-                                                                           : RunSummary(*result);
-    const TestResult none;
+    const std::string pair_reason = result->Graded() ? ""
+                                    : result->kind == contest::PairKind::kNoProgram
+                                        ? "no program"
+                                        : contest::RunSummary(*result);
+    const contest::TestResult none;
     for (int n = 0; n < task.count; ++n) {
       const auto index = static_cast<std::size_t>(n);
-      const TestResult& test = index < result->tests.size() ? result->tests[index] : none;
+      const contest::TestResult& test = index < result->tests.size() ? result->tests[index] : none;
       out.append(n > 0 ? ",\n        " : "\n        ");
       AppendTest(out, *result, test, n + 1, result->Graded() ? test.reason : pair_reason);
     }
@@ -107,14 +109,14 @@ std::string NumberList(const std::vector<int>& numbers) {
 
 }  // namespace
 
-std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow>& rows,
+std::string StandingsJson(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state) {
   std::string json = "{\n  " + Member("format", std::to_string(kFormat)) + ",\n  " +
                      Member("name", Quoted(contest.name)) + ",\n  " +
                      Member("written", Quoted(state.written)) + ",\n  " +
                      Member("complete", state.complete ? "true" : "false") + ",\n  \"tasks\": [";
   for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
-    const TaskSpec& task = contest.tasks[t];
+    const contest::TaskSpec& task = contest.tasks[t];
     const std::vector<int> most =
         t < state.most_points.size() ? state.most_points[t] : std::vector<int>{};
     json += std::string(t > 0 ? "," : "") + "\n    {" + Member("name", Quoted(task.name)) + ", " +
@@ -140,4 +142,4 @@ std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow
   return json + "\n  ]\n}\n";
 }
 
-}  // namespace contest
+}  // namespace published

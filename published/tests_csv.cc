@@ -1,24 +1,26 @@
-#include "contest/tests_csv.h"
+#include "published/tests_csv.h"
 
-#include "contest/csv_field.h"
+#include "published/csv_field.h"
 #include "run_record/run_record.h"
 
-namespace contest {
+namespace published {
 
-std::string TestStatus(const PairResult& result, const TestResult& test) {
-  if (!result.Graded()) return std::string(KindWord(result.kind));
+std::string TestStatus(const contest::PairResult& result, const contest::TestResult& test) {
+  if (!result.Graded()) return std::string(contest::KindWord(result.kind));
   return test.run;
 }
 
-std::string TestsCsv(const PairResult& result, int count) {
+std::string TestsCsv(const contest::PairResult& result, int count) {
   std::string text(kTestsCsvHeader);
   text.append("\r\n");
   for (int n = 0; n < count; ++n) {
     const auto index = static_cast<std::size_t>(n);
-    const TestResult test = index < result.tests.size() ? result.tests[index] : TestResult{};
-    const std::string reason = result.Graded()                       ? test.reason
-                               : result.kind == PairKind::kNoProgram ? "no program"
-                                                                     : RunSummary(result);
+    const contest::TestResult test =
+        index < result.tests.size() ? result.tests[index] : contest::TestResult{};
+    const std::string reason = result.Graded() ? test.reason
+                               : result.kind == contest::PairKind::kNoProgram
+                                   ? "no program"
+                                   : contest::RunSummary(result);
     // Appended field by field: GCC's -Wrestrict misreads chains of "," + text at -O3.
     text.append(std::to_string(n + 1)).append(",");
     text.append(std::to_string(test.first + test.second)).append(",");
@@ -32,4 +34,4 @@ std::string TestsCsv(const PairResult& result, int count) {
   return text;
 }
 
-}  // namespace contest
+}  // namespace published

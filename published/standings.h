@@ -11,33 +11,34 @@
 #include "contest/contest_file.h"
 #include "contest/pair_result.h"
 
-namespace contest {
+namespace published {
 
 struct StandingsRow {
   int rank = 0;
   std::string contestant;
-  std::vector<std::optional<PairResult>> tasks;  // one per task of the contest
+  std::vector<std::optional<contest::PairResult>> tasks;  // one per task of the contest
   int total = 0;
 };
 
 /// Ranks the contestants; results[c][t] is contestant c's result for task t.
 std::vector<StandingsRow> RankContestants(
     const std::vector<std::string>& contestants,
-    std::vector<std::vector<std::optional<PairResult>>> results);
+    std::vector<std::vector<std::optional<contest::PairResult>>> results);
 
 /// The pairs that failed, "anna KELPA: route_grader stopped with exit status 2: ...", in the
 /// rows' order: while there is one, the standings are incomplete.
-std::vector<std::string> FailedPairs(const Contest& contest, const std::vector<StandingsRow>& rows);
+std::vector<std::string> FailedPairs(const contest::Contest& contest,
+                                     const std::vector<StandingsRow>& rows);
 
 /// The table for the console, LF lines: a task's cell is "19 (10+9)", why the contestant has no
 /// program ("no file named rux or rux.py"), "failed" or "-"; a pair counted without a control
 /// group is marked "*", with a line below the table that says what that means; below it, when
 /// pairs failed, that the standings are incomplete and why each failed.
-std::string StandingsTable(const Contest& contest, const std::vector<StandingsRow>& rows);
+std::string StandingsTable(const contest::Contest& contest, const std::vector<StandingsRow>& rows);
 
 /// RFC 4180 (CR LF lines): the header `rank,contestant,<TASK>...,total`, then a row per
 /// contestant with the task totals (empty when not graded) and the total.
-std::string StandingsCsv(const Contest& contest, const std::vector<StandingsRow>& rows);
+std::string StandingsCsv(const contest::Contest& contest, const std::vector<StandingsRow>& rows);
 
 /// What the standings say beside the ranking: when they were written, whether they are final,
 /// what is missing, and the most points each test can give.
@@ -56,18 +57,18 @@ std::string TimeWritten();
 /// a banner per note, the ranked table with the most points of each task, and per test of
 /// every pair a chip under its number, coloured by its outcome, telling the outcome, the reason
 /// and the CPU time on hover; the score links to the pair's page. A live page reloads itself.
-std::string StandingsHtml(const Contest& contest, const std::vector<StandingsRow>& rows,
+std::string StandingsHtml(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state);
 
 /// The whole standings for programs (format 1): format, name, written, complete, the tasks
 /// (name, tests, most_points per test) and the contestants in rank order (name, rank, total,
 /// per task its status, points, accounting ("control-group", "processes" or null when the
 /// runner recorded none) and its tests as in tests.csv).
-std::string StandingsJson(const Contest& contest, const std::vector<StandingsRow>& rows,
+std::string StandingsJson(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state);
 
 /// True when the pair's figures were counted without a control group.
-bool CountedWithoutGroup(const std::optional<PairResult>& result);
+bool CountedWithoutGroup(const std::optional<contest::PairResult>& result);
 
 /// What counting without a control group may miss, in one sentence for a jury.
 inline constexpr const char* kWithoutGroupMeaning =
@@ -77,7 +78,4 @@ inline constexpr const char* kWithoutGroupMeaning =
 /// Columns of a terminal that `text` (UTF-8) takes: wide characters two, combining marks none.
 std::size_t DisplayWidth(std::string_view text);
 
-/// Writes `bytes` to `path` whole or not at all: a reader never sees half a page.
-bool WriteWhole(const std::filesystem::path& path, const std::string& bytes);
-
-}  // namespace contest
+}  // namespace published

@@ -14,23 +14,24 @@
 #include "contest/contest_file.h"
 #include "contest/job_plan.h"
 #include "contest/pair_result.h"
-#include "contest/standings.h"
+#include "published/standings.h"
 
-namespace contest {
+namespace published {
 
 class StandingsWriter {
  public:
   /// `pairs` are every pair of the contest, of the sorted `contestants`, in any order;
   /// `whole` is false for a run that sees only part of the contest (--shard), whose standings are
   /// never final.
-  StandingsWriter(const Contest& contest, std::vector<std::string> contestants,
-                  const std::vector<Pair>& pairs, bool whole);
+  StandingsWriter(const contest::Contest& contest, std::vector<std::string> contestants,
+                  const std::vector<contest::Pair>& pairs, bool whole);
 
   /// Reads every pair's result that is there and that `counts` takes (one made from what there
   /// is now); returns how many it did not take.
-  std::size_t ReadResults(const std::function<bool(const Pair&, const PairResult&)>& counts);
+  std::size_t ReadResults(
+      const std::function<bool(const contest::Pair&, const contest::PairResult&)>& counts);
   /// The pair `pair` (an index into `pairs`) has its result, a failed one included.
-  void PairEnded(std::size_t pair, const PairResult& result);
+  void PairEnded(std::size_t pair, const contest::PairResult& result);
 
   /// Writes the three files: `live` while the run goes on (the page reloads itself), with
   /// `notes` as banners beside the one the writer makes for missing pairs. False when
@@ -56,14 +57,14 @@ class StandingsWriter {
   std::size_t PairCount() const { return results_.size(); }
 
  private:
-  const Contest& contest_;
+  const contest::Contest& contest_;
   std::vector<std::string> contestants_;
-  const std::vector<Pair>& pairs_;
+  const std::vector<contest::Pair>& pairs_;
   bool whole_;
-  std::vector<std::optional<PairResult>> results_;  // by pair
-  std::vector<std::vector<int>> most_points_;       // by task, by test
-  bool held_back_ = false;                          // live standings wait for their time
+  std::vector<std::optional<contest::PairResult>> results_;  // by pair
+  std::vector<std::vector<int>> most_points_;                // by task, by test
+  bool held_back_ = false;                                   // live standings wait for their time
   std::chrono::steady_clock::time_point next_live_{};
 };
 
-}  // namespace contest
+}  // namespace published

@@ -13,13 +13,13 @@
 #include "contest/job_plan.h"
 #include "contest/pair_result.h"
 
-namespace contest {
+namespace published {
 
 inline constexpr const char* kPairPageName = "index.html";
 
 /// The page of `pair`, reading the standard-error tails and run records in its folder;
 /// `most` holds the most points each test can give.
-std::string PairPageHtml(const Contest& contest, const Pair& pair, const PairResult& result,
-                         const std::vector<int>& most);
+std::string PairPageHtml(const contest::Contest& contest, const contest::Pair& pair,
+                         const contest::PairResult& result, const std::vector<int>& most);
 
-}  // namespace contest
+}  // namespace published
