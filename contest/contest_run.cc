@@ -671,6 +671,25 @@ int TellWhatIsMissing(const Contest& contest, const std::vector<published::Stand
   return missing.empty() && failed.empty() ? exit_status::kDone : kPairsFailedStatus;
 }
 
+// The folder as a person finds it from here: relative to the working directory when it lies
+// below it, else whole.
+std::string FromHere(const fs::path& folder) {
+  std::error_code error;
+  const fs::path here = fs::current_path(error);
+  if (error) return folder.string();
+  const fs::path relative = folder.lexically_relative(here);
+  if (relative.empty() || *relative.begin() == "..") return folder.string();
+  return relative.string();
+}
+
+void TellWhereTheResultsAre(const Contest& contest, std::FILE* err) {
+  const std::string results = FromHere(contest.results);
+  std::fprintf(err,
+               "contest_runner: the standings are in %s/standings.csv, standings.json and "
+               "standings.html; each pair's files in %s/<contestant>/<task>/\n",
+               results.c_str(), results.c_str());
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
@@ -719,6 +738,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     throw ContestError(contest.results.string() + ": cannot write the standings",
                        exit_status::kCannotWrite);
   }
+  TellWhereTheResultsAre(contest, err);
   if (stale > 0) {
     std::fprintf(err,
                  "contest_runner: %s made from what has changed since: not counted until run "

@@ -221,10 +221,14 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
                   .starts_with("contest_runner result 4\ncompile-error\nrun tests "));
-  // Not a terminal: a line before the compiles, then a line per finished pair.
+  // Not a terminal: a line before the compiles, then a line per finished pair, and last where
+  // the files are, from the working directory (the scratch root).
   const std::vector<std::string> progress = Lines(root_ / "err");
-  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 1);
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 2);
   EXPECT_EQ(progress[0], "contest_runner: compiling 11 sources");
+  EXPECT_EQ(progress.back(),
+            "contest_runner: the standings are in contest/results/standings.csv, standings.json "
+            "and standings.html; each pair's files in contest/results/<contestant>/<task>/");
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
                 .find("] emil KELPA: 18 points, 10 tests: 9 ok, 1 time limit\n"),
             std::string::npos);
@@ -881,8 +885,9 @@ TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
     std::vector<pid_t> started;
     for (int shard = 0; shard < shards; ++shard) {
       const std::string name = std::to_string(shard);
-      started.push_back(Start({"--shard", name + "/" + std::to_string(shards)}, "out" + name,
-                              "err" + name));
+      // Two pairs at once each: the shards are many processes beside the other tests already.
+      started.push_back(Start({"--shard", name + "/" + std::to_string(shards), "--jobs", "2"},
+                              "out" + name, "err" + name));
     }
     for (int shard = 0; shard < shards; ++shard) {
       const std::string name = std::to_string(shard);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/run_reason.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -63,6 +64,31 @@ TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports)
   EXPECT_EQ(result->Total(), 3);
   EXPECT_EQ(RunSummary(*result),
             "6 tests: 1 ok, 1 time limit, 1 signal 11, 1 exit 3, 1 memory limit, 1 cannot start");
+}
+
+// A run past its limit never reads as the limit itself: as many decimals as that takes, cut down.
+TEST(RunReasonTest, ATimePastTheLimitShowsTheDigitsThatMakeItMore) {
+  const struct {
+    run_record::RunStatus status;
+    std::int64_t cpu_microseconds;
+    std::int64_t wall_milliseconds;
+    std::string reason;
+  } cases[] = {
+      {run_record::RunStatus::kTimeLimit, 1'020'000, 0, "time limit: 1.02 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'005'000, 0, "time limit: 1.005 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'009'999, 0, "time limit: 1.009 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'000'001, 0, "time limit: 1.000001 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'000'000, 0, "time limit: 1.00 s of 1.00 s"},
+      {run_record::RunStatus::kWallLimit, 0, 4'001, "wall-clock limit: 4.001 s of 4.00 s"},
+  };
+  TaskSpec task = Task(1);
+  for (const auto& c : cases) {
+    run_record::RunRecord record;
+    record.status = c.status;
+    record.cpu_microseconds = c.cpu_microseconds;
+    record.wall_milliseconds = c.wall_milliseconds;
+    EXPECT_EQ(RunReason(record, task), c.reason) << c.cpu_microseconds;
+  }
 }
 
 TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
