@@ -339,6 +339,8 @@ TEST_F(Confined, NothingHoldsMemoryOutsideTheProgramsOwnPages) {
       {{"outside", "socket"}, "a socket"},
       {{"outside", "socketpair"}, "a pair of sockets"},
       {{"outside", "pipe-size"}, "an enlarged pipe"},
+      {{"outside", "vmsplice"}, "pages handed to a pipe"},
+      {{"outside", "xattr"}, "extended attributes"},
   };
   for (const Case& c : cases) {
     const RunnerRun run = Run({"--processes=4"}, c.mode);
@@ -387,6 +389,40 @@ TEST_F(Confined, TheWatchStopsAProgramThatHoldsMoreThanItsLimit) {
   EXPECT_EQ(DetailOf(Details(), "signal"), "9");
   EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 32 MiB");
   EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 10'000) << Details();
+}
+
+// Memory that no process's own line shows: the threads of a process whose main thread has ended,
+// and a shared mapping filled through a window that grows and shrinks, with the default of one
+// task too. Each holds more than the limit while it runs and is stopped at it.
+TEST_F(Confined, MemoryOutOfSightOfAProcesssOwnLineCounts) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> mode;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"--processes=2"}, {"zombie-leaders", "0", "48", "-1"}, "a thread whose leader ended"},
+      {{"--processes=8"}, {"zombie-leaders", "3", "8", "1000"}, "three such processes at once"},
+      {{}, {"shared-window", "64", "4", "chunks"}, "a shared mapping a chunk at a time"},
+      {{}, {"shared-window", "64", "4", "grow"}, "a shared mapping grown from its start"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"--memory=16", "--wall=30"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    Run(options, c.mode, 1, "50");
+    EXPECT_EQ(Status(), "memory-limit") << c.what << "\n" << Details();
+  }
+}
+
+// Names in the box's file system hold the kernel's memory though no block of data: each counts
+// against the output limit, so that folders, empty files and hard links cannot fill the memory.
+TEST_F(Confined, NamesInTheBoxsFileSystemCountAgainstTheOutput) {
+  for (const char* kind : {"folder", "file", "link"}) {
+    Run({"--output=2"}, {"many-names", kind, "4096"});
+    EXPECT_EQ(Status(), "output-limit") << kind << "\n" << Details();
+    Run({"--output=2"}, {"many-names", kind, "100"});
+    EXPECT_EQ(Status(), "ok") << kind << "\n" << Details();
+  }
 }
 
 TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {
