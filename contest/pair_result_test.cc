@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/run_reason.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace contest {
@@ -64,6 +66,31 @@ TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports)
             "6 tests: 1 ok, 1 time limit, 1 signal 11, 1 exit 3, 1 memory limit, 1 cannot start");
 }
 
+// A run past its limit never reads as the limit itself: as many decimals as that takes, cut down.
+TEST(RunReasonTest, ATimePastTheLimitShowsTheDigitsThatMakeItMore) {
+  const struct {
+    run_record::RunStatus status;
+    std::int64_t cpu_microseconds;
+    std::int64_t wall_milliseconds;
+    std::string reason;
+  } cases[] = {
+      {run_record::RunStatus::kTimeLimit, 1'020'000, 0, "time limit: 1.02 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'005'000, 0, "time limit: 1.005 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'009'999, 0, "time limit: 1.009 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'000'001, 0, "time limit: 1.000001 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'000'000, 0, "time limit: 1.00 s of 1.00 s"},
+      {run_record::RunStatus::kWallLimit, 0, 4'001, "wall-clock limit: 4.001 s of 4.00 s"},
+  };
+  TaskSpec task = Task(1);
+  for (const auto& c : cases) {
+    run_record::RunRecord record;
+    record.status = c.status;
+    record.cpu_microseconds = c.cpu_microseconds;
+    record.wall_milliseconds = c.wall_milliseconds;
+    EXPECT_EQ(RunReason(record, task), c.reason) << c.cpu_microseconds;
+  }
+}
+
 TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
   const struct {
     std::string table;
@@ -103,7 +130,9 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   graded.grade_from = {{"answers", Sha256("c")}};
   ASSERT_TRUE(WriteResultFile(".", graded));
   EXPECT_EQ(ReadResultFile("."), graded);
-  EXPECT_FALSE(fs::exists("result.new"));
+  for (const auto& [name, bytes] : kit_testing::FolderBytes(".")) {
+    EXPECT_FALSE(name.starts_with("result.new")) << "a new file was left beside it: " << name;
+  }
   PairResult none;
   none.kind = PairKind::kNoProgram;
   none.why_no_program = "kelpa is not executable (chmod +x)";
