@@ -213,6 +213,7 @@ TEST(PairResultTest, ThePairIsCountedAsItsLeastCountedTest) {
     ASSERT_TRUE(WriteResultFile(".", *result));
     EXPECT_EQ(ReadResultFile("."), result) << "the accounting survives the result file";
   }
+  const kit_testing::ScratchDirectory scratch;
   for (const char* line : {"accounting guessed\n", "memory-accounting guessed\n"}) {
     kit_testing::WriteBytes("result", std::string("contest_runner result 5\ngraded\n") + line);
     EXPECT_FALSE(ReadResultFile(".")) << "an unknown accounting is no result: " << line;
