@@ -192,6 +192,73 @@ TEST_F(ContestRunTest, OnlyAPairThatLostPointsIsExplainedAndARegradeKeepsNoOldRe
   EXPECT_EQ(ReadResultFile("results/anna/KELPA")->tests[0].reason, "");
 }
 
+// A pair whose runs the runner counted itself (its memory estimated, or its CPU time read from
+// the process table) is marked in its result, the table and standings.json; one the kernel
+// counted wholly is not; a regrade, which runs nothing, keeps the mark of the runs it grades.
+TEST_F(ContestRunTest, APairCountedOutsideTheKernelIsMarkedAndARegradeKeepsTheMark) {
+  const auto play = [](const StepCommand& step) {
+    const std::string contestant = step.directory.parent_path().filename().string();
+    if (!IsRunner(step)) return PlayGoodPair(step);
+    run_record::RunRecord record;
+    record.exit_code = 0;
+    record.accounting = contestant == "bela" ? run_record::Accounting::kProcesses
+                                             : run_record::Accounting::kControlGroup;
+    record.memory_accounting = contestant == "csaba"
+                                   ? run_record::MemoryAccounting::kMemoryController
+                                   : run_record::MemoryAccounting::kEstimate;
+    for (const char* name : {"KELPA1.RUN", "KELPA2.RUN"}) {
+      WriteBytes(step.directory / name, run_record::RecordText(record));
+    }
+    return PlayedStep{milliseconds(100), 0, ""};
+  };
+  const auto check = [this](const char* when) {
+    const std::optional<PairResult> anna = ReadResultFile("results/anna/KELPA");
+    ASSERT_TRUE(anna) << when;
+    EXPECT_EQ(anna->memory_accounting, run_record::MemoryAccounting::kEstimate) << when;
+    EXPECT_EQ(anna->accounting, run_record::Accounting::kControlGroup) << when;
+    EXPECT_EQ(ReadResultFile("results/bela/KELPA")->accounting, run_record::Accounting::kProcesses)
+        << when;
+    const std::string table = out_.Text().substr(out_.Text().rfind("rank  contestant"));
+    EXPECT_TRUE(
+        table.starts_with("rank  contestant  KELPA                                   total\n"
+                          "   1  anna        3 (2+1) *                                   3\n"
+                          "   1  bela        3 (2+1) *                                   3\n"
+                          "   1  csaba       3 (2+1)                                     3\n"
+                          "   4  dora        no source kelpa.* and no program kelpa      0\n"
+                          "\n"
+                          "* counted without the kernel's accounts: "))
+        << when << "\n"
+        << table;
+    EXPECT_NE(ReadBytes("results/anna/KELPA/index.html")
+                  .find("<small>memory-accounting: estimate</small>"),
+              std::string::npos)
+        << when;
+    const std::string json = ReadBytes("results/standings.json");
+    EXPECT_NE(json.find("\"name\": \"anna\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
+                        "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
+                        "\"accounting\": \"control-group\", \"memory_accounting\": \"estimate\", "
+                        "\"kernel_counted\": false"),
+              std::string::npos)
+        << when << "\n"
+        << json;
+    EXPECT_NE(json.find("\"accounting\": \"control-group\", \"memory_accounting\": "
+                        "\"memory-controller\", \"kernel_counted\": true"),
+              std::string::npos)
+        << when << "\n"
+        << json;
+  };
+  kit_testing::FakeProcessHost host(play);
+  ASSERT_EQ(Run(host), 0) << err_.Text();
+  check("after the run");
+  Options regrade;
+  regrade.regrade = true;
+  kit_testing::FakeProcessHost again(play);
+  ASSERT_EQ(Run(again, regrade), 0) << err_.Text();
+  EXPECT_TRUE(StepsOf(again, "timing_runner").empty());
+  EXPECT_EQ(StepsOf(again, "grader").size(), 3u);
+  check("after the regrade");
+}
+
 TEST_F(ContestRunTest, APairWhoseStepFailsEarnsNothingSaysWhyAndTheOthersGoOn) {
   kit_testing::FakeProcessHost host([](const StepCommand& step) {
     if (IsGrader(step) && step.directory.parent_path().filename() == "bela") {
