@@ -365,6 +365,9 @@ class ContestRun {
       std::optional<PairResult> collected = CollectPairFiles(pair.folder, TaskOf(job), failure);
       if (!collected) return Fail(job, name, failure);
       result.tests = collected->tests;
+      // How the runs were counted, which the standings mark.
+      result.accounting = collected->accounting;
+      result.memory_accounting = collected->memory_accounting;
     }
     // The result comes last: a pair with one is whole. The page links to tests.csv, so that
     // comes first.

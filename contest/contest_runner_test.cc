@@ -58,6 +58,37 @@ const char* const kStandingsTable =
     "   5  dora        18 (9+9)       no source rux.* and no program rux     18\n"
     "   6  feri        compile error  14 (10+4)                              14\n";
 
+// The same standings where the runner counted the runs itself (no memory controller, as on most
+// build machines): every graded pair marked, and the note that says what the mark means.
+const char* const kMarkedStandingsTable =
+    "rank  contestant  KELPA          RUX                                 total\n"
+    "   1  anna        19 (10+9) *    20 (10+10) *                           39\n"
+    "   2  csaba       12 (10+2) *    20 (10+10) *                           32\n"
+    "   2  emil        18 (9+9) *     14 (10+4) *                            32\n"
+    "   4  bela        17 (9+8) *     14 (10+4) *                            31\n"
+    "   5  dora        18 (9+9) *     no source rux.* and no program rux     18\n"
+    "   6  feri        compile error  14 (10+4) *                            14\n"
+    "\n"
+    "* counted without the kernel's accounts: CPU time of child processes that nobody waits for "
+    "is not counted (accounting: processes), or the memory is the runner's estimate from the "
+    "process table (memory-accounting: estimate).\n";
+
+// Whether the runner's records of anna's RUX say that the runner, not the kernel, counted them:
+// the standings must then mark every graded pair, since every run here is counted alike.
+bool CountedOutsideTheKernel(const fs::path& results) {
+  const std::string record = kit_testing::ReadBytes(results / "anna" / "RUX" / "RUX1.RUN");
+  return record.find("accounting: processes\n") != std::string::npos ||
+         record.find("memory-accounting: estimate\n") != std::string::npos;
+}
+
+// Lines of the standings table without the marks of pairs counted outside the kernel, their
+// note, or the columns' padding, which the marks widen: what a test of something else compares.
+std::string Unmarked(std::string table) {
+  table = std::regex_replace(table, std::regex("\n\\* counted without the kernel's[^\n]*\n"), "");
+  table = std::regex_replace(table, std::regex(" \\*( |\n|$)"), "$1");
+  return std::regex_replace(table, std::regex("   +"), "  ");
+}
+
 std::vector<std::string> Lines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
@@ -142,6 +173,10 @@ class ContestRunnerTest : public ::testing::Test {
   int Run(const std::vector<std::string>& options) { return Wait(Start(options)); }
 
   fs::path Results() const { return root_ / "contest" / "results"; }
+  // The whole contest's standings table as this machine's runs were counted.
+  const char* StandingsTable() const {
+    return CountedOutsideTheKernel(Results()) ? kMarkedStandingsTable : kStandingsTable;
+  }
   fs::path Contest() const { return root_ / "contest"; }
   std::string Err() const { return kit_testing::ReadBytes(root_ / "err"); }
   std::size_t Runs() const { return Lines(root_ / "runs.log").size(); }
@@ -226,7 +261,7 @@ class ContestRunnerTest : public ::testing::Test {
 
 TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   ASSERT_EQ(Run({"--jobs", "4"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), static_cast<std::size_t>(kPairsRun));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), static_cast<std::size_t>(kSources));
@@ -243,7 +278,7 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("<p>The source did not compile; no test ran."), std::string::npos) << page;
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
-                  .starts_with("contest_runner result 4\ncompile-error\nrun tests "));
+                  .starts_with("contest_runner result 5\ncompile-error\nrun tests "));
   // Not a terminal: a line before the compiles, then a line per finished pair, and last where
   // the files are, from the working directory (the scratch root).
   const std::vector<std::string> progress = Lines(root_ / "err");
@@ -361,7 +396,7 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
   // A third run finds everything finished and runs nothing.
   ASSERT_EQ(Run({}), 0);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), runs.size());
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
 }
 
 TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
@@ -390,7 +425,7 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
               std::string::npos)
         << Err();
     EXPECT_TRUE(kit_testing::ReadBytes(Results() / pair / "result")
-                    .starts_with("contest_runner result 4\nstopped\nreason "))
+                    .starts_with("contest_runner result 5\nstopped\nreason "))
         << pair;
   }
   // The last page says the run was stopped, and reloads no more.
@@ -530,7 +565,7 @@ TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
             std::string::npos);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
   const std::vector<std::string> runs = Lines(root_ / "runs.log");
   EXPECT_EQ(runs.size(), static_cast<std::size_t>(kPairsRun));
   EXPECT_GT(first_shard, 0u);
@@ -599,12 +634,13 @@ TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
 TEST_F(ContestRunnerTest, TwoSourcesForOneTaskAreTwoCandidatesAndNeitherRuns) {
   Plant("anna/kelpa.c", "int main(void) { return 0; }\n");
   ASSERT_EQ(Run({"--only", "anna"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("anna"), "   1  anna        two candidates  20 (10+10)     20");
+  EXPECT_EQ(Unmarked(Line("anna")),
+            Unmarked("   1  anna        two candidates  20 (10+10)     20"));
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
                 .find("] anna KELPA: two candidates: kelpa.c, kelpa.cc\n"),
             std::string::npos);
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "anna" / "KELPA" / "result")
-                  .starts_with("contest_runner result 4\ntwo-candidates kelpa.c kelpa.cc\nrun "));
+                  .starts_with("contest_runner result 5\ntwo-candidates kelpa.c kelpa.cc\nrun "));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), 1u) << "only anna's RUX is compiled";
 }
 
@@ -619,7 +655,7 @@ TEST_F(ContestRunnerTest, ALanguageOfTheContestFileCompilesAndRunsItsSources) {
   Plant("gabi/rux.sh", "read length count < rux.be\nprintf '0\\r\\n\\r\\n' > rux.ki\n");
   Plant("gabi/kelpa.sh", "if then fi\n");
   ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  2 (1+1)      2");
+  EXPECT_EQ(Unmarked(Line("gabi")), Unmarked("   1  gabi        compile error  2 (1+1)      2"));
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err").find("] gabi RUX: 2 points, 10 tests: 10 ok\n"),
             std::string::npos);
   EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / "KELPA" / "compile.log").find("kelpa.sh"),
@@ -639,7 +675,7 @@ TEST_F(ContestRunnerTest, ACompiledProgramIsKeptUntilItsSourceChanges) {
   const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
   ASSERT_EQ(compiles.size(), 3u);
   EXPECT_EQ(fs::path(compiles[2]).parent_path().filename(), ".compiled");
-  EXPECT_EQ(Line("anna"), "   1  anna        19 (10+9)  20 (10+10)     39");
+  EXPECT_EQ(Unmarked(Line("anna")), Unmarked("   1  anna        19 (10+9)  20 (10+10)     39"));
 }
 
 TEST_F(ContestRunnerTest, ASourceThatReadsOutsideItsBoxDoesNotCompile) {
@@ -648,7 +684,8 @@ TEST_F(ContestRunnerTest, ASourceThatReadsOutsideItsBoxDoesNotCompile) {
   Plant("gabi/rux.c", "static const char answer[] = {\n#include \"" + answer +
                           "\"\n};\nint main(void) { return 0; }\n");
   ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  compile error      0");
+  EXPECT_EQ(Unmarked(Line("gabi")),
+            Unmarked("   1  gabi        compile error  compile error      0"));
   for (const char* task : {"KELPA", "RUX"}) {
     EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / task / "compile.log")
                   .find("No such file or directory"),
@@ -683,9 +720,9 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
   ASSERT_EQ(Run({"--standings-only"}), 1) << Err();
   EXPECT_NE(Err().find("contest_runner: not graded: anna KELPA\n"), std::string::npos) << Err();
   EXPECT_EQ(Err().find("not graded: anna RUX"), std::string::npos) << Err();
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA  RUX         total\n"
-            "   1  anna        -      20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA  RUX         total\n"
+                     "   1  anna        -      20 (10+10)     20\n"));
   EXPECT_NE(Err().find("contest_runner: 1 result made from what has changed since: not counted "
                        "until run again\n"),
             std::string::npos)
@@ -697,9 +734,9 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
             std::string::npos)
       << Err();
   EXPECT_EQ(Err().find("anna RUX"), std::string::npos) << "RUX kept its result";
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA     RUX         total\n"
-            "   1  anna        17 (9+8)  20 (10+10)     37\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA     RUX         total\n"
+                     "   1  anna        17 (9+8)  20 (10+10)     37\n"));
   EXPECT_TRUE(fs::exists(Results() / "anna" / "KELPA" / "KELPAa.STP")) << "the runs were kept";
   ASSERT_EQ(Run({"--only", "anna", "--no-check-tests"}), 0) << Err();
   EXPECT_EQ(Runs(), runs);
@@ -825,9 +862,9 @@ TEST_F(ContestRunnerTest, AProgramThatCannotRunSaysWhyAndIsNoFailure) {
                        "(chmod +x)\n"),
             std::string::npos)
       << Err();
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA                               RUX         total\n"
-            "   1  anna        kelpa is not executable (chmod +x)  20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA                               RUX         total\n"
+                     "   1  anna        kelpa is not executable (chmod +x)  20 (10+10)     20\n"));
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
                 .find("<td class=\"task missing\">kelpa is not executable (chmod +x)</td>"),
             std::string::npos);
@@ -846,9 +883,8 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
       "number (run-time error 106)";
   const std::string reason = "route_grader stopped with exit status 106: " + said;
   const std::string out = kit_testing::ReadBytes(root_ / "out");
-  EXPECT_EQ(Leader(out),
-            "rank  contestant  KELPA   RUX         total\n"
-            "   1  anna        failed  20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(out)), Unmarked("rank  contestant  KELPA   RUX         total\n"
+                                            "   1  anna        failed  20 (10+10)     20\n"));
   EXPECT_TRUE(
       out.ends_with("\nThe standings are incomplete: 1 pair failed and earn nothing "
                     "until they run again:\n  anna KELPA: " +

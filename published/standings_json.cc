@@ -102,9 +102,17 @@ Json PairJson(const contest::TaskSpec& task, const std::optional<contest::PairRe
             {"reason", result ? ValidText(PairReason(*result)) : ""},
             {"points", result ? result->Total() : 0},
             {"accounting", nullptr},
+            {"memory_accounting", nullptr},
+            {"kernel_counted", nullptr},
             {"tests", Json::array()}};
   if (!result) return pair;
   if (result->accounting) pair["accounting"] = run_record::AccountingWord(*result->accounting);
+  if (result->memory_accounting) {
+    pair["memory_accounting"] = run_record::MemoryAccountingWord(*result->memory_accounting);
+  }
+  if (result->accounting || result->memory_accounting) {
+    pair["kernel_counted"] = !result->CountedOutsideTheKernel();
+  }
   const contest::TestResult none;
   for (int n = 0; n < task.count; ++n) {
     const auto index = static_cast<std::size_t>(n);
