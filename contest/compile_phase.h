@@ -5,6 +5,7 @@
 // line) stay the same; a rerun of a pair leaves it there.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -60,7 +61,9 @@ class CompilePhase {
   /// The number of sources still to compile.
   std::size_t ToCompile() const;
   /// Compiles them.
-  PoolEnd Run(int slots);
+  /// Without a terminal (`live` false) each finished compile is a line on `err`, so that a log
+  /// shows the compiles going on.
+  PoolEnd Run(int slots, std::FILE* err, bool live);
 
   const HandedIn& HandedInOf(const Pair& pair) const { return handed_in_.at(&pair); }
   /// For a pair whose source is compiled (or failed to): what came of it.
@@ -75,6 +78,7 @@ class CompilePhase {
   std::string VersionLine(const Language& language, const std::filesystem::path& compiler);
   void PlanSource(const Pair& pair, const HandedIn& found);
   std::vector<StepCommand> Prepare(std::size_t job);
+  void TellCompiled(std::size_t job, std::size_t done, std::FILE* err) const;
   bool Finished(std::size_t job, const std::vector<StepEnd>& ends);
 
   const Contest& contest_;
