@@ -326,8 +326,8 @@ void CompilePhase::TellCompiled(std::size_t job, std::size_t done, std::FILE* er
   const char* outcome = source.state == CompiledSource::State::kCompiled      ? "compiled"
                         : source.state == CompiledSource::State::kNotCompiled ? "compile error"
                                                                                : "failed";
-  std::fprintf(err, "contest_runner: compile %zu of %zu: %s %s: %s%s\n", done,
-               to_compile_.size(), What(pair, contest_).c_str(),
+  std::fprintf(err, "contest_runner: compile %zu of %zu: %s %s: %s%s\n", done, to_compile_.size(),
+               What(pair, contest_).c_str(),
                handed_in_.at(&pair).program.program->filename().c_str(), outcome,
                turns_[job] == Turn::kFoundKept ? ", by another run" : "");
   std::fflush(err);
