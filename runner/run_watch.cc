@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "process/shared_memory.h"
+#include "runner/message_ends.h"
 
 namespace runner {
 namespace {
@@ -254,9 +255,10 @@ class Watch {
 
   void TakeErrorOutput() {
     if (processes_.error_handle >= 0) {
-      KeepTail(result_.error_tail,
-               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook),
-               processes_.error_tail_bytes);
+      const std::string more = process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook);
+      KeepHead(result_.error_head, more, processes_.error_head_bytes);
+      result_.error_bytes += static_cast<std::int64_t>(more.size());
+      KeepTail(result_.error_tail, more, processes_.error_tail_bytes);
     }
   }
 
