@@ -179,9 +179,14 @@ class Watch {
     std::map<process::SharedObject, std::int64_t> objects;
     std::int64_t most_resident_kib = 0;
     for (const process::ProcessSample& sample : counted) {
-      for (const auto& [object, size] : process::SharedObjectsOf(sample.memory_id)) {
+      const std::map<process::SharedObject, std::int64_t> own =
+          process::SharedObjectsOf(sample.memory_id);
+      // Most programs map no such object: their status need not be read.
+      if (own.empty()) continue;
+      for (const auto& [object, size] : own) {
+        const auto seen = shared_seen_.find(object);
         std::int64_t& largest = objects[object];
-        largest = std::max({largest, size, shared_seen_[object]});
+        largest = std::max({largest, size, seen == shared_seen_.end() ? 0 : seen->second});
       }
       most_resident_kib =
           std::max(most_resident_kib, process::SharedResidentKib(sample.memory_id).value_or(0));
