@@ -121,6 +121,10 @@ bool Exists(pid_t pid, bool group = false);
 /// back and end too. True when some child was still running and had to be killed.
 bool EndAllChildren();
 
+/// Whether the signal is one that asks a process to stop (SIGINT, SIGTERM, SIGHUP): a process it
+/// ended was stopped on request rather than crashed or killed.
+bool IsStopSignal(int signal_number);
+
 /// While an instance lives, the signals that ask this process to stop (SIGINT from Ctrl-C,
 /// SIGTERM, SIGHUP) and SIGCHLD are held rather than delivered, so that a loop that waits for
 /// children learns of a stop asked for between two of its waits.
@@ -142,6 +146,9 @@ class HeldStopSignals {
 /// Run as root: kills every process of the user `user` (SIGKILL, from a helper that takes on the
 /// user's identity, so that nothing of another user is touched). False when it cannot.
 bool KillEveryProcessOf(uid_t user);
+/// The children of the process `pid` now, by their ids in this process's namespace; none when it
+/// has ended or cannot be read.
+std::vector<pid_t> ChildrenOf(pid_t pid);
 /// The real user ids, from `first` to `last`, that some process runs as now.
 std::vector<uid_t> UsersWithProcesses(uid_t first, uid_t last);
 /// Orphaned descendants come back to this process rather than to the system's first process.

@@ -523,6 +523,25 @@ std::vector<pid_t> OwnChildren() {
 
 }  // namespace
 
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  const std::string path =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return children;
+  const std::string text = ReadAll(handle);
+  close(handle);
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (at < end) {
+    pid_t child = 0;
+    const auto [stop, error] = std::from_chars(at, end, child);
+    if (error == std::errc() && child > 0) children.push_back(child);
+    at = stop + 1;
+  }
+  return children;
+}
+
 std::vector<uid_t> UsersWithProcesses(uid_t first, uid_t last) {
   std::vector<uid_t> users;
   DIR* table = opendir("/proc");
@@ -571,9 +590,21 @@ bool EndAllChildren() {
   }
 }
 
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+bool IsStopSignal(int signal_number) {
+  return std::find(std::begin(kStopSignals), std::end(kStopSignals), signal_number) !=
+         std::end(kStopSignals);
+}
+
 HeldStopSignals::HeldStopSignals() {
   sigemptyset(&held_);
-  for (const int number : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, number);
+  sigaddset(&held_, SIGCHLD);
+  for (const int number : kStopSignals) sigaddset(&held_, number);
   sigprocmask(SIG_BLOCK, &held_, &caller_mask_);
 }
 
@@ -584,7 +615,7 @@ bool HeldStopSignals::WaitForStop(std::chrono::nanoseconds timeout) {
   const timespec wait_time{static_cast<time_t>(nanoseconds / 1'000'000'000),
                            static_cast<long>(nanoseconds % 1'000'000'000)};
   const int signal_number = sigtimedwait(&held_, nullptr, &wait_time);
-  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+  return IsStopSignal(signal_number);
 }
 
 std::vector<ProcessSample> ProcessTable::Members() {

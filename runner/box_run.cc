@@ -19,6 +19,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
+#include "runner/message_ends.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "runner/run_watch.h"
@@ -171,10 +172,36 @@ std::optional<std::string> NextText(BoxHandles& handles, Clock::time_point give_
   }
 }
 
+// The test's world, the keeper's one child, once the keeper has made it after its order; -1 when
+// it does not come within kWorldPatience (the box failed, or no keeper is known).
+pid_t AwaitWorld(pid_t keeper) {
+  constexpr std::chrono::milliseconds kWorldPatience{100};
+  // It comes within a fraction of a millisecond as a rule: looked for without pause at first.
+  constexpr std::chrono::milliseconds kEagerLooks{2};
+  if (keeper <= 0) return -1;
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    const std::vector<pid_t> children = process::ChildrenOf(keeper);
+    if (!children.empty()) return children.front();
+    const Clock::duration waited = Clock::now() - start;
+    if (waited >= kWorldPatience) return -1;
+    if (waited >= kEagerLooks) process::WaitForReadable({}, std::chrono::milliseconds{1});
+  }
+}
+
+std::int64_t PageRounded(std::int64_t bytes) {
+  const std::int64_t page = process::PageBytes();
+  return (bytes + page - 1) / page * page;
+}
+
+// What a test may add to the box's file system: the output, and room for its folders.
+std::int64_t WrittenBytes(const RunLimits& limits) {
+  return limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
+}
+
 std::int64_t FileSystemBytes(std::int64_t largest_input_bytes, std::int64_t output_bytes) {
   const std::int64_t page = process::PageBytes();
-  return (largest_input_bytes + page - 1) / page * page + output_bytes +
-         kFileSystemSlackPages * page;
+  return PageRounded(largest_input_bytes) + output_bytes + kFileSystemSlackPages * page;
 }
 
 // The start of a box whose file system holds `largest_input_bytes` and the output.
@@ -341,8 +368,7 @@ bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   orders.answer_handle = handles.answer;
   orders.input_name = request_.input_name;
   orders.answer_name = request_.answer_name;
-  orders.written_bytes =
-      request_.limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
+  orders.written_bytes = WrittenBytes(request_.limits);
   // The keeper and the test's init run as the program's user, in the same user namespace: their
   // two processes are added, so that the program itself has exactly its number of tasks.
   orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 2);
@@ -406,15 +432,28 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   WatchedProcesses watched_processes{
       bubblewrap_, root, true, keeper_ <= 0, handles.errors.read, request_.group != nullptr};
   watched_processes.error_tail_bytes = request_.error_tail_bytes;
+  watched_processes.error_head_bytes = request_.error_head_bytes;
   watched_processes.group = request_.group;
   // The keeper itself ends what the test left; the box goes on for the next test.
   watched_processes.kill_leftovers = false;
   watched_processes.over_handle = handles.report.read;
+  // Names in the box's file system hold memory as they are made: the runner watches them
+  // through the view of the test's world (its init is the keeper's one child), against what the
+  // test's init checks when the test ends.
+  if (const pid_t world = AwaitWorld(keeper_); world > 0) {
+    watched_processes.file_system = process::PathSeenBy(
+        world, request_.room_per_test ? kBoxWorkDirectory : kBoxRoot);
+    watched_processes.file_system_bytes = PageRounded(input_bytes) + WrittenBytes(request_.limits);
+  }
   const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
   run.error_tail = watched.error_tail;
+  run.error_head = watched.error_head;
+  run.error_bytes = watched.error_bytes;
   // All of this test's standard error, so that none of it reaches the next test's tail.
   for (std::string more; !(more = process::ReadAvailable(handles.errors.read)).empty();) {
+    KeepHead(run.error_head, more, request_.error_head_bytes);
+    run.error_bytes += static_cast<std::int64_t>(more.size());
     KeepTail(run.error_tail, more, request_.error_tail_bytes);
   }
   // A keeper that ends the box after its report may be seen ending first.

@@ -158,6 +158,9 @@ void RunTest(TimingRun& run, int test) {
   ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
   result.details.accounting =
       run.group ? run_record::Accounting::kControlGroup : run_record::Accounting::kProcesses;
+  result.details.memory_accounting = run.group && run.group->controllers().memory
+                                         ? run_record::MemoryAccounting::kMemoryController
+                                         : run_record::MemoryAccounting::kEstimate;
   stopwatch::WriteStopwatchRecord(TestFile(run, test, ".STP"),
                                   {ElapsedTenths(result.details), StopwatchMarker(result.details)});
   WriteWholeFile("the run's details", TestFile(run, test, ".RUN"), DetailsText(result.details));
