@@ -589,7 +589,7 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     std::fprintf(err, "contest_runner: compiling %s\n",
                  cli::Counted(static_cast<std::int64_t>(compiles.ToCompile()), "source").c_str());
   }
-  PoolEnd end = compiles.Run(slots);
+  PoolEnd end = compiles.Run(slots, err, live);
   if (end == PoolEnd::kStopped) {
     std::fprintf(err,
                  "contest_runner: stopped while compiling; no pair ran. The same command "

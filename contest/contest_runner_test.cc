@@ -256,11 +256,13 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
                   .starts_with("contest_runner result 5\ncompile-error\nrun tests "));
-  // Not a terminal: a line before the compiles, then a line per finished pair, and last where
-  // the files are, from the working directory (the scratch root).
+  // Not a terminal: a line before the compiles, one per finished compile and per finished pair,
+  // and last where the files are, from the working directory (the scratch root).
   const std::vector<std::string> progress = Lines(root_ / "err");
-  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 2);
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs + kSources) + 2);
   EXPECT_EQ(progress[0], "contest_runner: compiling 11 sources");
+  EXPECT_NE(Err().find(" of 11: feri KELPA kelpa.cc: compile error\n"), std::string::npos);
+  EXPECT_NE(Err().find(" of 11: anna KELPA kelpa.cc: compiled\n"), std::string::npos);
   EXPECT_EQ(progress.back(),
             "contest_runner: the standings are in contest/results/standings.csv, standings.json "
             "and standings.html; each pair's files in contest/results/<contestant>/<task>/");

@@ -19,6 +19,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
+#include "runner/message_ends.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "runner/run_watch.h"
@@ -359,6 +360,7 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   WatchedProcesses watched_processes{
       bubblewrap_, root, true, keeper_ <= 0, handles.errors.read, request_.group != nullptr};
   watched_processes.error_tail_bytes = request_.error_tail_bytes;
+  watched_processes.error_head_bytes = request_.error_head_bytes;
   watched_processes.group = request_.group;
   // The keeper itself ends what the test left; the box goes on for the next test.
   watched_processes.kill_leftovers = false;
@@ -366,8 +368,12 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
   run.error_tail = watched.error_tail;
+  run.error_head = watched.error_head;
+  run.error_bytes = watched.error_bytes;
   // All of this test's standard error, so that none of it reaches the next test's tail.
   for (std::string more; !(more = process::ReadAvailable(handles.errors.read)).empty();) {
+    KeepHead(run.error_head, more, request_.error_head_bytes);
+    run.error_bytes += static_cast<std::int64_t>(more.size());
     KeepTail(run.error_tail, more, request_.error_tail_bytes);
   }
   // A keeper that ends the box after its report may be seen ending first.

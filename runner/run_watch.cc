@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "process/shared_memory.h"
+#include "runner/message_ends.h"
 
 namespace runner {
 namespace {
@@ -178,9 +179,14 @@ class Watch {
     std::map<process::SharedObject, std::int64_t> objects;
     std::int64_t most_resident_kib = 0;
     for (const process::ProcessSample& sample : counted) {
-      for (const auto& [object, size] : process::SharedObjectsOf(sample.memory_id)) {
+      const std::map<process::SharedObject, std::int64_t> own =
+          process::SharedObjectsOf(sample.memory_id);
+      // Most programs map no such object: their status need not be read.
+      if (own.empty()) continue;
+      for (const auto& [object, size] : own) {
+        const auto seen = shared_seen_.find(object);
         std::int64_t& largest = objects[object];
-        largest = std::max({largest, size, shared_seen_[object]});
+        largest = std::max({largest, size, seen == shared_seen_.end() ? 0 : seen->second});
       }
       most_resident_kib =
           std::max(most_resident_kib, process::SharedResidentKib(sample.memory_id).value_or(0));
@@ -249,9 +255,10 @@ class Watch {
 
   void TakeErrorOutput() {
     if (processes_.error_handle >= 0) {
-      KeepTail(result_.error_tail,
-               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook),
-               processes_.error_tail_bytes);
+      const std::string more = process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook);
+      KeepHead(result_.error_head, more, processes_.error_head_bytes);
+      result_.error_bytes += static_cast<std::int64_t>(more.size());
+      KeepTail(result_.error_tail, more, processes_.error_tail_bytes);
     }
   }
 

@@ -319,7 +319,9 @@ int SharedPieces(long mebibytes, int links) {
   const std::size_t piece = bytes / static_cast<std::size_t>(links);
   for (int link = 0; link < links; ++link) {
     std::memset(static_cast<char*>(mapping) + piece * static_cast<std::size_t>(link), 1, piece);
-    usleep(30'000);
+    // The program itself is the first link: its end ends the run, so it stays for a few of the
+    // runner's looks even on a busy machine.
+    usleep(link == 0 ? 100'000 : 30'000);
     const pid_t child = fork();
     if (child < 0) return kRefused;
     if (child > 0) std::_Exit(0);
