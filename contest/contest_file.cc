@@ -286,7 +286,8 @@ Contest ReadContestFile(const fs::path& file) {
   const FileReader reader(contest.file);
   std::error_code missing;
   if (fs::is_directory(contest.file, missing)) {
-    throw ContestError(contest.file.string() +
+    const fs::path folder = contest.file.has_filename() ? contest.file : contest.file.parent_path();
+    throw ContestError(folder.string() +
                            ": a folder, not a contest file: name the contest file in it "
                            "(contest_runner " +
                            (fs::path(file) / "contest.toml").lexically_normal().string() + ")",

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -234,19 +236,18 @@ TEST_F(ContestRunTest, APairCountedOutsideTheKernelIsMarkedAndARegradeKeepsTheMa
                   .find("<small>memory-accounting: estimate</small>"),
               std::string::npos)
         << when;
-    const std::string json = ReadBytes("results/standings.json");
-    EXPECT_NE(json.find("\"name\": \"anna\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
-                        "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
-                        "\"accounting\": \"control-group\", \"memory_accounting\": \"estimate\", "
-                        "\"kernel_counted\": false"),
-              std::string::npos)
-        << when << "\n"
-        << json;
-    EXPECT_NE(json.find("\"accounting\": \"control-group\", \"memory_accounting\": "
-                        "\"memory-controller\", \"kernel_counted\": true"),
-              std::string::npos)
-        << when << "\n"
-        << json;
+    const nlohmann::json json = nlohmann::json::parse(ReadBytes("results/standings.json"));
+    std::map<std::string, nlohmann::json> marks;  // by contestant: accounting, memory, kernel
+    for (const nlohmann::json& contestant : json["contestants"]) {
+      const nlohmann::json& pair = contestant["tasks"][0];
+      marks[contestant["name"]] = {pair["accounting"], pair["memory_accounting"],
+                                   pair["kernel_counted"]};
+    }
+    EXPECT_EQ(marks["anna"], nlohmann::json::parse(R"(["control-group", "estimate", false])"))
+        << when;
+    EXPECT_EQ(marks["csaba"],
+              nlohmann::json::parse(R"(["control-group", "memory-controller", true])"))
+        << when;
   };
   kit_testing::FakeProcessHost host(play);
   ASSERT_EQ(Run(host), 0) << err_.Text();

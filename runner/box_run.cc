@@ -137,10 +137,19 @@ pid_t ReadKeeperId(int status_handle, Clock::time_point give_up) {
   return pid > 0 ? pid : -1;
 }
 
+std::int64_t PageRounded(std::int64_t bytes) {
+  const std::int64_t page = process::PageBytes();
+  return (bytes + page - 1) / page * page;
+}
+
+// What a test may add to the box's file system: the output, and room for its folders.
+std::int64_t WrittenBytes(const RunLimits& limits) {
+  return limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
+}
+
 std::int64_t FileSystemBytes(std::int64_t largest_input_bytes, std::int64_t output_bytes) {
   const std::int64_t page = process::PageBytes();
-  return (largest_input_bytes + page - 1) / page * page + output_bytes +
-         kFileSystemSlackPages * page;
+  return PageRounded(largest_input_bytes) + output_bytes + kFileSystemSlackPages * page;
 }
 
 // The start of a box whose file system holds `largest_input_bytes` and the output.
@@ -300,8 +309,7 @@ bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   orders.answer_handle = handles.answer;
   orders.input_name = request_.input_name;
   orders.answer_name = request_.answer_name;
-  orders.written_bytes =
-      request_.limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
+  orders.written_bytes = WrittenBytes(request_.limits);
   // The keeper runs as the program's user, in the same user namespace: its one process is
   // added, so that the program itself has exactly its number of tasks.
   orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 1);
@@ -365,6 +373,12 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   // The keeper itself ends what the test left; the box goes on for the next test.
   watched_processes.kill_leftovers = false;
   watched_processes.over_handle = handles.report.read;
+  if (keeper_ > 0) {
+    // Names in the box's file system hold memory as they are made: the runner watches them
+    // through the keeper's view of the box, against what the keeper checks when the test ends.
+    watched_processes.file_system = process::PathSeenBy(keeper_, kBoxRoot);
+    watched_processes.file_system_bytes = PageRounded(input_bytes) + WrittenBytes(request_.limits);
+  }
   const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
   run.error_tail = watched.error_tail;

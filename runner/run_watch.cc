@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "process/box_files.h"
 #include "process/shared_memory.h"
 #include "runner/message_ends.h"
 
@@ -107,6 +108,9 @@ class Watch {
   }
 
   void Look() {
+    if (!processes_.file_system.empty()) {
+      file_system_used_ = process::FileSystemUsedBytes(processes_.file_system);
+    }
     if (processes_.group != nullptr) {
       LookAtGroup(*processes_.group);
       return;
@@ -205,6 +209,9 @@ class Watch {
     if (limits_.memory_bytes > 0 && resident_bytes_ > limits_.memory_bytes) {
       return LimitPassed::kMemory;
     }
+    if (processes_.file_system_bytes > 0 && file_system_used_ > processes_.file_system_bytes) {
+      return LimitPassed::kOutput;
+    }
     if (past_deadline) return LimitPassed::kWall;
     return LimitPassed::kNone;
   }
@@ -271,7 +278,8 @@ class Watch {
   std::int64_t reaped_microseconds_ = 0;
   std::int64_t live_microseconds_ = 0;
   std::int64_t resident_bytes_ = 0;
-  std::int64_t previous_total_ = 0;  // the memory total of the look before
+  std::int64_t file_system_used_ = 0;  // at the last look, -1 when it could not be seen
+  std::int64_t previous_total_ = 0;    // the memory total of the look before
   // Each shared object still mapped at the last look, with the most seen of it.
   std::map<process::SharedObject, std::int64_t> shared_seen_;
   bool ends_run_reaped_ = false;

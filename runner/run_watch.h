@@ -49,9 +49,14 @@ struct WatchedProcesses {
   /// The box's control group, or none: then its program leaf's accounts are the run's, and
   /// ending the run is ending everything in the group.
   cgroup::BoxGroup* group = nullptr;
+  /// A folder of the box's memory file system as the runner reaches it, or empty; with it, the
+  /// most the file system may hold in use (its blocks, and a kibibyte for each name it holds)
+  /// before the run is stopped at the output limit.
+  std::string file_system{};
+  std::int64_t file_system_bytes = 0;
 };
 
-enum class LimitPassed { kNone, kCpu, kWall, kMemory };
+enum class LimitPassed { kNone, kCpu, kWall, kMemory, kOutput };
 
 struct Watched {
   LimitPassed limit = LimitPassed::kNone;

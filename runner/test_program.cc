@@ -390,7 +390,8 @@ int SharedWindow(long mebibytes, long chunk_mebibytes, std::string_view way) {
 }
 
 // Makes `count` names in /tmp, each of `kind`: empty folders, empty files or hard links to one
-// file. None holds a block of data; each holds the kernel's memory for its name.
+// file. None holds a block of data; each holds the kernel's memory for its name. With "hold"
+// after them, the program keeps them until it is stopped.
 int ManyNames(std::string_view kind, long count) {
   if (kind == "link" && WriteText("/tmp/target", "") != 0) return kRefused;
   for (long i = 0; i < count; ++i) {
@@ -616,7 +617,11 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "shared-window") {
     return SharedWindow(std::atol(arg), std::atol(second), argc > 4 ? argv[4] : "chunks");
   }
-  if (mode == "many-names") return ManyNames(arg, std::atol(second));
+  if (mode == "many-names") {
+    const int made = ManyNames(arg, std::atol(second));
+    if (argc > 4 && std::string_view(argv[4]) == "hold") SleepForEver();
+    return made;
+  }
   if (mode == "hidden-chain") return HiddenBurn(std::atol(arg), 1, second);
   if (mode == "hidden-parallel") return HiddenBurn(std::atol(arg), 4, second);
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;
