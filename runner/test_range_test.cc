@@ -1,13 +1,20 @@
 // Runners on ranges of a run's tests, each in a box of its own, leave what one runner over every
-// test leaves: the answers and stopwatch records byte for byte, each run record's outcome; and
-// a runner on a range leaves the files of the tests outside it as they were.
+// test leaves: the answers and stopwatch records byte for byte, each run record's outcome; a
+// runner on a range leaves the files of the tests outside it as they were; and a runner asked to
+// yield ends after the test at hand, as a run of the tests up to it would.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "process/process.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -102,6 +109,39 @@ TEST_F(TestRange, TheTestsOutsideTheRangeAreLeftAsTheyWere) {
             "test  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
   EXPECT_FALSE(fs::exists("split/KELPA2.KI")) << "test 2 wrote no answer: the stale one goes";
   EXPECT_EQ(kit_testing::ReadBytes("split/KELPA3.KI"), "three");
+}
+
+TEST_F(TestRange, ARunnerAskedToYieldEndsAfterTheTestAtHandAndLeavesTheRestAlone) {
+  // Every test spins to its CPU limit, so the run is still going when the request comes.
+  const std::vector<std::string> argv = {
+      TIMING_RUNNER,       "KELPA", "../tests", std::to_string(kTests), "3",
+      RUNNER_TEST_PROGRAM, "burn",  "-1"};
+  process::StartRequest request;
+  request.command = argv;
+  request.directory = (fs::current_path() / "split").string();
+  request.output = process::OpenOutputFile("split/progress.out");
+  const process::Started started = process::Start(request);
+  process::CloseHandle(request.output);
+  ASSERT_GT(started.pid, 0);
+  // The first progress line says the runner holds requests to yield.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (kit_testing::ReadBytes("split/progress.out").empty() &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(started.pid, SIGUSR1);
+  const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);
+  ASSERT_TRUE(ended);
+  if (!ended->signalled && ended->code == kNoBox) GTEST_SKIP() << "no box can be made here";
+  EXPECT_FALSE(ended->signalled);
+  EXPECT_EQ(ended->code, 0);
+  const std::string progress = kit_testing::ReadBytes("split/progress.out");
+  const int done = static_cast<int>(std::count(progress.begin(), progress.end(), '\n'));
+  EXPECT_GE(done, 1);
+  EXPECT_LT(done, kTests) << progress;
+  for (int test = 1; test <= kTests; ++test) {
+    EXPECT_EQ(fs::exists(fs::path("split") / TestFile(test, ".STP")), test <= done) << test;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "cgroup/hierarchy.h"
 #include "process/process.h"
 #include "process/this_process.h"
+#include "process/yield_request.h"
 #include "runner/box_run.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
@@ -204,6 +205,9 @@ int RunTests(TimingRun& run) {
   process::IgnoreBrokenPipes();
   for (int test = run.options.first_test; test <= LastTest(run.options); ++test) {
     RunTest(run, test);
+    // Asked to yield, the run ends after a whole test, as a run of the tests up to it would: its
+    // asker runs the rest elsewhere.
+    if (process::YieldRequested()) break;
   }
   run.box_of_tests.reset();
   return 0;
@@ -296,6 +300,7 @@ std::string ProgressLine(int test, const RunDetails& details) {
 }
 
 int RunTiming(const RunnerOptions& asked) {
+  process::HoldYieldRequests();
   textio::RangeCheck("COUNT", asked.test_count, 0, test_files::kMaxTests);
   // A negative limit would stop every program before it starts: the jury mistyped it.
   textio::RangeCheck("LIMIT", asked.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());
