@@ -238,7 +238,9 @@ TEST_F(ContestRunTest, APairWhoseResultCannotBeWrittenFailsAndTheOthersGoOn) {
   // What is left is the pair's failure, which earns nothing, and no half-written result.
   const std::optional<PairResult> result = ReadResultFile(anna);
   EXPECT_TRUE(result && result->Failed()) << err_.Text();
-  EXPECT_FALSE(kit_testing::FileExists(anna / "result.new"));
+  for (const auto& [name, bytes] : kit_testing::FolderBytes(anna)) {
+    EXPECT_FALSE(name.starts_with("result.new")) << "a half-written result was left: " << name;
+  }
   EXPECT_TRUE(kit_testing::FileExists("results/bela/KELPA/result"));
   EXPECT_NE(err_.Text().find("anna KELPA: cannot write " + (anna / "result").string()),
             std::string::npos)
@@ -348,6 +350,97 @@ TEST_F(ContestRunTest, EachEndOfACompileComesToItsOwnEndOfThePair) {
         << c.what;
     if (c.compile_status == 0 || c.compile_status == 1) {
       EXPECT_EQ(ReadBytes("results/dora/KELPA/compile.log"), "kelpa.c: warning\n") << c.what;
+    }
+  }
+}
+
+// The grader's own bytes are part of what every pair's grading is made from: a new grader alone
+// grades each pair again from its kept runs, and runs no program.
+TEST_F(ContestRunTest, AChangedGraderAloneGradesEveryPairAgainWithoutRunning) {
+  {
+    kit_testing::FakeProcessHost host(PlayGoodPair);
+    ASSERT_EQ(Run(host), 0) << err_.Text();
+  }
+  WriteBytes("grader", "a grader that counts otherwise\n");
+  kit_testing::FakeProcessHost host(PlayGoodPair);
+  ASSERT_EQ(Run(host), 0) << err_.Text();
+  EXPECT_TRUE(StepsOf(host, "timing_runner").empty()) << "a program ran again";
+  EXPECT_EQ(StepsOf(host, "grader").size(), 3u);
+  for (const char* name : {"anna", "bela", "csaba"}) {
+    EXPECT_NE(err_.Text().find("] " + std::string(name) +
+                               " KELPA: grader changed, graded again: 3 points"),
+              std::string::npos)
+        << name << "\n"
+        << err_.Text();
+  }
+}
+
+// The compile command is part of what a compiled program is made from: a new one alone compiles
+// the source again, though nothing else of it changed.
+TEST_F(ContestRunTest, AChangedCompileCommandAloneCompilesAgain) {
+  WriteBytes("contestants/dora/kelpa.c", "int main(void) { return 0; }\n");
+  const auto play = [](const StepCommand& step) {
+    if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
+    WriteBytes(step.directory / "kelpa", "");
+    WriteBytes(step.output, "");
+    return PlayedStep{milliseconds(50), 0, ""};
+  };
+  const auto compiles = [](const kit_testing::FakeProcessHost& host) {
+    std::size_t count = 0;
+    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
+      count += step.argv[1] == "--compile" ? 1 : 0;
+    }
+    return count;
+  };
+  const struct {
+    const char* what;
+    const char* language;  // appended to the contest file
+    std::size_t compiles;
+  } cases[] = {
+      {"the first run", "", 1},
+      {"nothing changed", "", 0},
+      {"a new compile command", "[language.c]\ncompile = \"gcc -O1 -o {program} {source}\"\n", 1},
+  };
+  for (const auto& c : cases) {
+    WriteBytes("contest.toml", ReadBytes("contest.toml") + c.language);
+    kit_testing::FakeProcessHost host(play);
+    ASSERT_EQ(Run(host), 0) << c.what << ": " << err_.Text();
+    EXPECT_EQ(compiles(host), c.compiles) << c.what;
+  }
+}
+
+// The results of the last pairs reach their names as the run ends: a sync or rename of one
+// that fails there fails its pair, and the run says so in its status. csaba's pair ends last:
+// dora's, without a program, ends at once when csaba's last step has taken her slot.
+TEST_F(ContestRunTest, AFailedSyncOrRenameOfTheLastResultFailsItsPair) {
+  const fs::path csaba = fs::path(scratch_.path()) / "results" / "csaba" / "KELPA";
+  const struct {
+    const char* what;
+    kit_testing::HostCall call;
+  } cases[] = {{"sync", kit_testing::HostCall::kSync}, {"rename", kit_testing::HostCall::kRename}};
+  for (const auto& c : cases) {
+    fs::remove_all("results");
+    CapturedStream err;
+    kit_testing::FakeProcessHost host(PlayGoodPair);
+    kit_testing::ScopedFailingHost files;
+    if (c.call == kit_testing::HostCall::kSync) {
+      files->FailCall(c.call, EIO, 3);  // anna's, bela's and dora's results pass
+    } else {
+      files->FailCallOn(c.call, EIO, (csaba / "result").string());
+    }
+    Options options;
+    options.contest_file = "contest.toml";
+    options.check_tests = false;
+    EXPECT_EQ(RunContest(options, host, out_.file(), err.file(), false), kPairsFailedStatus)
+        << c.what << ": " << err.Text();
+    const std::optional<PairResult> result = ReadResultFile(csaba);
+    EXPECT_TRUE(result && result->Failed()) << c.what;
+    EXPECT_NE(err.Text().find("csaba KELPA: cannot write " + (csaba / "result").string()),
+              std::string::npos)
+        << c.what << ": " << err.Text();
+    for (const char* name : {"anna", "bela", "dora"}) {
+      const std::optional<PairResult> other = ReadResultFile(fs::path("results") / name / "KELPA");
+      EXPECT_TRUE(other && !other->Failed()) << c.what << ": " << name;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "contest/run_reason.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace contest {
@@ -129,7 +130,9 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   graded.grade_from = {{"answers", Sha256("c")}};
   ASSERT_TRUE(WriteResultFile(".", graded));
   EXPECT_EQ(ReadResultFile("."), graded);
-  EXPECT_FALSE(fs::exists("result.new"));
+  for (const auto& [name, bytes] : kit_testing::FolderBytes(".")) {
+    EXPECT_FALSE(name.starts_with("result.new")) << "a new file was left beside it: " << name;
+  }
   PairResult none;
   none.kind = PairKind::kNoProgram;
   none.why_no_program = "kelpa is not executable (chmod +x)";
