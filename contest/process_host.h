@@ -47,6 +47,8 @@ class ProcessHost {
   virtual WaitEvent Wait(std::chrono::milliseconds timeout) = 0;
   /// Asks every process of the step's group to end, so that a runner can clean its box up.
   virtual void AskToEnd(long id) = 0;
+  /// Asks the step's own process, a runner, to yield: to end well after the test at hand.
+  virtual void AskToYield(long id) = 0;
   /// Kills every process started by this one, and whatever they started, and waits for them all.
   virtual void EndEverything() = 0;
   virtual std::chrono::steady_clock::time_point Now() = 0;

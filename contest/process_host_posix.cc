@@ -76,6 +76,8 @@ class PosixProcessHost : public ProcessHost {
   }
 
   void AskToEnd(long id) override { process::AskToEnd(static_cast<pid_t>(id), true); }
+  // The runner alone: the processes of its box are its own business.
+  void AskToYield(long id) override { process::AskToYield(static_cast<pid_t>(id)); }
 
   void EndEverything() override {
     for (const pid_t pid : running_) process::Kill(pid, true);

@@ -96,6 +96,8 @@ void Kill(pid_t pid, bool group = false);
 /// process or to a process group.
 void AskToEnd(pid_t pid, bool group = false);
 /// SIGINT, what Ctrl-C at a terminal sends, to one process.
+/// Asks `pid` to yield (SIGUSR1): a runner that holds the request ends after its test at hand.
+void AskToYield(pid_t pid);
 void Interrupt(pid_t pid);
 /// True while a process or group with this id exists.
 bool Exists(pid_t pid, bool group = false);

@@ -208,6 +208,8 @@ void AskToEnd(pid_t pid, bool group) { kill(group ? -pid : pid, SIGTERM); }
 
 void Interrupt(pid_t pid) { kill(pid, SIGINT); }
 
+void AskToYield(pid_t pid) { kill(pid, SIGUSR1); }
+
 bool Exists(pid_t pid, bool group) { return kill(group ? -pid : pid, 0) == 0 || errno != ESRCH; }
 
 bool KillEveryProcessOf(uid_t user) {
