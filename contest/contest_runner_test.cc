@@ -307,6 +307,16 @@ std::map<std::string, std::string> Verdicts(const fs::path& folder) {
   return files;
 }
 
+void ExpectSameFiles(const std::map<std::string, std::string>& files,
+                     const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = files.find(name);
+    EXPECT_TRUE(found != files.end() && found->second == bytes)
+        << name << ": " << (found == files.end() ? "missing" : found->second) << " for " << bytes;
+  }
+  for (const auto& [name, bytes] : files) EXPECT_EQ(expected.count(name), 1u) << name;
+}
+
 // A pair's tests shared out among runners on ranges, each in a box of its own, leave the folder
 // and standings of one runner over every test; so does the pair run again after one of the
 // ranges' runners was killed.
@@ -322,8 +332,8 @@ TEST_F(ContestRunnerTest, APairSharedOutAmongRunnersLeavesWhatOneRunnerLeaves) {
   // ahead of it may yield some to a slot left idle).
   ASSERT_EQ(Run({"--only", "anna", "--rerun", "anna", "--jobs", "8"}), 0) << Err();
   EXPECT_GE(Lines(root_ / "pids.log").size(), one_runner_each + 8) << "the tests were shared out";
-  EXPECT_EQ(Verdicts(Results() / "anna" / "KELPA"), kelpa);
-  EXPECT_EQ(Verdicts(Results() / "anna" / "RUX"), rux);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "KELPA"), kelpa);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "RUX"), rux);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), standings);
 
   // The runner of the range from test 4 on is killed: the pair fails, and runs again whole.
@@ -335,8 +345,8 @@ TEST_F(ContestRunnerTest, APairSharedOutAmongRunnersLeavesWhatOneRunnerLeaves) {
   EXPECT_EQ(Run({"--only", "anna", "--rerun", "anna", "--jobs", "8"}), 1) << Err();
   kit_testing::WriteBytes(runner, shim);
   ASSERT_EQ(Run({"--only", "anna", "--jobs", "8"}), 0) << Err();
-  EXPECT_EQ(Verdicts(Results() / "anna" / "KELPA"), kelpa);
-  EXPECT_EQ(Verdicts(Results() / "anna" / "RUX"), rux);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "KELPA"), kelpa);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "RUX"), rux);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), standings);
 }
 

@@ -127,28 +127,31 @@ class Pool {
   }
 
   // With no job waiting, idle slots take tests that running ranges have ahead of them: the ranges
-  // with the most tests left are asked to yield after the test at hand, as many as it takes to
-  // give every idle slot a test.
+  // with the most tests left are asked to yield, as many as it takes to give every idle slot a
+  // test. A range that yields gives up its test at hand too, which runs again elsewhere: only a
+  // range with a test beyond that one gains by it.
   void ShareOut() {
     if (!callbacks_.tests_done) return;
     const std::size_t idle = FreeSlots().size();
     if (idle == 0) return;
-    std::size_t coming = 0;  // tests that ranges asked to yield will hand over
+    std::size_t coming = 0;  // slots that ranges asked to yield will take
     struct Candidate {
       RunningRange* range;
-      int left;
+      int left;  // the test at hand and those after it
     };
     std::vector<Candidate> candidates;
     for (auto& [job, running] : running_) {
       for (RunningRange& range : running.ranges) {
-        if (range.yield_asked) {
-          coming += static_cast<std::size_t>(range.run.last - range.run.first);
-          continue;
-        }
         const int done = callbacks_.tests_done(job, range.run);
-        // One test finished: the step takes requests to yield. The test at hand stays its own.
-        const int left = range.run.last - std::max(done, range.run.first);
-        if (done >= range.run.first && left >= 1) candidates.push_back({&range, left});
+        const int left = range.run.last - done;
+        if (range.yield_asked) {
+          coming += static_cast<std::size_t>(left - 1);
+        } else if (done >= range.run.first && left >= 2) {
+          // Only a range that has finished a test yields: no range then starts again from the
+          // first test of the one that yielded, and each pair's first test is run by one runner
+          // (its logs are that range's own).
+          candidates.push_back({&range, left});
+        }
       }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -157,7 +160,7 @@ class Pool {
       if (coming >= idle) break;
       candidate.range->yield_asked = true;
       host_.AskToYield(candidate.range->step_id);
-      coming += static_cast<std::size_t>(candidate.left);
+      coming += static_cast<std::size_t>(candidate.left - 1);
     }
   }
 

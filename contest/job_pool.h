@@ -3,10 +3,10 @@
 // job. A job whose first step runs tests may have them shared out: its tests run in ranges, each
 // range a step in a slot of its own, when slots would otherwise stay idle (fewer jobs wait than
 // slots are free, or none waits and a range still has tests ahead of it, which is then asked to
-// yield after the test at hand and its rest shared out); the ranges together stand for the first
-// step. A job whose steps all succeeded has its end told after its slot took the next job, so that
-// the work of its end does not hold the next one back. A stop request ends the running steps
-// (asked first, then killed) and starts nothing more.
+// yield at once, giving up its test at hand, and its rest shared out); the ranges together stand
+// for the first step. A job whose steps all succeeded has its end told after its slot took the next
+// job, so that the work of its end does not hold the next one back. A stop request ends the running
+// steps (asked first, then killed) and starts nothing more.
 #pragma once
 
 #include <chrono>
@@ -45,7 +45,7 @@ struct PoolCallbacks {
   /// The first step on the tests first..last alone.
   std::function<StepCommand(std::size_t job, int first, int last)> range_step;
   /// The last of the tests first..last that the range's step has finished so far; first - 1
-  /// when none. A range with no test finished is never asked to yield.
+  /// when none.
   std::function<int(std::size_t job, const RangeRun& range)> tests_done;
   /// Once no range of a job's first step runs: makes what one step over all the tests would have
   /// left of the ranges' own (`ranges`, every one that ran, in the order of their tests; a range

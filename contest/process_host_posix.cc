@@ -48,6 +48,7 @@ class PosixProcessHost : public ProcessHost {
     request.output = output.get();
     request.error = own_error ? own_error.get() : output.get();
     request.own_group = true;
+    request.yield_held = step.yields;
     // A driver that crashes leaves no runner behind to write into a pair's folder while the
     // next run uses it.
     request.dies_with_parent = true;

@@ -36,8 +36,9 @@ int ProgressTest(std::string_view line) {
 }  // namespace
 
 StepCommand RangeCommand(const StepCommand& whole, int first, int last, int count) {
-  if (first == 1 && last == count) return whole;
   StepCommand range = whole;
+  range.yields = true;
+  if (first == 1 && last == count) return range;
   range.argv.insert(range.argv.begin() + 1,
                     "--tests=" + std::to_string(first) + "-" + std::to_string(last));
   const std::string stem = "runner-" + std::to_string(first);

@@ -1,8 +1,8 @@
-#include "process/yield_request.h"
-
 #include <signal.h>
 
 #include <atomic>
+
+#include "process/yield_request.h"
 
 namespace process {
 namespace {
@@ -22,6 +22,11 @@ void HoldYieldRequests() {
   // Restarted, so that no read or wait of the runner's fails with EINTR for it.
   action.sa_flags = SA_RESTART;
   sigaction(SIGUSR1, &action, nullptr);
+  // A request that came before, held by whoever started this process, is taken now.
+  sigset_t yield;
+  sigemptyset(&yield);
+  sigaddset(&yield, SIGUSR1);
+  sigprocmask(SIG_UNBLOCK, &yield, nullptr);
 }
 
 bool YieldRequested() { return yield_requested.load(); }

@@ -365,6 +365,11 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   watched_processes.over_handle = handles.report.read;
   const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
+  if (watched.abandoned) {
+    run.abandoned = true;
+    End();
+    return run;
+  }
   run.error_tail = watched.error_tail;
   // All of this test's standard error, so that none of it reaches the next test's tail.
   for (std::string more; !(more = process::ReadAvailable(handles.errors.read)).empty();) {

@@ -139,6 +139,10 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   CopyFile(test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
   ProgramRun result = RunUnconfined(run.command, run.limits);
+  if (result.abandoned) {
+    EraseIfPresent(output);
+    return result;
+  }
   if (MoveIfPresent(output, answer) &&
       !(KeepOnlyPlainFile(answer) && AnswerCounts(result.details))) {
     EraseIfPresent(answer);
@@ -146,10 +150,13 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   return result;
 }
 
-void RunTest(TimingRun& run, int test) {
+// Runs one test and leaves its files; false when it was given up at a request to yield, leaving
+// none (its stale answer gone all the same).
+bool RunTest(TimingRun& run, int test) {
   // Neither an answer of an earlier test nor one of an earlier run may pass as this run's.
   EraseIfPresent(TestFile(run, test, ".KI"));
   ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
+  if (result.abandoned) return false;
   result.details.accounting =
       run.group ? run_record::Accounting::kControlGroup : run_record::Accounting::kProcesses;
   stopwatch::WriteStopwatchRecord(TestFile(run, test, ".STP"),
@@ -158,6 +165,7 @@ void RunTest(TimingRun& run, int test) {
   WriteWholeFile("the standard error's tail", TestFile(run, test, ".ERR"), result.error_tail);
   TellCannotStart(run, result);
   PrintProgress(test, result.details);
+  return true;
 }
 
 // A missing test input stops the run before any program runs, not after the tests before it.
@@ -204,10 +212,9 @@ int RunTests(TimingRun& run) {
   // A box that ends while its input is on the way must not end the runner.
   process::IgnoreBrokenPipes();
   for (int test = run.options.first_test; test <= LastTest(run.options); ++test) {
-    RunTest(run, test);
-    // Asked to yield, the run ends after a whole test, as a run of the tests up to it would: its
+    // Asked to yield, the run ends as a run of the tests up to its last whole one would: its
     // asker runs the rest elsewhere.
-    if (process::YieldRequested()) break;
+    if (!RunTest(run, test) || process::YieldRequested()) break;
   }
   run.box_of_tests.reset();
   return 0;

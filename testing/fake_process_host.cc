@@ -77,12 +77,7 @@ void FakeProcessHost::AskToEnd(long id) {
 void FakeProcessHost::AskToYield(long id) {
   Step& step = steps[id];
   step.yield_asked = true;
-  for (const milliseconds test_end : step.test_ends) {
-    if (step.start + test_end >= now) {
-      step.end = std::min(step.end, step.start + test_end);
-      return;
-    }
-  }
+  step.end = std::min(step.end, now + milliseconds(1));
 }
 
 int FakeProcessHost::TestsDone(long id) const {

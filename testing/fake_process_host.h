@@ -56,7 +56,7 @@ class FakeProcessHost final : public contest::ProcessHost {
   /// Every step started, by id from 1.
   std::map<long, Step> steps;
   /// For a runner's step: when each of its tests ends, from its start; asked to yield, it ends
-  /// at the first of them still to come. None: a step that has no tests.
+  /// 1 ms later, well, with the tests that ended by then. None: a step that has no tests.
   std::function<std::vector<std::chrono::milliseconds>(const contest::StepCommand&)> tests;
   /// A stop asked for at this moment.
   std::optional<std::chrono::milliseconds> stop_at;
