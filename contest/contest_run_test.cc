@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -190,6 +192,72 @@ TEST_F(ContestRunTest, OnlyAPairThatLostPointsIsExplainedAndARegradeKeepsNoOldRe
   EXPECT_TRUE(StepsOf(again, "test_checker").empty());
   EXPECT_FALSE(fs::exists("results/anna/KELPA/reasons.txt"));
   EXPECT_EQ(ReadResultFile("results/anna/KELPA")->tests[0].reason, "");
+}
+
+// A pair whose runs the runner counted itself (its memory estimated, or its CPU time read from
+// the process table) is marked in its result, the table and standings.json; one the kernel
+// counted wholly is not; a regrade, which runs nothing, keeps the mark of the runs it grades.
+TEST_F(ContestRunTest, APairCountedOutsideTheKernelIsMarkedAndARegradeKeepsTheMark) {
+  const auto play = [](const StepCommand& step) {
+    const std::string contestant = step.directory.parent_path().filename().string();
+    if (!IsRunner(step)) return PlayGoodPair(step);
+    run_record::RunRecord record;
+    record.exit_code = 0;
+    record.accounting = contestant == "bela" ? run_record::Accounting::kProcesses
+                                             : run_record::Accounting::kControlGroup;
+    record.memory_accounting = contestant == "csaba"
+                                   ? run_record::MemoryAccounting::kMemoryController
+                                   : run_record::MemoryAccounting::kEstimate;
+    for (const char* name : {"KELPA1.RUN", "KELPA2.RUN"}) {
+      WriteBytes(step.directory / name, run_record::RecordText(record));
+    }
+    return PlayedStep{milliseconds(100), 0, ""};
+  };
+  const auto check = [this](const char* when) {
+    const std::optional<PairResult> anna = ReadResultFile("results/anna/KELPA");
+    ASSERT_TRUE(anna) << when;
+    EXPECT_EQ(anna->memory_accounting, run_record::MemoryAccounting::kEstimate) << when;
+    EXPECT_EQ(anna->accounting, run_record::Accounting::kControlGroup) << when;
+    EXPECT_EQ(ReadResultFile("results/bela/KELPA")->accounting, run_record::Accounting::kProcesses)
+        << when;
+    const std::string table = out_.Text().substr(out_.Text().rfind("rank  contestant"));
+    EXPECT_TRUE(
+        table.starts_with("rank  contestant  KELPA                                   total\n"
+                          "   1  anna        3 (2+1) *                                   3\n"
+                          "   1  bela        3 (2+1) *                                   3\n"
+                          "   1  csaba       3 (2+1)                                     3\n"
+                          "   4  dora        no source kelpa.* and no program kelpa      0\n"
+                          "\n"
+                          "* counted without the kernel's accounts: "))
+        << when << "\n"
+        << table;
+    EXPECT_NE(ReadBytes("results/anna/KELPA/index.html")
+                  .find("<small>memory-accounting: estimate</small>"),
+              std::string::npos)
+        << when;
+    const nlohmann::json json = nlohmann::json::parse(ReadBytes("results/standings.json"));
+    std::map<std::string, nlohmann::json> marks;  // by contestant: accounting, memory, kernel
+    for (const nlohmann::json& contestant : json["contestants"]) {
+      const nlohmann::json& pair = contestant["tasks"][0];
+      marks[contestant["name"]] = {pair["accounting"], pair["memory_accounting"],
+                                   pair["kernel_counted"]};
+    }
+    EXPECT_EQ(marks["anna"], nlohmann::json::parse(R"(["control-group", "estimate", false])"))
+        << when;
+    EXPECT_EQ(marks["csaba"],
+              nlohmann::json::parse(R"(["control-group", "memory-controller", true])"))
+        << when;
+  };
+  kit_testing::FakeProcessHost host(play);
+  ASSERT_EQ(Run(host), 0) << err_.Text();
+  check("after the run");
+  Options regrade;
+  regrade.regrade = true;
+  kit_testing::FakeProcessHost again(play);
+  ASSERT_EQ(Run(again, regrade), 0) << err_.Text();
+  EXPECT_TRUE(StepsOf(again, "timing_runner").empty());
+  EXPECT_EQ(StepsOf(again, "grader").size(), 3u);
+  check("after the regrade");
 }
 
 TEST_F(ContestRunTest, APairWhoseStepFailsEarnsNothingSaysWhyAndTheOthersGoOn) {

@@ -58,6 +58,37 @@ const char* const kStandingsTable =
     "   5  dora        18 (9+9)       no source rux.* and no program rux     18\n"
     "   6  feri        compile error  14 (10+4)                              14\n";
 
+// The same standings where the runner counted the runs itself (no memory controller, as on most
+// build machines): every graded pair marked, and the note that says what the mark means.
+const char* const kMarkedStandingsTable =
+    "rank  contestant  KELPA          RUX                                 total\n"
+    "   1  anna        19 (10+9) *    20 (10+10) *                           39\n"
+    "   2  csaba       12 (10+2) *    20 (10+10) *                           32\n"
+    "   2  emil        18 (9+9) *     14 (10+4) *                            32\n"
+    "   4  bela        17 (9+8) *     14 (10+4) *                            31\n"
+    "   5  dora        18 (9+9) *     no source rux.* and no program rux     18\n"
+    "   6  feri        compile error  14 (10+4) *                            14\n"
+    "\n"
+    "* counted without the kernel's accounts: CPU time of child processes that nobody waits for "
+    "is not counted (accounting: processes), or the memory is the runner's estimate from the "
+    "process table (memory-accounting: estimate).\n";
+
+// Whether the runner's records of anna's RUX say that the runner, not the kernel, counted them:
+// the standings must then mark every graded pair, since every run here is counted alike.
+bool CountedOutsideTheKernel(const fs::path& results) {
+  const std::string record = kit_testing::ReadBytes(results / "anna" / "RUX" / "RUX1.RUN");
+  return record.find("accounting: processes\n") != std::string::npos ||
+         record.find("memory-accounting: estimate\n") != std::string::npos;
+}
+
+// Lines of the standings table without the marks of pairs counted outside the kernel, their
+// note, or the columns' padding, which the marks widen: what a test of something else compares.
+std::string Unmarked(std::string table) {
+  table = std::regex_replace(table, std::regex("\n\\* counted without the kernel's[^\n]*\n"), "");
+  table = std::regex_replace(table, std::regex(" \\*( |\n|$)"), "$1");
+  return std::regex_replace(table, std::regex("   +"), "  ");
+}
+
 std::vector<std::string> Lines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
@@ -145,6 +176,10 @@ class ContestRunnerTest : public ::testing::Test {
   int Run(const std::vector<std::string>& options) { return Wait(Start(options)); }
 
   fs::path Results() const { return root_ / "contest" / "results"; }
+  // The whole contest's standings table as this machine's runs were counted.
+  const char* StandingsTable() const {
+    return CountedOutsideTheKernel(Results()) ? kMarkedStandingsTable : kStandingsTable;
+  }
   fs::path Contest() const { return root_ / "contest"; }
   std::string Err() const { return kit_testing::ReadBytes(root_ / "err"); }
   std::size_t Runs() const { return Lines(root_ / "runs.log").size(); }
@@ -186,6 +221,29 @@ class ContestRunnerTest : public ::testing::Test {
     return pairs;
   }
 
+  // What Python's own JSON module reads in standings.json: `expression` over the document `d`
+  // (pair(name, task) is a contestant's pair), written back as JSON; "invalid: ..." when the file
+  // is no UTF-8 JSON that the module takes.
+  std::string JsonValue(const std::string& expression) const {
+    const fs::path out = root_ / "json.out";
+    kit_testing::RunChild({"/usr/bin/python3", "-c",
+                           "import json, sys\n"
+                           "try:\n"
+                           "    d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                           "except ValueError as error:\n"
+                           "    print('invalid:', error)\n"
+                           "    sys.exit()\n"
+                           "def pair(name, task):\n"
+                           "    return next(t for c in d['contestants'] if c['name'] == name\n"
+                           "                for t in c['tasks'] if t['task'] == task)\n"
+                           "print(json.dumps(eval(sys.argv[2])))\n",
+                           (Results() / "standings.json").string(), expression},
+                          ".", out.string());
+    std::string value = kit_testing::ReadBytes(out);
+    if (value.ends_with('\n')) value.pop_back();
+    return value;
+  }
+
   void WaitForRuns(std::size_t count) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Runs() < count && std::chrono::steady_clock::now() < deadline) {
@@ -206,7 +264,7 @@ class ContestRunnerTest : public ::testing::Test {
 
 TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   ASSERT_EQ(Run({"--jobs", "4"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), static_cast<std::size_t>(kPairsRun));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), static_cast<std::size_t>(kSources));
@@ -223,12 +281,14 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("<p>The source did not compile; no test ran."), std::string::npos) << page;
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
-                  .starts_with("contest_runner result 4\ncompile-error\nrun tests "));
-  // Not a terminal: a line before the compiles, then a line per finished pair, and last where
-  // the files are, from the working directory (the scratch root).
+                  .starts_with("contest_runner result 5\ncompile-error\nrun tests "));
+  // Not a terminal: a line before the compiles, one per finished compile and per finished pair,
+  // and last where the files are, from the working directory (the scratch root).
   const std::vector<std::string> progress = Lines(root_ / "err");
-  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 2);
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs + kSources) + 2);
   EXPECT_EQ(progress[0], "contest_runner: compiling 11 sources");
+  EXPECT_NE(Err().find(" of 11: feri KELPA kelpa.cc: compile error\n"), std::string::npos);
+  EXPECT_NE(Err().find(" of 11: anna KELPA kelpa.cc: compiled\n"), std::string::npos);
   EXPECT_EQ(progress.back(),
             "contest_runner: the standings are in contest/results/standings.csv, standings.json "
             "and standings.html; each pair's files in contest/results/<contestant>/<task>/");
@@ -243,6 +303,12 @@ int Count(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// The first two lines of a table: the header and the leader.
+std::string Leader(const std::string& table) {
+  const std::size_t end = table.find('\n', table.find('\n') + 1);
+  return table.substr(0, end + 1);
 }
 
 TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
@@ -356,6 +422,33 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
   process::Kill(driver);
   Wait(driver);
   process::EndAllChildren();
+  // The page the killed run left says when it was written, and that the run goes on only while
+  // it is fresh by the run's own measure: long after, it says the run ended without finishing.
+  const std::string left = kit_testing::ReadBytes(Results() / "standings.html");
+  std::smatch stamp;
+  ASSERT_TRUE(std::regex_search(
+      left, stamp,
+      std::regex("data-written=\"([0-9]{4}-[0-9-]+T[0-9:]+Z)\" data-fresh=\"([0-9]+)\"")))
+      << left;
+  EXPECT_GE(std::stoi(stamp[2]), 30);
+  EXPECT_LE(std::stoi(stamp[2]), 600);
+  kit_testing::WriteBytes(root_ / "old.html",
+                          std::regex_replace(left, std::regex("data-written=\"[^\"]+\""),
+                                             "data-written=\"2026-01-01T00:00:00Z\""));
+  const std::string fresh = kit_testing::RenderedPage(Results() / "standings.html", root_ / "new");
+  const std::string old = kit_testing::RenderedPage(root_ / "old.html", root_ / "old");
+  process::EndAllChildren();  // Chromium's own helpers outlive it
+  EXPECT_NE(fresh.find("Written " + stamp[1].str() + "; the run goes on"), std::string::npos)
+      << fresh;
+  EXPECT_EQ(old.find("the run goes on"), std::string::npos) << old;
+  EXPECT_NE(
+      old.find(">Written 2026-01-01T00:00:00Z by a run that would have written it again by "
+               "2026-01-01T00:"),
+      std::string::npos)
+      << old;
+  EXPECT_NE(old.find("that run ended without finishing, and this page no longer reloads."),
+            std::string::npos)
+      << old;
   const std::vector<fs::path> finished = Finished();
   ASSERT_GE(finished.size(), 3u);
   ASSERT_LT(finished.size(), static_cast<std::size_t>(kPairs));
@@ -375,7 +468,7 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
   // A third run finds everything finished and runs nothing.
   ASSERT_EQ(Run({}), 0);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), runs.size());
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
 }
 
 TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
@@ -396,16 +489,86 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
   EXPECT_FALSE(process::EndAllChildren()) << "a process was left behind";
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err").find("The same command goes on from there."),
             std::string::npos);
-  EXPECT_FALSE(fs::exists(Results() / "dora" / "KELPA" / "result"));
-  EXPECT_FALSE(fs::exists(Results() / "emil" / "KELPA" / "result"));
+  // The pairs that were running were stopped, not failed: each says so in the progress, and its
+  // result says so, for the next run to run it again.
+  EXPECT_EQ(Err().find("FAILED"), std::string::npos) << Err();
+  for (const char* pair : {"dora/KELPA", "emil/KELPA"}) {
+    EXPECT_NE(Err().find("STOPPED " + fs::path(pair).parent_path().string() + " KELPA: "),
+              std::string::npos)
+        << Err();
+    EXPECT_TRUE(kit_testing::ReadBytes(Results() / pair / "result")
+                    .starts_with("contest_runner result 5\nstopped\nreason "))
+        << pair;
+  }
   // The last page says the run was stopped, and reloads no more.
   const std::string page = kit_testing::ReadBytes(Results() / "standings.html");
   EXPECT_TRUE(
       std::regex_search(page, std::regex("<p class=\"banner\">stopped: [0-3] of 4 pairs</p>")))
       << page;
   EXPECT_EQ(page.find("http-equiv=\"refresh\""), std::string::npos);
-  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": false"),
-            std::string::npos);
+  EXPECT_EQ(Count(page, "\">stopped</td>"), 2) << page;
+  EXPECT_EQ(page.find(">failed<"), std::string::npos) << page;
+  EXPECT_EQ(JsonValue("d['complete']"), "false");
+  EXPECT_EQ(JsonValue("[pair(name, 'KELPA')['status'] for name in ('dora', 'emil')]"),
+            "[\"stopped\", \"stopped\"]");
+  // The standings made afterwards show them stopped in the table.
+  EXPECT_EQ(Run({"--standings-only"}), 1) << Err();
+  EXPECT_NE(Err().find("contest_runner: stopped: dora KELPA: "), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("contest_runner: failed: "), std::string::npos) << Err();
+  const std::string out = kit_testing::ReadBytes(root_ / "out");
+  EXPECT_NE(out.find("  dora        stopped "), std::string::npos) << out;
+  EXPECT_NE(out.find("2 pairs stopped on request"), std::string::npos) << out;
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+}
+
+// A stop that reaches a step of a pair (Ctrl-C at a terminal that signals the whole session, or
+// a termination request to the runner) stops that pair: it is no failure, which is the jury's to
+// mend, and says "stopped" in the progress, the table, the page and the JSON. The run goes on
+// with the other pairs and ends with the status of a stopped run; the same command runs the pair
+// again.
+TEST_F(ContestRunnerTest, APairWhoseStepIsStoppedReadsAsStoppedInEveryForm) {
+  // dora's KELPA program loops for a second on test 2, and she has no RUX program.
+  const pid_t driver = Start({"--only", "dora", "--jobs", "1"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Lines(root_ / "pids.log").empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(Lines(root_ / "pids.log").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The runner's whole process group, as a terminal's Ctrl-C reaches a foreground group.
+  ASSERT_EQ(::kill(-std::stoi(Lines(root_ / "pids.log")[0]), SIGINT), 0);
+  EXPECT_EQ(Wait(driver), 130) << Err();
+  const std::string why = "dora KELPA: timing_runner was stopped by signal 2";
+  EXPECT_NE(Err().find("STOPPED " + why + "\n"), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("FAILED"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("1 pair stopped on request while they ran and earn nothing until they "
+                       "run again:\n  " +
+                       why + "\n"),
+            std::string::npos)
+      << Err();
+  const std::string out = kit_testing::ReadBytes(root_ / "out");
+  EXPECT_NE(out.find("\n   1  dora        stopped  no source rux.* and no program rux      0\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(
+      out.ends_with("\nThe standings are incomplete: 1 pair stopped on request and earn "
+                    "nothing until they run again:\n  " +
+                    why + "\n"))
+      << out;
+  const std::string page = kit_testing::ReadBytes(Results() / "standings.html");
+  EXPECT_NE(page.find("<td class=\"task missing\" title=\"timing_runner was stopped by signal "
+                      "2\">stopped</td>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<li>" + why + "</li>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("failed"), std::string::npos) << page;
+  EXPECT_EQ(JsonValue("[pair('dora', 'KELPA')[key] for key in ('status', 'reason', 'points')]"),
+            "[\"stopped\", \"timing_runner was stopped by signal 2\", 0]");
+  EXPECT_EQ(JsonValue("sorted({t['status'] for t in pair('dora', 'KELPA')['tests']})"),
+            "[\"stopped\"]");
+  // The same command runs it again, and only it.
+  ASSERT_EQ(Run({"--only", "dora", "--jobs", "1"}), 0) << Err();
+  EXPECT_NE(Err().find("] dora KELPA: stopped before, run: 18 points"), std::string::npos) << Err();
 }
 
 TEST_F(ContestRunnerTest, ThePageDuringARunReloadsAndHoldsThePairsFinishedSoFar) {
@@ -474,7 +637,7 @@ TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
             std::string::npos);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
   const std::vector<std::string> runs = Lines(root_ / "runs.log");
   EXPECT_EQ(runs.size(), static_cast<std::size_t>(kPairsRun));
   EXPECT_GT(first_shard, 0u);
@@ -543,12 +706,13 @@ TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
 TEST_F(ContestRunnerTest, TwoSourcesForOneTaskAreTwoCandidatesAndNeitherRuns) {
   Plant("anna/kelpa.c", "int main(void) { return 0; }\n");
   ASSERT_EQ(Run({"--only", "anna"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("anna"), "   1  anna        two candidates  20 (10+10)     20");
+  EXPECT_EQ(Unmarked(Line("anna")),
+            Unmarked("   1  anna        two candidates  20 (10+10)     20"));
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
                 .find("] anna KELPA: two candidates: kelpa.c, kelpa.cc\n"),
             std::string::npos);
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "anna" / "KELPA" / "result")
-                  .starts_with("contest_runner result 4\ntwo-candidates kelpa.c kelpa.cc\nrun "));
+                  .starts_with("contest_runner result 5\ntwo-candidates kelpa.c kelpa.cc\nrun "));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), 1u) << "only anna's RUX is compiled";
 }
 
@@ -563,7 +727,7 @@ TEST_F(ContestRunnerTest, ALanguageOfTheContestFileCompilesAndRunsItsSources) {
   Plant("gabi/rux.sh", "read length count < rux.be\nprintf '0\\r\\n\\r\\n' > rux.ki\n");
   Plant("gabi/kelpa.sh", "if then fi\n");
   ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  2 (1+1)      2");
+  EXPECT_EQ(Unmarked(Line("gabi")), Unmarked("   1  gabi        compile error  2 (1+1)      2"));
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err").find("] gabi RUX: 2 points, 10 tests: 10 ok\n"),
             std::string::npos);
   EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / "KELPA" / "compile.log").find("kelpa.sh"),
@@ -583,7 +747,7 @@ TEST_F(ContestRunnerTest, ACompiledProgramIsKeptUntilItsSourceChanges) {
   const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
   ASSERT_EQ(compiles.size(), 3u);
   EXPECT_EQ(fs::path(compiles[2]).parent_path().filename(), ".compiled");
-  EXPECT_EQ(Line("anna"), "   1  anna        19 (10+9)  20 (10+10)     39");
+  EXPECT_EQ(Unmarked(Line("anna")), Unmarked("   1  anna        19 (10+9)  20 (10+10)     39"));
 }
 
 TEST_F(ContestRunnerTest, ASourceThatReadsOutsideItsBoxDoesNotCompile) {
@@ -592,7 +756,8 @@ TEST_F(ContestRunnerTest, ASourceThatReadsOutsideItsBoxDoesNotCompile) {
   Plant("gabi/rux.c", "static const char answer[] = {\n#include \"" + answer +
                           "\"\n};\nint main(void) { return 0; }\n");
   ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  compile error      0");
+  EXPECT_EQ(Unmarked(Line("gabi")),
+            Unmarked("   1  gabi        compile error  compile error      0"));
   for (const char* task : {"KELPA", "RUX"}) {
     EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / task / "compile.log")
                   .find("No such file or directory"),
@@ -617,12 +782,6 @@ TEST_F(ContestRunnerTest, AMissingCompilerStopsTheContestBeforeAnyRun) {
   EXPECT_FALSE(fs::exists(root_ / "compiles.log"));
 }
 
-// The first two lines of a table: the header and the leader.
-std::string Leader(const std::string& table) {
-  const std::size_t end = table.find('\n', table.find('\n') + 1);
-  return table.substr(0, end + 1);
-}
-
 TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
   ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
   const std::size_t runs = Runs();
@@ -633,9 +792,9 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
   ASSERT_EQ(Run({"--standings-only"}), 1) << Err();
   EXPECT_NE(Err().find("contest_runner: not graded: anna KELPA\n"), std::string::npos) << Err();
   EXPECT_EQ(Err().find("not graded: anna RUX"), std::string::npos) << Err();
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA  RUX         total\n"
-            "   1  anna        -      20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA  RUX         total\n"
+                     "   1  anna        -      20 (10+10)     20\n"));
   EXPECT_NE(Err().find("contest_runner: 1 result made from what has changed since: not counted "
                        "until run again\n"),
             std::string::npos)
@@ -647,9 +806,9 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
             std::string::npos)
       << Err();
   EXPECT_EQ(Err().find("anna RUX"), std::string::npos) << "RUX kept its result";
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA     RUX         total\n"
-            "   1  anna        17 (9+8)  20 (10+10)     37\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA     RUX         total\n"
+                     "   1  anna        17 (9+8)  20 (10+10)     37\n"));
   EXPECT_TRUE(fs::exists(Results() / "anna" / "KELPA" / "KELPAa.STP")) << "the runs were kept";
   ASSERT_EQ(Run({"--only", "anna", "--no-check-tests"}), 0) << Err();
   EXPECT_EQ(Runs(), runs);
@@ -775,9 +934,9 @@ TEST_F(ContestRunnerTest, AProgramThatCannotRunSaysWhyAndIsNoFailure) {
                        "(chmod +x)\n"),
             std::string::npos)
       << Err();
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA                               RUX         total\n"
-            "   1  anna        kelpa is not executable (chmod +x)  20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA                               RUX         total\n"
+                     "   1  anna        kelpa is not executable (chmod +x)  20 (10+10)     20\n"));
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
                 .find("<td class=\"task missing\">kelpa is not executable (chmod +x)</td>"),
             std::string::npos);
@@ -796,9 +955,8 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
       "number (run-time error 106)";
   const std::string reason = "route_grader stopped with exit status 106: " + said;
   const std::string out = kit_testing::ReadBytes(root_ / "out");
-  EXPECT_EQ(Leader(out),
-            "rank  contestant  KELPA   RUX         total\n"
-            "   1  anna        failed  20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(out)), Unmarked("rank  contestant  KELPA   RUX         total\n"
+                                            "   1  anna        failed  20 (10+10)     20\n"));
   EXPECT_TRUE(
       out.ends_with("\nThe standings are incomplete: 1 pair failed and earn nothing "
                     "until they run again:\n  anna KELPA: " +
@@ -816,6 +974,13 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
       << dom;
   EXPECT_NE(dom.find("\">failed</td>"), std::string::npos);
   EXPECT_NE(dom.find("<p class=\"banner\">10 of 12 pairs have no result</p>"), std::string::npos);
+  // The JSON says it failed and why, and no test of it reads as run.
+  EXPECT_EQ(JsonValue("[pair('anna', 'KELPA')[key] for key in ('status', 'reason', 'points')]"),
+            "[\"failed\", \"" + reason + "\", 0]");
+  EXPECT_EQ(
+      JsonValue("sorted({(t['status'], t['reason']) for t in pair('anna', 'KELPA')['tests']})"),
+      "[[\"failed\", \"failed: " + reason + "\"]]");
+  EXPECT_EQ(JsonValue("len(pair('anna', 'KELPA')['tests'])"), "10");
   const fs::path pair = Results() / "anna" / "KELPA";
   EXPECT_EQ(kit_testing::ReadBytes(pair / "grader.err"), said + "\n");
   EXPECT_EQ(kit_testing::ReadBytes(pair / "runner.err"), "");
@@ -824,6 +989,18 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
                 Contest() / "kelpa/tests/KELPA2.KI", fs::copy_options::overwrite_existing);
   EXPECT_EQ(Run({"--only", "anna"}), 0) << Err();
   EXPECT_NE(Err().find("] anna KELPA: failed before, run: 19 points"), std::string::npos) << Err();
+}
+
+// A contestant's folder named in an older code page (ISO-8859-2's byte 0xE1 for á) is no UTF-8:
+// standings.json stays valid JSON, the name with U+FFFD for the byte and its bytes beside it.
+TEST_F(ContestRunnerTest, ANameThatIsNotUtf8LeavesTheJsonValid) {
+  const std::string name = "B\xe1lint";
+  fs::create_directory(Contest() / "contestants" / name);
+  EXPECT_EQ(Run({"--only", name}), 0) << Err();
+  EXPECT_EQ(JsonValue("[(c['name'], c['name_hex']) for c in d['contestants'] if 'name_hex' in c]"),
+            "[[\"B\\ufffdlint\", \"42e16c696e74\"]]");
+  EXPECT_EQ(JsonValue("pair('B\\ufffdlint', 'KELPA')['status']"), "\"no-program\"");
+  EXPECT_EQ(JsonValue("len(d['contestants'])"), "7");
 }
 
 // The claim that a running contest_runner holds on its pairs: its path once it is there.

@@ -24,13 +24,16 @@ constexpr int kFieldWidth = 3;  // a score table's field: "  1"
 // Version 3 adds what the result was made from and why a pair failed or has no program; version 2
 // each test's memory and reason. A version 1 result reads with none of them; a result without
 // fingerprints is never taken for what things are now.
-// Version 4 adds the pair's accounting line; version 3 reads the same without it.
-constexpr const char* kResultHeader = "contest_runner result 4";
+// Version 4 adds the pair's accounting line, version 5 its memory-accounting line; version 3
+// reads the same without them.
+constexpr const char* kResultHeader = "contest_runner result 5";
+constexpr const char* kFourthResultHeader = "contest_runner result 4";
 constexpr const char* kThirdResultHeader = "contest_runner result 3";
 constexpr const char* kSecondResultHeader = "contest_runner result 2";
 constexpr const char* kFirstResultHeader = "contest_runner result 1";
 constexpr const char* kGraded = "graded";
 constexpr const char* kFailed = "failed";
+constexpr const char* kStopped = "stopped";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   return textio::ReadFileWhole(path.string());
@@ -91,6 +94,12 @@ std::string_view KindWord(PairKind kind) {
       break;
   }
   return kGraded;
+}
+
+std::string_view StatusWord(const PairResult& result) {
+  if (result.Failed()) return kFailed;
+  if (result.Stopped()) return kStopped;
+  return KindWord(result.kind);
 }
 
 namespace {
@@ -193,6 +202,10 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
     if (run->accounting && result.accounting != run_record::Accounting::kProcesses) {
       result.accounting = run->accounting;
     }
+    if (run->memory_accounting &&
+        result.memory_accounting != run_record::MemoryAccounting::kEstimate) {
+      result.memory_accounting = run->memory_accounting;
+    }
   }
   return result;
 }
@@ -202,9 +215,9 @@ namespace {
 std::string ResultText(const PairResult& result) {
   std::ostringstream text;
   text << kResultHeader << "\n";
-  if (result.Failed()) {
-    text << kFailed << "\n"
-         << "reason " << OneLine(result.failure) << "\n";
+  if (result.Unfinished()) {
+    text << StatusWord(result) << "\n"
+         << "reason " << OneLine(result.Failed() ? result.failure : result.stopped) << "\n";
   } else {
     text << KindWord(result.kind);
     for (const std::string& candidate : result.candidates) text << ' ' << candidate;
@@ -221,6 +234,10 @@ std::string ResultText(const PairResult& result) {
   }
   if (result.accounting)
     text << "accounting " << run_record::AccountingWord(*result.accounting) << "\n";
+  if (result.memory_accounting) {
+    text << "memory-accounting " << run_record::MemoryAccountingWord(*result.memory_accounting)
+         << "\n";
+  }
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
@@ -256,6 +273,8 @@ bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
   if (key == "reason") {
     if (result.Failed()) {
       result.failure = rest;
+    } else if (result.Stopped()) {
+      result.stopped = rest;
     } else if (result.kind == PairKind::kNoProgram) {
       result.why_no_program = rest;
     } else {
@@ -271,6 +290,11 @@ bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
     } else {
       malformed = true;
     }
+    return true;
+  }
+  if (key == "memory-accounting") {
+    result.memory_accounting = run_record::MemoryAccountingOfWord(rest);
+    malformed = malformed || !result.memory_accounting;
     return true;
   }
   if (key != "run" && key != "grade") return false;
@@ -289,8 +313,8 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind_line;
   if (!std::getline(lines, header) ||
-      (header != kResultHeader && header != kThirdResultHeader && header != kSecondResultHeader &&
-       header != kFirstResultHeader) ||
+      (header != kResultHeader && header != kFourthResultHeader && header != kThirdResultHeader &&
+       header != kSecondResultHeader && header != kFirstResultHeader) ||
       !std::getline(lines, kind_line)) {
     return std::nullopt;
   }
@@ -299,11 +323,13 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string word;
   kind_words >> word;
   const std::optional<PairKind> kind = KindOfWord(word);
-  if (!kind && word != kFailed) return std::nullopt;
+  if (!kind && word != kFailed && word != kStopped) return std::nullopt;
   PairResult result;
-  // A failed pair's reason is its failure: marked before the reason line is read.
+  // A failed or stopped pair's reason says why: marked before the reason line is read.
   if (word == kFailed) {
     result.failure = "?";
+  } else if (word == kStopped) {
+    result.stopped = "?";
   } else {
     result.kind = *kind;
   }
@@ -340,6 +366,7 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
 
 std::string RunSummary(const PairResult& result) {
   if (result.Failed()) return "failed: " + result.failure;
+  if (result.Stopped()) return "stopped: " + result.stopped;
   switch (result.kind) {
     case PairKind::kNoProgram:
       return "no program: " + result.why_no_program;

@@ -158,6 +158,13 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   EXPECT_TRUE(read->Failed());
   EXPECT_EQ(read->failure, "route_grader stopped with exit status 2: no answer") << "one line";
   EXPECT_EQ(read->Total(), 0);
+  // A pair stopped on request reads back as stopped, not failed, with why.
+  PairResult stopped = failed;
+  stopped.failure.clear();
+  stopped.stopped = "cut_grader was stopped by signal 2";
+  ASSERT_TRUE(WriteResultFile(".", stopped));
+  EXPECT_EQ(ReadResultFile("."), stopped);
+  EXPECT_EQ(RunSummary(stopped), "stopped: cut_grader was stopped by signal 2");
 
   ASSERT_TRUE(WriteResultFile(".", graded));
   const std::string whole = kit_testing::ReadBytes("result");
@@ -172,21 +179,32 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   }
 }
 
-// The pair takes the weaker accounting of its tests: one test counted without a group is enough
-// for the standings to say so; a runner that records none leaves the pair without one.
+// The pair takes the weaker accounting of its tests, for the CPU time and for the memory: one
+// test counted without a group, or whose memory the runner estimated, is enough for the
+// standings to say so; a runner that records none leaves the pair without one.
 TEST(PairResultTest, ThePairIsCountedAsItsLeastCountedTest) {
+  using run_record::Accounting;
+  using run_record::MemoryAccounting;
   const std::string head = "status: ok\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\n";
   const std::string group = head + "accounting: control-group\n";
   const std::string processes = head + "accounting: processes\n";
+  const std::string kernel = group + "memory-accounting: memory-controller\n";
+  const std::string estimate = group + "memory-accounting: estimate\n";
   const struct {
     std::string first, second;  // RUX1.RUN and RUX2.RUN
-    std::optional<run_record::Accounting> accounting;
+    std::optional<Accounting> accounting;
+    std::optional<MemoryAccounting> memory;
+    bool marked;
   } cases[] = {
-      {head, head, std::nullopt},
-      {group, group, run_record::Accounting::kControlGroup},
-      {group, processes, run_record::Accounting::kProcesses},
-      {processes, group, run_record::Accounting::kProcesses},
-      {head, processes, run_record::Accounting::kProcesses},
+      {head, head, std::nullopt, std::nullopt, false},
+      {group, group, Accounting::kControlGroup, std::nullopt, false},
+      {group, processes, Accounting::kProcesses, std::nullopt, true},
+      {processes, group, Accounting::kProcesses, std::nullopt, true},
+      {head, processes, Accounting::kProcesses, std::nullopt, true},
+      {kernel, kernel, Accounting::kControlGroup, MemoryAccounting::kMemoryController, false},
+      {kernel, estimate, Accounting::kControlGroup, MemoryAccounting::kEstimate, true},
+      {estimate, kernel, Accounting::kControlGroup, MemoryAccounting::kEstimate, true},
+      {head, estimate, Accounting::kControlGroup, MemoryAccounting::kEstimate, true},
   };
   for (const auto& c : cases) {
     kit_testing::ScratchDirectory scratch;
@@ -197,11 +215,27 @@ TEST(PairResultTest, ThePairIsCountedAsItsLeastCountedTest) {
     const std::optional<PairResult> result = CollectPairFiles(".", Task(2), failure);
     ASSERT_TRUE(result) << failure;
     EXPECT_EQ(result->accounting, c.accounting) << c.first << c.second;
+    EXPECT_EQ(result->memory_accounting, c.memory) << c.first << c.second;
+    EXPECT_EQ(result->CountedOutsideTheKernel(), c.marked) << c.first << c.second;
     ASSERT_TRUE(WriteResultFile(".", *result));
     EXPECT_EQ(ReadResultFile("."), result) << "the accounting survives the result file";
   }
-  kit_testing::WriteBytes("result", "contest_runner result 4\ngraded\naccounting guessed\n");
-  EXPECT_FALSE(ReadResultFile(".")) << "an unknown accounting is no result";
+  const kit_testing::ScratchDirectory scratch;
+  for (const char* line : {"accounting guessed\n", "memory-accounting guessed\n"}) {
+    kit_testing::WriteBytes("result", std::string("contest_runner result 5\ngraded\n") + line);
+    EXPECT_FALSE(ReadResultFile(".")) << "an unknown accounting is no result: " << line;
+  }
+}
+
+TEST(PairResultTest, AResultOfTheFourthVersionReadsWithoutMemoryAccounting) {
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("result",
+                          "contest_runner result 4\ngraded\naccounting processes\n"
+                          "1 1 ok 10 64 answer \n");
+  PairResult expected;
+  expected.tests = {{1, 1, "ok", 10, true, 64, ""}};
+  expected.accounting = run_record::Accounting::kProcesses;
+  EXPECT_EQ(ReadResultFile("."), expected);
 }
 
 TEST(PairResultTest, AResultOfTheThirdVersionReadsWithoutAccounting) {

@@ -109,6 +109,10 @@ bool Exists(pid_t pid, bool group = false);
 /// back and end too. True when some child was still running and had to be killed.
 bool EndAllChildren();
 
+/// Whether the signal is one that asks a process to stop (SIGINT, SIGTERM, SIGHUP): a process it
+/// ended was stopped on request rather than crashed or killed.
+bool IsStopSignal(int signal_number);
+
 /// While an instance lives, the signals that ask this process to stop (SIGINT from Ctrl-C,
 /// SIGTERM, SIGHUP) and SIGCHLD are held rather than delivered, so that a loop that waits for
 /// children learns of a stop asked for between two of its waits.

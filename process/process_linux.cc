@@ -487,9 +487,21 @@ bool EndAllChildren() {
   }
 }
 
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+bool IsStopSignal(int signal_number) {
+  return std::find(std::begin(kStopSignals), std::end(kStopSignals), signal_number) !=
+         std::end(kStopSignals);
+}
+
 HeldStopSignals::HeldStopSignals() {
   sigemptyset(&held_);
-  for (const int number : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, number);
+  sigaddset(&held_, SIGCHLD);
+  for (const int number : kStopSignals) sigaddset(&held_, number);
   sigprocmask(SIG_BLOCK, &held_, &caller_mask_);
 }
 
@@ -500,7 +512,7 @@ bool HeldStopSignals::WaitForStop(std::chrono::nanoseconds timeout) {
   const timespec wait_time{static_cast<time_t>(nanoseconds / 1'000'000'000),
                            static_cast<long>(nanoseconds % 1'000'000'000)};
   const int signal_number = sigtimedwait(&held_, nullptr, &wait_time);
-  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+  return IsStopSignal(signal_number);
 }
 
 std::vector<ProcessSample> ProcessTable::Members() {

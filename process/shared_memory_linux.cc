@@ -94,7 +94,8 @@ std::map<SharedObject, std::int64_t> ParseSharedObjects(std::string_view maps) {
   std::map<SharedObject, std::int64_t> objects;
   for (const SharedMapping& mapping : ParseSharedMappings(maps)) {
     std::int64_t& size = objects[mapping.object];
-    size = std::max(size, static_cast<std::int64_t>(mapping.offset + (mapping.stop - mapping.start)));
+    size =
+        std::max(size, static_cast<std::int64_t>(mapping.offset + (mapping.stop - mapping.start)));
   }
   return objects;
 }

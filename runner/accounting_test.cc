@@ -2,7 +2,8 @@
 // that nobody waits for (SIGCHLD ignored, or SA_NOCLDWAIT; one after another, or four at once) is
 // counted and stopped where the box has a control group, and refused with the default of one task
 // where it has none (an unprivileged user without a delegated folder), with the warning and
-// "accounting: processes" when more tasks are allowed. The unprivileged cases drop to a user of
+// "accounting: processes" when more tasks are allowed; without a group the estimate of the memory
+// sees what no process's own line shows. The unprivileged cases drop to a user of
 // their own (nobody), with a hand-made delegation for the delegated case. Runners killed in their
 // first milliseconds leave nothing once the next runner on their box has started; a runner stopped
 // by SIGINT or SIGTERM ends its box and removes its group before it dies of the signal. A runner
@@ -205,6 +206,27 @@ TEST_F(Accounting, WithoutAGroupAMappingSharedDownForksCountsOnce) {
     EXPECT_EQ(Detail("status"), c.status) << c.mebibytes << " MiB\n" << Details();
   }
   EXPECT_GE(NumberOf(Detail("memory-kib")), 16 * 1024) << "the 16 MiB held counted";
+}
+
+// Without a group, and for a runner that may not look behind a mapping (not root), the estimate
+// still sees memory that no process's own line shows: the threads of a process whose main thread
+// has ended, and a shared mapping filled a chunk at a time through a window, with one task.
+TEST_F(Accounting, WithoutAGroupTheEstimateSeesMemoryOutOfSightOfAProcesssLine) {
+  RequireRootAndBoxes();
+  const struct {
+    const char* processes;
+    std::vector<std::string> mode;
+    const char* what;
+  } cases[] = {
+      {"8", {"zombie-leaders", "3", "8", "1000"}, "three processes whose main thread ended"},
+      {"1", {"shared-window", "64", "4", "chunks"}, "a shared mapping a chunk at a time"},
+  };
+  for (const auto& c : cases) {
+    Run({"--memory=16", std::string("--processes=") + c.processes, "--wall=30"}, c.mode, "50",
+        kUnprivileged);
+    EXPECT_EQ(Detail("memory-accounting"), "estimate") << c.what << "\n" << Details();
+    EXPECT_EQ(Detail("status"), "memory-limit") << c.what << "\n" << Details();
+  }
 }
 
 // A folder of the hierarchy delegated by hand to the unprivileged user, as a service manager

@@ -423,6 +423,11 @@ TEST_F(Confined, NamesInTheBoxsFileSystemCountAgainstTheOutput) {
     Run({"--output=2"}, {"many-names", kind, "100"});
     EXPECT_EQ(Status(), "ok") << kind << "\n" << Details();
   }
+  // Names held while the program goes on are watched as they are made: stopped at the output
+  // limit long before the wall clock, and long before a hundred thousand.
+  Run({"--output=2", "--wall=100"}, {"many-names", "folder", "100000", "hold"});
+  EXPECT_EQ(Status(), "output-limit") << Details();
+  EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 5000) << Details();
 }
 
 TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {

@@ -42,15 +42,21 @@ struct WatchedProcesses {
   /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
   bool kill_leftovers = false;
   std::size_t error_tail_bytes = kErrorTailBytes;  // how much of the standard error's end is kept
+  std::size_t error_head_bytes = 0;                // and of its start
   /// A handle that becomes readable when the run is over though ends_run goes on (a box's
   /// report of its test), or -1: then only the end of ends_run ends the run.
   int over_handle = -1;
   /// The box's control group, or none: then its program leaf's accounts are the run's, and
   /// ending the run is ending everything in the group.
   cgroup::BoxGroup* group = nullptr;
+  /// A folder of the box's memory file system as the runner reaches it, or empty; with it, the
+  /// most the file system may hold in use (its blocks, and a kibibyte for each name it holds)
+  /// before the run is stopped at the output limit.
+  std::string file_system{};
+  std::int64_t file_system_bytes = 0;
 };
 
-enum class LimitPassed { kNone, kCpu, kWall, kMemory };
+enum class LimitPassed { kNone, kCpu, kWall, kMemory, kOutput };
 
 struct Watched {
   LimitPassed limit = LimitPassed::kNone;
@@ -65,6 +71,8 @@ struct Watched {
   std::int64_t peak_resident_kib = 0;
   std::int64_t wall_milliseconds = 0;
   std::string error_tail;
+  std::string error_head;        // the first error_head_bytes of it
+  std::int64_t error_bytes = 0;  // all that was read of the standard error
 };
 
 /// Watches until ends_run ends, or kills the run at the first limit passed, or at a request to

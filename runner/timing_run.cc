@@ -17,6 +17,7 @@
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
+#include "runner/test_inputs.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
@@ -159,6 +160,9 @@ bool RunTest(TimingRun& run, int test) {
   if (result.abandoned) return false;
   result.details.accounting =
       run.group ? run_record::Accounting::kControlGroup : run_record::Accounting::kProcesses;
+  result.details.memory_accounting = run.group && run.group->controllers().memory
+                                         ? run_record::MemoryAccounting::kMemoryController
+                                         : run_record::MemoryAccounting::kEstimate;
   stopwatch::WriteStopwatchRecord(TestFile(run, test, ".STP"),
                                   {ElapsedTenths(result.details), StopwatchMarker(result.details)});
   WriteWholeFile("the run's details", TestFile(run, test, ".RUN"), DetailsText(result.details));
@@ -168,22 +172,10 @@ bool RunTest(TimingRun& run, int test) {
   return true;
 }
 
-// A missing test input stops the run before any program runs, not after the tests before it.
-// The largest one sizes the box that the tests share.
-void CheckTestInputs(TimingRun& run) {
-  for (int test = 1; test <= run.options.test_count; ++test) {
-    const std::string name =
-        test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE");
-    textio::TextFile input("the test input");
-    textio::OpenForReading(input, name);
-    textio::CheckIo();
-    textio::CloseFile(input);
-    textio::CheckIo();
-    const textio::HostEntry entry =
-        textio::CurrentHost().Inspect(textio::UsedFileName(name), textio::HostLinks::kFollow);
-    run.largest_input_bytes =
-        std::max(run.largest_input_bytes, static_cast<std::int64_t>(entry.bytes));
-  }
+// The largest test input sizes the box that the tests share.
+void TakeTestInputs(TimingRun& run) {
+  run.largest_input_bytes =
+      CheckTestInputs(run.test_prefix, run.options.task, run.options.test_count);
 }
 
 // The box's control group, where one can be had, with `why` none can be; false only when the
@@ -243,7 +235,7 @@ int RunClaimed(const RunnerOptions& options) {
                 0,
                 {}};
   if (options.unconfined) {
-    CheckTestInputs(run);
+    TakeTestInputs(run);
     return RunTests(run);
   }
   std::string why;
@@ -268,7 +260,7 @@ int RunClaimed(const RunnerOptions& options) {
   }
   if (!PrepareBox(process::OwnExecutable(), run.box, why)) return CannotMakeBox(why);
   // The largest input sizes the box's file system.
-  CheckTestInputs(run);
+  TakeTestInputs(run);
   // Opened even for no test, so that a machine that cannot make boxes says so.
   run.box_of_tests = std::make_unique<ConfinedBox>(SharedBoxRequest(run), run.largest_input_bytes);
   if (!run.box_of_tests->Open(why)) return CannotMakeBox(why);
