@@ -1145,6 +1145,10 @@ TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
     const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
     EXPECT_EQ(std::set<std::string>(compiles.begin(), compiles.end()).size(), compiles.size())
         << shards << " shards: a source was compiled twice";
+    // Every file the shards wrote took its name: none is left under a name of its own.
+    for (const auto& [name, bytes] : kit_testing::FolderBytes(Results())) {
+      EXPECT_EQ(name.find(".new-"), std::string::npos) << shards << " shards left " << name;
+    }
     ASSERT_EQ(Run({"--standings-only"}), 0) << shards << " shards: " << Err();
     EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), csv) << shards << " shards";
     EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), table) << shards << " shards";
