@@ -236,9 +236,11 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
   // bubblewrap and everything of the box join the keeper's leaf before any namespace is made.
   start.group_handle = handles.keeper_group;
   std::erase(start.kept_handles, -1);
-  // Not ended with the runner: bubblewrap killed while it makes the box would leave the box's
-  // first process waiting for it for ever. The keeper ends the box as soon as the runner is gone
-  // (its orders hang up, its report finds no reader), and bubblewrap ends with the keeper.
+  // Not ended with the runner, nor with a signal to the runner's process group: bubblewrap killed
+  // while it makes the box would leave the box's first process waiting for it for ever. The
+  // keeper ends the box as soon as the runner is gone (its orders hang up, its report finds no
+  // reader), and bubblewrap ends with the keeper.
+  start.own_group = true;
   if (geteuid() == 0) {
     const auto user = static_cast<uid_t>(kFirstBoxUser + static_cast<unsigned>(request.box_number));
     start.identity = process::Identity{user, user};
@@ -447,6 +449,11 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   }
   const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
+  if (watched.abandoned) {
+    run.abandoned = true;
+    End();
+    return run;
+  }
   run.error_tail = watched.error_tail;
   run.error_head = watched.error_head;
   run.error_bytes = watched.error_bytes;
