@@ -118,7 +118,7 @@ std::optional<std::int64_t> KeyedValue(std::string_view text, std::string_view k
   return std::nullopt;
 }
 
-std::vector<int> GroupedBoxNumbers(const std::string& parent) {
+std::vector<int> PopulatedBoxNumbers(const std::string& parent) {
   std::vector<int> numbers;
   constexpr std::string_view kPrefix = "box-";
   for (const std::string& name :
@@ -127,7 +127,10 @@ std::vector<int> GroupedBoxNumbers(const std::string& parent) {
     int number = -1;
     const char* const end = name.data() + name.size();
     const auto [stop, error] = std::from_chars(name.data() + kPrefix.size(), end, number);
-    if (error == std::errc() && stop == end && number >= 0) numbers.push_back(number);
+    if (error == std::errc() && stop == end && number >= 0 &&
+        PopulatedFolder(BoxFolder(parent, number))) {
+      numbers.push_back(number);
+    }
   }
   return numbers;
 }

@@ -163,8 +163,10 @@ std::optional<std::string> NextText(BoxHandles& handles, Clock::time_point give_
       continue;
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    // A signal to the runner (a request to yield) may end the wait early: it is taken again.
     const std::array<int, 1> report = {handles.report.read};
-    if (left.count() <= 0 || process::WaitForReadable(report, left).empty()) return std::nullopt;
+    if (process::WaitForReadable(report, left).empty()) continue;
     // Readable and nothing to read: the keeper has gone.
     const std::string last = process::ReadAvailable(handles.report.read);
     if (last.empty()) return std::nullopt;

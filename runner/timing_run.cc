@@ -188,14 +188,16 @@ void TakeTestInputs(TimingRun& run) {
 
 // The box's control group, where one can be had, with `why` none can be; false only when the
 // jury named a folder that cannot hold it: the run then never falls back to counting less.
-// Ends what runners killed on other boxes left where no runner holds those boxes now: their
-// groups under `parent` (empty: no group here) and, as root without a group, the processes of
-// their users. Each box is claimed before anything of it is touched, so that a live runner's box
-// never is, and no two runners clean one box at once.
+// Ends what runners killed on other boxes left where no runner holds those boxes now: processes
+// in their groups under `parent` (empty: no group here) and, as root without a group, processes
+// of their users. Only a box with a process in it is claimed (a runner holds its box's claim
+// before anything of it runs, and until all of it has ended), so that a runner asking for a free
+// box by its number never finds it held by a runner that cleans up; a box whose runner lives is
+// never touched.
 void EndDeadRunnersBoxes(const std::string& parent, int own_box) {
   std::vector<int> numbers;
   if (!parent.empty()) {
-    numbers = cgroup::GroupedBoxNumbers(parent);
+    numbers = cgroup::PopulatedBoxNumbers(parent);
   } else if (process::RunsAsRoot()) {
     for (const uid_t user : process::UsersWithProcesses(
              kFirstBoxUser, kFirstBoxUser + static_cast<unsigned>(run_record::kMaxBoxNumber))) {
