@@ -7,6 +7,7 @@
 
 #include "process/box_files.h"
 #include "process/shared_memory.h"
+#include "process/yield_request.h"
 #include "runner/message_ends.h"
 
 namespace runner {
@@ -41,6 +42,13 @@ class Watch {
     for (;;) {
       ReapEnded();
       if (result_.end || Over()) break;
+      // The runner was asked to yield: a test whose program still runs is given up, to run again
+      // elsewhere, rather than waited for.
+      if (process::YieldRequested()) {
+        Stop();
+        result_.abandoned = true;
+        break;
+      }
       Clock::time_point now = Clock::now();
       // The runner looks on its own clock, whatever wakes it: a program that writes a byte to
       // its standard error at every moment must not make it read the process table as often.
