@@ -432,6 +432,8 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
       << left;
   EXPECT_GE(std::stoi(stamp[2]), 30);
   EXPECT_LE(std::stoi(stamp[2]), 600);
+  EXPECT_EQ(JsonValue("[d['written'], d['live'], d['fresh_seconds']]"),
+            "[\"" + stamp[1].str() + "\", true, " + stamp[2].str() + "]");
   kit_testing::WriteBytes(root_ / "old.html",
                           std::regex_replace(left, std::regex("data-written=\"[^\"]+\""),
                                              "data-written=\"2026-01-01T00:00:00Z\""));
