@@ -255,10 +255,8 @@ std::string CompilePhase::VersionLine(const Language& language, const fs::path& 
     }
   }
   const std::string line = FirstLine(ReadWhole(output).value_or(""));
-  if (textio::CurrentHost().Rename(output.string(), shown) != textio::kNoError) {
-    static_cast<void>(textio::TakeHostFailure());
-    fs::remove(output, error);
-  }
+  fs::rename(output, shown, error);
+  if (error) fs::remove(output, error);
   return line;
 }
 

@@ -15,6 +15,7 @@
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/results_lock.h"
+#include "contest/shared_runs.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "process/this_process.h"
@@ -175,6 +176,15 @@ class ContestRun {
     callbacks.goes_on = [this](std::size_t job, std::size_t next) {
       return GoesOn(jobs_[job], next);
     };
+    // A pair's tests are shared out among slots that no waiting pair takes.
+    callbacks.shared_tests = [this](std::size_t job) { return SharedTests(jobs_[job]); };
+    callbacks.range_step = [this](std::size_t job, int first, int last) {
+      return RangeCommand(jobs_[job].steps[0], first, last, TaskOf(jobs_[job]).count);
+    };
+    callbacks.tests_done = [](std::size_t, const RangeRun& range) { return TestsDone(range); };
+    callbacks.ranges_ended = [this](std::size_t job, const std::vector<RangeRun>& ranges) {
+      return JoinRangeLogs(ranges, jobs_[job].steps[0]);
+    };
     callbacks.tick = [this] {
       FailWhatCouldNotBeKept(renames_.TakeFailures());
       const auto now = host_.Now();
@@ -245,6 +255,12 @@ class ContestRun {
                          pair.folder,
                          pair.folder / kReasonsFileName,
                          {}});
+  }
+
+  // The tests of a pair that runs may be shared out: its first step is the runner.
+  int SharedTests(const Job& job) const {
+    const bool runs = job.plan->action != PairAction::kRegrade && job.grading_steps >= 2;
+    return runs ? TaskOf(job).count : 0;
   }
 
   // Only answers that lost points have anything to explain: a pair with full marks is spared the

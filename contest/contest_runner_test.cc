@@ -110,8 +110,8 @@ class ContestRunnerTest : public ::testing::Test {
 
   // The example contest under `root`, and beside it the programs contest_runner finds beside
   // itself: a copy of it, the real graders and test checker, and a timing_runner that records in
-  // which pair's folder it ran (runs.log) and, in pids.log, with which pid, or which source it
-  // compiled (compiles.log).
+  // which pair's folder it ran (runs.log, once a pair) and, in pids.log, with which pid (every
+  // runner of a pair's ranges), or which source it compiled (compiles.log).
   static void LayContest(const fs::path& root) {
     fs::copy(KIT_EXAMPLE_CONTEST, root / "contest", fs::copy_options::recursive);
     // The contestants' folders are the tests' own to change: a copy, never the examples' sources.
@@ -131,7 +131,10 @@ class ContestRunnerTest : public ::testing::Test {
     std::string shim = "#!/bin/sh\n";
     shim += "case $1 in --compile) echo \"$(pwd)\" >> '" + (root / "compiles.log").string() +
             "'; exec '" + runner + "' \"$@\";; esac\n";
-    shim += "pwd >> '" + (root / "runs.log").string() + "'\n";
+    // A pair whose tests are shared out among runners on ranges is one run: the range that
+    // starts at its first test logs it.
+    shim += "case $1 in --tests=1-*|--tests=1) pwd >> '" + (root / "runs.log").string() +
+            "';; --tests=*) ;; *) pwd >> '" + (root / "runs.log").string() + "';; esac\n";
     shim += "echo $$ >> '" + (root / "pids.log").string() + "'\n";
     shim += "exec '" + runner + "' \"$@\"\n";
     kit_testing::WriteBytes(root / "bin" / "timing_runner", shim);
@@ -344,6 +347,73 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   EXPECT_EQ(dom.find("http-equiv=\"refresh\""), std::string::npos);
   EXPECT_EQ(dom.find("class=\"banner\""), std::string::npos);
   EXPECT_EQ(dom.find("<script"), std::string::npos);
+}
+
+// What a pair's folder holds of its verdicts, whatever the times measured: every file byte for
+// byte but those that carry times and memory, and of those the outcome of each test.
+std::map<std::string, std::string> Verdicts(const fs::path& folder) {
+  std::map<std::string, std::string> files = kit_testing::FolderBytes(folder);
+  for (auto& [name, bytes] : files) {
+    if (name.ends_with(".RUN")) bytes = bytes.substr(0, bytes.find('\n'));
+    // A test's row: its points, its outcome, then the CPU time and memory that were measured.
+    if (name == "result") {
+      std::istringstream lines(bytes);
+      std::string kept;
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first, second, outcome;
+        words >> first >> second >> outcome;
+        kept += first + " " + second + " " + outcome + "\n";
+      }
+      bytes = kept;
+    }
+  }
+  files.erase("tests.csv");
+  files.erase("index.html");
+  return files;
+}
+
+void ExpectSameFiles(const std::map<std::string, std::string>& files,
+                     const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = files.find(name);
+    EXPECT_TRUE(found != files.end() && found->second == bytes)
+        << name << ": " << (found == files.end() ? "missing" : found->second) << " for " << bytes;
+  }
+  for (const auto& [name, bytes] : files) EXPECT_EQ(expected.count(name), 1u) << name;
+}
+
+// A pair's tests shared out among runners on ranges, each in a box of its own, leave the folder
+// and standings of one runner over every test; so does the pair run again after one of the
+// ranges' runners was killed.
+TEST_F(ContestRunnerTest, APairSharedOutAmongRunnersLeavesWhatOneRunnerLeaves) {
+  ASSERT_EQ(Run({"--only", "anna", "--jobs", "1"}), 0) << Err();
+  const std::map<std::string, std::string> kelpa = Verdicts(Results() / "anna" / "KELPA");
+  const std::map<std::string, std::string> rux = Verdicts(Results() / "anna" / "RUX");
+  const std::string standings = kit_testing::ReadBytes(Results() / "standings.csv");
+  const std::size_t one_runner_each = Lines(root_ / "pids.log").size();
+  ASSERT_EQ(one_runner_each, 2u);
+
+  // Two pairs, eight slots: each pair's ten tests in four ranges at least (a range with tests
+  // ahead of it may yield some to a slot left idle).
+  ASSERT_EQ(Run({"--only", "anna", "--rerun", "anna", "--jobs", "8"}), 0) << Err();
+  EXPECT_GE(Lines(root_ / "pids.log").size(), one_runner_each + 8) << "the tests were shared out";
+  ExpectSameFiles(Verdicts(Results() / "anna" / "KELPA"), kelpa);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "RUX"), rux);
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), standings);
+
+  // The runner of the range from test 4 on is killed: the pair fails, and runs again whole.
+  const fs::path runner = root_ / "bin" / "timing_runner";
+  const std::string shim = kit_testing::ReadBytes(runner);
+  std::string killed = shim;
+  killed.insert(killed.find('\n') + 1, "case $1 in --tests=4-*) kill -9 $$;; esac\n");
+  kit_testing::WriteBytes(runner, killed);
+  EXPECT_EQ(Run({"--only", "anna", "--rerun", "anna", "--jobs", "8"}), 1) << Err();
+  kit_testing::WriteBytes(runner, shim);
+  ASSERT_EQ(Run({"--only", "anna", "--jobs", "8"}), 0) << Err();
+  ExpectSameFiles(Verdicts(Results() / "anna" / "KELPA"), kelpa);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "RUX"), rux);
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), standings);
 }
 
 TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain) {
@@ -1031,7 +1101,8 @@ TEST_F(ContestRunnerTest, AShardsExitStatusIsItsOwnAndTheStandingsSayWhatIsMissi
   for (const char* pair : {"bela KELPA", "bela RUX", "csaba KELPA", "dora RUX", "feri RUX"}) {
     EXPECT_NE(err.find("contest_runner: not graded: " + std::string(pair) + "\n"),
               std::string::npos)
-        << pair << "\n" << err;
+        << pair << "\n"
+        << err;
   }
   for (const char* task : {"KELPA", "RUX"}) {
     EXPECT_NE(err.find("contest_runner: failed: emil " + std::string(task) +
@@ -1074,6 +1145,10 @@ TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
     const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
     EXPECT_EQ(std::set<std::string>(compiles.begin(), compiles.end()).size(), compiles.size())
         << shards << " shards: a source was compiled twice";
+    // Every file the shards wrote took its name: none is left under a name of its own.
+    for (const auto& [name, bytes] : kit_testing::FolderBytes(Results())) {
+      EXPECT_EQ(name.find(".new-"), std::string::npos) << shards << " shards left " << name;
+    }
     ASSERT_EQ(Run({"--standings-only"}), 0) << shards << " shards: " << Err();
     EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), csv) << shards << " shards";
     EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), table) << shards << " shards";

@@ -124,9 +124,10 @@ void CloseAllBut(const int* kept, std::size_t count) {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     signal(signal_number, SIG_DFL);
   }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  if (request.yield_held) sigaddset(&blocked, SIGUSR1);
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
   execvp(argv[0], argv);
   Fail(report, errno);
 }
@@ -207,6 +208,8 @@ void Kill(pid_t pid, bool group) { kill(group ? -pid : pid, SIGKILL); }
 void AskToEnd(pid_t pid, bool group) { kill(group ? -pid : pid, SIGTERM); }
 
 void Interrupt(pid_t pid) { kill(pid, SIGINT); }
+
+void AskToYield(pid_t pid) { kill(pid, SIGUSR1); }
 
 bool Exists(pid_t pid, bool group) { return kill(group ? -pid : pid, 0) == 0 || errno != ESRCH; }
 

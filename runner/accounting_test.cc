@@ -337,10 +337,10 @@ bool SomethingOfTheRunsLeft() {
 }
 
 // A runner on this test run's box whose program sleeps, marked as this test run's.
-process::Started StartSleepingRun() {
+process::Started StartSleepingRun(int box = OwnBox()) {
   process::StartRequest request;
   request.command = {TIMING_RUNNER,
-                     "--box=" + std::to_string(OwnBox()),
+                     "--box=" + std::to_string(box),
                      "KELPA",
                      "tests",
                      "1",
@@ -375,8 +375,11 @@ TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOn
 
 // A runner stopped while its program runs dies of the signal, as without a group, and leaves no
 // folder of its box and no process of it behind: the next runner on the number finds nothing.
+// It dies at once though another runner's box shares the kit's folder, which then stays.
 TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
   RequireGroup();
+  const process::Started neighbour = StartSleepingRun(OwnBox() + 1);
+  ASSERT_GT(neighbour.pid, 0);
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
   const std::string box =
       place.parent + "/" + std::string(cgroup::kKitFolder) + "/box-" + std::to_string(OwnBox());
@@ -395,14 +398,19 @@ TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
       if (!running) std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(running) << "the program never ran in " << box;
+    const auto asked = std::chrono::steady_clock::now();
     c.send(runner.pid);
     const std::optional<process::Ended> ended = process::WaitToEnd(runner.pid);
     ASSERT_TRUE(ended);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s)
+        << "the stop waited for the kit's folder, which the neighbour's box keeps";
     EXPECT_TRUE(ended->signalled && ended->code == c.signal_number)
         << "signal " << c.signal_number << ": ended " << ended->signalled << " " << ended->code;
     EXPECT_FALSE(fs::exists(box)) << "signal " << c.signal_number;
-    EXPECT_FALSE(SomethingOfTheRunsLeft()) << "signal " << c.signal_number;
   }
+  process::AskToEnd(neighbour.pid);
+  process::WaitToEnd(neighbour.pid);
+  EXPECT_FALSE(SomethingOfTheRunsLeft());
 }
 
 // Without a group nothing holds what a killed runner left but the box's user id: a process of

@@ -381,6 +381,11 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   }
   const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
+  if (watched.abandoned) {
+    run.abandoned = true;
+    End();
+    return run;
+  }
   run.error_tail = watched.error_tail;
   run.error_head = watched.error_head;
   run.error_bytes = watched.error_bytes;

@@ -341,6 +341,8 @@ TEST_F(Confined, NothingHoldsMemoryOutsideTheProgramsOwnPages) {
       {{"outside", "pipe-size"}, "an enlarged pipe"},
       {{"outside", "vmsplice"}, "pages handed to a pipe"},
       {{"outside", "xattr"}, "extended attributes"},
+      {{"outside", "inotify"}, "watches on files"},
+      {{"outside", "record-locks"}, "record locks"},
   };
   for (const Case& c : cases) {
     const RunnerRun run = Run({"--processes=4"}, c.mode);

@@ -39,6 +39,9 @@ struct ProgramRun {
   process::OwnedHandle answer;
   /// Why the box itself failed, for the runner's own standard error; empty when it worked.
   std::string box_failure;
+  /// Given up at a request to yield while the program ran: the test has no verdict and leaves no
+  /// file.
+  bool abandoned = false;
 };
 
 /// Runs the program in the current directory, in a process group of its own, with the limits but

@@ -7,6 +7,7 @@
 
 #include "process/box_files.h"
 #include "process/shared_memory.h"
+#include "process/yield_request.h"
 #include "runner/message_ends.h"
 
 namespace runner {
@@ -41,6 +42,13 @@ class Watch {
     for (;;) {
       ReapEnded();
       if (result_.end || Over()) break;
+      // The runner was asked to yield: a test whose program still runs is given up, to run again
+      // elsewhere, rather than waited for.
+      if (process::YieldRequested()) {
+        Stop();
+        result_.abandoned = true;
+        break;
+      }
       Clock::time_point now = Clock::now();
       // The runner looks on its own clock, whatever wakes it: a program that writes a byte to
       // its standard error at every moment must not make it read the process table as often.
@@ -170,7 +178,12 @@ class Watch {
     } else {
       previous_total_ = total;
     }
-    total += SharedBeyondResident(counted);
+    // The shared objects are read after the resident sizes: a process that unmaps its pages
+    // between the two reads (as it ends) would count them twice. So they count only as far as
+    // the look before confirms them.
+    const std::int64_t shared = SharedBeyondResident(counted);
+    total += std::min(shared, previous_shared_);
+    previous_shared_ = shared;
     resident_bytes_ = total;
     result_.peak_resident_kib = std::max(result_.peak_resident_kib, total / kBytesPerKib);
   }
@@ -279,6 +292,7 @@ class Watch {
   std::int64_t live_microseconds_ = 0;
   std::int64_t resident_bytes_ = 0;
   std::int64_t file_system_used_ = 0;  // at the last look, -1 when it could not be seen
+  std::int64_t previous_shared_ = 0;   // the shared memory beyond resident of the look before
   std::int64_t previous_total_ = 0;    // the memory total of the look before
   // Each shared object still mapped at the last look, with the most seen of it.
   std::map<process::SharedObject, std::int64_t> shared_seen_;

@@ -64,7 +64,9 @@ struct Watched {
   /// ends_run was reaped here, by itself or after a kill: its pid may already be another
   /// process's, so nobody waits for it or signals it again.
   bool ends_run_reaped = false;
-  bool over = false;                  // over_handle became readable first
+  bool over = false;  // over_handle became readable first
+  /// A request to yield came while the run went on: it was killed, and has no verdict.
+  bool abandoned = false;
   std::int64_t cpu_microseconds = 0;  // at the last look, with what the runner reaped
   std::int64_t peak_resident_kib = 0;
   std::int64_t wall_milliseconds = 0;
@@ -73,10 +75,10 @@ struct Watched {
   std::int64_t error_bytes = 0;  // all that was read of the standard error
 };
 
-/// Watches until ends_run ends, or kills the run at the first limit passed: the root and its
-/// group or namespace (or the control group), then ends_run. Without a control group every
-/// child the runner reaps meanwhile counts its time. A run the kernel ended at the memory
-/// controller's limit has passed the memory limit.
+/// Watches until ends_run ends, or kills the run at the first limit passed, or at a request to
+/// yield (abandoned): the root and its group or namespace (or the control group), then ends_run.
+/// Without a control group every child the runner reaps meanwhile counts its time. A run the kernel
+/// ended at the memory controller's limit has passed the memory limit.
 Watched WatchRun(const WatchedProcesses& processes, const RunLimits& limits);
 
 /// Keeps the last `keep` bytes of what it is given.

@@ -202,6 +202,21 @@ bool HoldOutside(std::string_view kind) {
            lsetxattr("held", "user.held", value.data(), value.size(), 0) == 0 ||
            fsetxattr(handle, "user.held", value.data(), value.size(), 0) == 0;
   }
+  if (kind == "inotify") return syscall(SYS_inotify_init1, 0) >= 0;
+  if (kind == "record-locks") {
+    // Every other byte locked: no two locks merge, each is kept on its own.
+    if (WriteText("held", "") != 0) return false;
+    const int handle = open("held", O_RDWR);
+    for (off_t at = 0; at < 2000; at += 2) {
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = at;
+      lock.l_len = 1;
+      if (fcntl(handle, F_SETLK, &lock) != 0) return false;
+    }
+    return true;
+  }
   if (kind == "posix-mq") {
     mq_attr attributes{};
     attributes.mq_maxmsg = 1;
