@@ -124,10 +124,16 @@ std::vector<std::string> SignalsToReapedPids(const std::string& trace) {
 TEST_F(LimitStop, NoReapedPidIsSignalledOrWaitedFor) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   for (const LimitCase& c : Cases()) {
-    // The runner alone is traced: what its box's processes do is theirs.
-    std::vector<std::string> argv = {
-        "/usr/bin/strace", "-o", Absolute("runner.trace"), "-e", "trace=kill,wait4,pidfd_open",
-        TIMING_RUNNER};
+    // The runner alone is traced: what its box's processes do is theirs. A sanitizer's leak
+    // check cannot run under a tracer, and would end a sanitized runner with its own failure.
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "ASAN_OPTIONS=detect_leaks=0",
+                                     "/usr/bin/strace",
+                                     "-o",
+                                     Absolute("runner.trace"),
+                                     "-e",
+                                     "trace=kill,wait4,pidfd_open",
+                                     TIMING_RUNNER};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     const kit_testing::ChildRun run = Run(argv);
     if (run.exited && run.status == kNoBox) GTEST_SKIP() << "no box can be made on this machine";
