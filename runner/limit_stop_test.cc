@@ -30,9 +30,6 @@ constexpr int kTests = 4;
 // a process already reaped costs seconds per test.
 constexpr double kRunMarginSeconds = 2.5;
 
-// A box number of this test run's own, so that runs of the tests side by side do not meet.
-std::string OwnBox() { return "--box=" + std::to_string(300 + getpid() % 400); }
-
 struct LimitCase {
   const char* name;
   std::vector<std::string> words;  // options, then the five arguments and the program's own
@@ -44,16 +41,15 @@ std::vector<LimitCase> Cases() {
   const std::string tests = std::to_string(kTests);
   return {
       {"a program that spins, stopped at 0.2 s of CPU",
-       {OwnBox(), "KELPA", "tests", tests, "2", RUNNER_TEST_PROGRAM, "burn", "-1"},
+       {"KELPA", "tests", tests, "2", RUNNER_TEST_PROGRAM, "burn", "-1"},
        0.2,
        "time limit"},
       {"a program that sleeps, stopped at 0.3 s of wall clock",
-       {OwnBox(), "--wall=3", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM, "sleep"},
+       {"--wall=3", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM, "sleep"},
        0.3,
        "wall limit"},
       {"a program that takes 64 MiB under a limit of 16",
-       {OwnBox(), "--memory=16", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM,
-        "touch-and-hold", "64"},
+       {"--memory=16", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM, "touch-and-hold", "64"},
        0.0,
        "memory limit"},
   };
