@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -278,6 +279,24 @@ TEST_F(Accounting, AFolderThatCannotHoldTheBoxesStopsTheRun) {
                 hierarchy.mount + "\n");
 }
 
+// A regular file of at least `bytes` among the system's libraries, which every box sees, with
+// its first `bytes` read (so that they are in memory, charged where this test runs).
+std::optional<std::string> ReadLargeSystemFile(std::uintmax_t bytes) {
+  for (const char* folder :
+       {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib"}) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      if (!entry.is_regular_file(error) || entry.file_size(error) < bytes) continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::vector<char> block(bytes);
+      if (file.read(block.data(), static_cast<std::streamsize>(bytes))) {
+        return entry.path().string();
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 TEST_F(Accounting, WithTheMemoryControllerEveryKindOfMemoryCounts) {
   RequireGroup();
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
@@ -298,8 +317,23 @@ TEST_F(Accounting, WithTheMemoryControllerEveryKindOfMemoryCounts) {
   for (const Case& c : cases) {
     Run({"--memory=64", "--output=256", "--processes=6"}, c.mode);
     EXPECT_EQ(Detail("status"), "memory-limit") << c.what << "\n" << Details();
-    EXPECT_LE(NumberOf(Detail("memory-kib")), 64 * 1024) << c.what;
+    EXPECT_EQ(Detail("message"),
+              "the box's memory, counted by the kernel, passed the limit of 64 MiB")
+        << c.what;
+    // The kernel's own peak of the program's group: it reached the limit, and a charge past it
+    // fails. A process's own peak would pass it, since it also counts pages of the system's
+    // libraries that the kernel charges to nobody in the box.
+    const long kib = NumberOf(Detail("memory-kib"));
+    EXPECT_GE(kib, 60 * 1024) << c.what;
+    EXPECT_LE(kib, 64 * 1024) << c.what;
   }
+  // And only what the box made counts: 32 MiB of a system file read before, mapped and read by
+  // the program, are in its resident size but charged to no group of the box.
+  const std::optional<std::string> file = ReadLargeSystemFile(32 << 20);
+  if (!file) GTEST_SKIP() << "no system file of 32 MiB to map here";
+  Run({"--memory=64"}, {"map-file", *file, "32"});
+  EXPECT_EQ(Detail("status"), "ok") << Details();
+  EXPECT_LT(NumberOf(Detail("memory-kib")), 16 * 1024) << Details();
 }
 
 // A last argument, ignored by the test program, that tells this test run's processes apart.

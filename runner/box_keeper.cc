@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kOrderKeys[] = {
     "report",        "orders",    "answer-handle", "input-name", "answer-name", "written-bytes",
-    "address-space", "file-size", "processes",     "open-files", "stack",       "group"};
+    "address-space", "file-size", "processes",     "open-files", "stack",       "group-channel"};
 constexpr std::string_view kReportKeys[] = {"exec-error",  "signalled",  "code",
                                             "cpu-us",      "peak-kib",   "answer",
                                             "output-full", "box-failure"};
@@ -139,6 +139,13 @@ KeeperReport RunTest(const KeeperOrders& orders, const TestOrder& test) {
   return report;
 }
 
+// The test's own group, in place of the one before it; false when none came.
+bool TakeTestGroup(KeeperOrders& orders) {
+  process::CloseHandle(orders.group_handle);
+  orders.group_handle = process::ReceiveHandle(orders.group_channel);
+  return orders.group_handle >= 0;
+}
+
 }  // namespace
 
 std::string TestOrderText(const TestOrder& order) {
@@ -169,7 +176,7 @@ std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrde
   fields.Add("processes", orders.limits.processes);
   fields.Add("open-files", orders.limits.open_files);
   fields.Add("stack", orders.limits.stack_bytes);
-  fields.Add("group", orders.group_handle);
+  fields.Add("group-channel", orders.group_channel);
   std::vector<std::string> words = {std::string(keeper), std::string(kKeeperMode), fields.Text()};
   words.insert(words.end(), orders.command.begin(), orders.command.end());
   return words;
@@ -187,7 +194,7 @@ std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& wo
       !TakeHandle(*fields, "orders", orders.orders_handle) ||
       !Take(*fields, "written-bytes", orders.written_bytes) ||
       !TakeHandle(*fields, "answer-handle", orders.answer_handle) ||
-      !TakeHandle(*fields, "group", orders.group_handle) ||
+      !TakeHandle(*fields, "group-channel", orders.group_channel) ||
       !Take(*fields, "address-space", limits.address_space_bytes) ||
       !Take(*fields, "file-size", limits.file_size_bytes) ||
       !Take(*fields, "processes", limits.processes) ||
@@ -256,7 +263,7 @@ std::optional<KeeperReport> ParseReport(std::string_view text) {
 }
 
 int KeepBox(const std::vector<std::string>& words) {
-  const std::optional<KeeperOrders> orders = ParseKeeperOrders(words);
+  std::optional<KeeperOrders> orders = ParseKeeperOrders(words);
   if (!orders) return process::kCannotStart;
   // Nothing in the box may read the keeper's handles: they lead out of the box.
   process::ForbidInspection();
@@ -264,6 +271,14 @@ int KeepBox(const std::vector<std::string>& words) {
   // The runner waits for this word before it sends the first order and starts its clocks.
   if (!process::WriteAll(orders->report_handle, ReadyText())) return 1;
   while (const std::optional<TestOrder> test = ReadTestOrder(orders->orders_handle)) {
+    if (orders->group_channel >= 0 && !TakeTestGroup(*orders)) {
+      // The program is never started outside its group, where nothing would count it.
+      KeeperReport refused;
+      refused.exec_error = EPERM;
+      refused.box_failure = "no control group came for the test";
+      process::WriteAll(orders->report_handle, ReportText(refused));
+      return 0;
+    }
     const KeeperReport report = RunTest(*orders, *test);
     if (!process::WriteAll(orders->report_handle, ReportText(report))) return 1;
     // A box that failed is not used again: the runner makes a fresh one.

@@ -2,8 +2,9 @@
 // As the first process of the box's process namespace it cannot be killed or traced from inside
 // the box, and every orphan of the box comes back to it. Once it holds its orders it says that
 // it is ready, so that no test's clocks count the making of its box. It serves one test after
-// another, each ordered through a pipe made outside the box: it places the test's input, starts the
-// program under its limits, reaps everything, and when the program ends it kills whatever is left
+// another, each ordered through a pipe made outside the box (the test's own control group, where
+// there is one, sent beside the order): it places the test's input, starts the program under its
+// limits and in that group, reaps everything, and when the program ends it kills whatever is left
 // in the box, takes the answer out, empties the box for the next test and reports how the run
 // ended, what it used and whether the box can serve again. The end of the orders ends the keeper.
 #pragma once
@@ -36,8 +37,12 @@ struct KeeperOrders {
   /// For the program; file_size_bytes also bounds the answer. Core files and message queues
   /// are always off.
   process::Limits limits;
-  /// The cgroup.procs of the program's own control group, which the program joins before it
-  /// starts; -1 without a group.
+  /// Where each test's control group comes from, as a handle on its cgroup.procs, before the
+  /// test's order: the runner makes the program's group anew for every test, so that its counts
+  /// start at zero. -1 without a group.
+  int group_channel = -1;
+  /// The current test's group, which the program joins before it starts; -1 without a group.
+  /// Taken from group_channel, never from the command line.
   int group_handle = -1;
   std::vector<std::string> command;
 };

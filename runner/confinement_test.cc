@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "cgroup/hierarchy.h"
+#include "process/control_files.h"
 #include "process/process.h"
 #include "testing/child_run.h"
 #include "testing/scratch_directory.h"
@@ -56,6 +58,16 @@ std::int32_t MarkerOf(const std::string& record) {
   return static_cast<std::int32_t>(value);
 }
 
+// Whether the kernel's memory controller counts the boxes of a runner started by this process:
+// it must be enabled for the kit's folder (in its parent's cgroup.subtree_control).
+bool KernelCountsMemory() {
+  const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
+  if (place.parent.empty()) return false;
+  const std::string enabled =
+      process::ReadControlFile(place.parent + "/cgroup.subtree_control").value_or("");
+  return enabled.find("memory") != std::string::npos;
+}
+
 class Confined : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,6 +79,15 @@ class Confined : public ::testing::Test {
     const RunnerRun probe = Run({}, {"exit", "0"}, 0);
     if (probe.status == 69) GTEST_SKIP() << "no box can be made on this machine";
     ASSERT_EQ(probe.status, 0);
+    memory_by_kernel_ = KernelCountsMemory();
+  }
+
+  // The message of a run stopped at the memory limit: it says what counted the memory.
+  std::string MemoryMessage(int limit_mib, bool unconfined = false) const {
+    return std::string(memory_by_kernel_ && !unconfined
+                           ? "the box's memory, counted by the kernel, passed the limit of "
+                           : "resident memory passed the limit of ") +
+           std::to_string(limit_mib) + " MiB";
   }
 
   // Runs timing_runner with `options` on `count` KELPA tests, the program in `mode`.
@@ -101,6 +122,7 @@ class Confined : public ::testing::Test {
 
   const kit_testing::ScratchDirectory directory_;
   std::string runner_ = TIMING_RUNNER;
+  bool memory_by_kernel_ = false;
 };
 
 TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
@@ -141,7 +163,10 @@ TEST_F(Confined, ALaterTestCannotRewriteAnEarlierTestsFiles) {
   const RunnerRun run = Run({}, {"write-file", Absolute("KELPA1.KI")}, 2);
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(HasAnswer(1));
-  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP"), kit_testing::ReadBytes("KELPA2.STP"));
+  // Test 1's record is still its own: a whole record whose marker is its exit status (the two
+  // runs' CPU times may differ by a tenth on a slow machine).
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP").size(), 8u);
+  EXPECT_EQ(Marker(1), Marker(2));
   EXPECT_EQ(DetailOf(Details(2), "exit-code"), "3");
 }
 
@@ -152,7 +177,10 @@ TEST_F(Confined, TheNextTestFindsAnEmptyWorkingDirectoryAndNoProcess) {
   WriteInput(2, "inspect kelpa.ki");
   const RunnerRun run = Run({}, {"by-input"}, 2);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_TRUE(run.progress.starts_with("test  1:") &&
+              run.progress.find("  ok\r\ntest  2:") != std::string::npos &&
+              run.progress.ends_with("  ok\r\n"))
+      << run.progress;
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(Status(1), "ok");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
@@ -249,9 +277,7 @@ TEST_F(Confined, EachWayPastTheMemoryLimitIsRecordedAndCostsTheAnswer) {
         continue;
       }
       EXPECT_FALSE(HasAnswer()) << label;
-      EXPECT_EQ(DetailOf(Details(), "message"),
-                "resident memory passed the limit of " + std::to_string(c.limit_mib) + " MiB")
-          << label;
+      EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(c.limit_mib, unconfined)) << label;
       EXPECT_TRUE(run.progress.ends_with("  memory limit\r\n")) << label << ": " << run.progress;
     }
   }
@@ -360,7 +386,7 @@ TEST_F(Confined, MemoryIsJudgedByWhatTheProgramHolds) {
   // Asked for and touched: the memory limit, not a refused request that looks like a crash.
   Run({"--memory=128"}, {"touch-memory", "600"}, 1, "50");
   EXPECT_EQ(Status(), "memory-limit") << Details();
-  EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 128 MiB");
+  EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(128));
   EXPECT_FALSE(HasAnswer());
 }
 
@@ -385,7 +411,7 @@ TEST_F(Confined, TheWatchStopsAProgramThatHoldsMoreThanItsLimit) {
   Run({"--memory=32", "--wall=100"}, {"touch-and-hold", "64"}, 1, "50");
   EXPECT_EQ(Status(), "memory-limit") << Details();
   EXPECT_EQ(DetailOf(Details(), "signal"), "9");
-  EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 32 MiB");
+  EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(32));
   EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 10'000) << Details();
 }
 
