@@ -1,11 +1,16 @@
-// bench_contest BIN_DIR [--contestants N] [--rounds N]: contest_runner on a contest of N (200)
+// bench_contest BIN_DIR [--contestants N] [--rounds N] [--realistic-contestants N]: first the
+// realistic contest (40 contestants x 2 tasks x 10 tests at LIMIT 5, a quarter of the pairs
+// programs that spin, sleep, take memory, crash or answer some tests and spin on the others),
+// judged at every core against the floor that its tests' own durations set; then
+// contest_runner on a contest of N (200)
 // contestants x 2 tasks x 10 tests of fast, correct programs (the example contest's kelpa_bfs and
 // cut_solver), at --jobs 1 and at every core, against the runs themselves: the same
 // timing_runner and grader commands started one after the other by a plain loop. Prints pairs
 // per second, the speed-up, and the driver's own time per pair over the runs, with what the
 // machine's cores give a loop that only computes, measured in the same rounds. Exit status 0 when
 // the targets are met (overhead under 5% of the whole, speed-up at least two thirds of the cores,
-// not measured below 8 cores), 2 when one is missed, 1 when a run went wrong.
+// not measured below 8 cores, the realistic contest within 1.25 times its floor), 2 when one is
+// missed, 1 when a run went wrong.
 #include <sched.h>
 #include <unistd.h>
 
@@ -19,6 +24,7 @@
 
 #include "bench/comparison.h"
 #include "bench/machine_capacity.h"
+#include "bench/realistic_contest.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 
@@ -28,6 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr double kMostOverhead = 0.05;
 constexpr double kLeastSpeedUpPerCore = 2.0 / 3.0;
+constexpr double kMostRealisticOverFloor = 1.25;
 // Below this many cores a speed-up says little about how the kit scales: it is not measured.
 constexpr int kFewestCoresForSpeedUp = 8;
 constexpr int kTests = 10;
@@ -146,6 +153,43 @@ std::string ExpectedCsv(int contestants) {
   return csv;
 }
 
+struct RealisticFigures {
+  bool wrong = false;
+  double judging_s = 0;
+  double floor_s = 0;
+  double driver_share = 0;  // of the judging time, the driver's own CPU time
+};
+
+// The realistic contest judged at every core, `rounds` times: medians of the judging time, of
+// the floor each judging's tests set, and of the driver's share.
+RealisticFigures MeasureRealistic(const fs::path& kit, const fs::path& bin, const fs::path& root,
+                                  int contestants, int cores, int rounds) {
+  bench::RealisticShape shape;
+  shape.contestants = contestants;
+  const fs::path examples = fs::canonical(bin / ".." / "example_contest");
+  const fs::path contest = bench::MakeRealisticContest(bin, examples, root / "realistic", shape);
+  const std::string csv = bench::RealisticStandingsCsv(shape);
+  RealisticFigures figures;
+  std::vector<double> judging, floors, shares;
+  for (int round = 0; round < rounds && !figures.wrong; ++round) {
+    fs::remove_all(contest.parent_path() / "results");
+    const bench::Judging run = bench::Judge(kit / "contest_runner", contest, cores);
+    const fs::path results = contest.parent_path() / "results";
+    const std::vector<double> durations = bench::TestDurations(results, shape);
+    figures.wrong = !run.ran || run.status != 0 ||
+                    kit_testing::ReadBytes(results / "standings.csv") != csv ||
+                    durations.size() != static_cast<std::size_t>(contestants * 2 * shape.tests);
+    judging.push_back(run.wall_seconds);
+    floors.push_back(bench::JudgingFloor(durations, cores));
+    shares.push_back(run.driver_cpu_seconds / run.wall_seconds);
+  }
+  if (figures.wrong) return figures;
+  figures.judging_s = bench::Median(judging);
+  figures.floor_s = bench::Median(floors);
+  figures.driver_share = bench::Median(shares);
+  return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,9 +204,13 @@ int main(int argc, char** argv) {
   }
   int contestants = 200;
   int rounds = 3;
+  int realistic_contestants = 40;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--contestants") == 0) contestants = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--realistic-contestants") == 0) {
+      realistic_contestants = std::atoi(argv[i + 1]);
+    }
   }
   const fs::path bin = fs::absolute(argv[1]);
   std::string pattern = (fs::temp_directory_path() / "kit-contest-bench-XXXXXX").string();
@@ -174,6 +222,26 @@ int main(int argc, char** argv) {
   const std::string csv = ExpectedCsv(contestants);
   const int cores = Cores();
   const int pairs = contestants * 2;
+
+  const RealisticFigures realistic =
+      MeasureRealistic(kit, bin, root, realistic_contestants, cores, rounds);
+  if (realistic.wrong) {
+    fs::remove_all(root);
+    std::printf("contest_runner: the realistic contest went wrong (exit status or standings)\n");
+    return 1;
+  }
+  const double over_floor = realistic.judging_s / realistic.floor_s;
+  std::printf(
+      "== the realistic contest: %d contestants x 2 tasks x 10 tests at LIMIT 5, a quarter of the "
+      "pairs spinning, sleeping, taking memory, crashing or answering some tests (medians of %d "
+      "rounds) ==\n",
+      realistic_contestants, rounds);
+  std::printf("contest_runner --jobs %-3d              %7.2f s\n", cores, realistic.judging_s);
+  std::printf("the floor its tests' durations set     %7.2f s\n", realistic.floor_s);
+  std::printf("judging time over the floor            %7.2f (target at most %.2f)\n", over_floor,
+              kMostRealisticOverFloor);
+  std::printf("driver's own CPU time                  %7.1f%% of the judging time\n",
+              100 * realistic.driver_share);
 
   bool wrong = false;
   std::vector<double> plain, one, all, machine;
@@ -217,7 +285,8 @@ int main(int argc, char** argv) {
   }
   std::printf("a loop that only computes, on %d cores  %7.2f times one (what the cores give)\n",
               cores, bench::Median(machine));
-  const bool met =
-      overhead < kMostOverhead && (!scales || speed_up >= kLeastSpeedUpPerCore * cores);
+  const bool met = overhead < kMostOverhead &&
+                   (!scales || speed_up >= kLeastSpeedUpPerCore * cores) &&
+                   over_floor <= kMostRealisticOverFloor;
   return met ? 0 : 2;
 }

@@ -28,6 +28,8 @@ constexpr std::string_view kNotCompiledWord = "not-compiled\n";
 // How long a compiler may take to tell its version.
 constexpr std::chrono::seconds kVersionPatience{30};
 constexpr std::size_t kMaxReasonLength = 200;
+// How often a run looks whether another run's compile of a source it needs has ended.
+constexpr std::chrono::milliseconds kBusyPoll{200};
 
 // Each part with its name and length before it, so that no two lists of parts read the same.
 void AddPart(std::string& text, std::string_view name, std::string_view bytes) {
@@ -59,6 +61,22 @@ std::string Joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& word : words) text.append(word).append(1, '\0');
   return text;
+}
+
+// The outcome that a compile of the source left, finished: written last, so a folder without it
+// is a compile that was stopped or killed halfway.
+bool ReadKeptOutcome(CompiledSource& source) {
+  const std::optional<std::string> outcome = ReadWhole(source.folder / kOutcomeFile);
+  std::error_code error;
+  if (outcome == kCompiledWord && fs::is_regular_file(source.program, error)) {
+    source.state = CompiledSource::State::kCompiled;
+    return true;
+  }
+  if (outcome == kNotCompiledWord) {
+    source.state = CompiledSource::State::kNotCompiled;
+    return true;
+  }
+  return false;
 }
 
 std::string What(const Pair& pair, const Contest& contest) {
@@ -190,13 +208,7 @@ void CompilePhase::PlanSource(const Pair& pair, const HandedIn& found) {
   source.folder = contest_.results / kCompiledFolder / fingerprint;
   source.program = source.folder / task.program;
   source.messages = source.folder / kCompileMessagesFile;
-  const std::optional<std::string> outcome = ReadWhole(source.folder / kOutcomeFile);
-  std::error_code error;
-  if (outcome == kCompiledWord && fs::is_regular_file(source.program, error)) {
-    source.state = CompiledSource::State::kCompiled;
-  } else if (outcome == kNotCompiledWord) {
-    source.state = CompiledSource::State::kNotCompiled;
-  }
+  static_cast<void>(ReadKeptOutcome(source));
 }
 
 void CompilePhase::Queue(const std::vector<const Pair*>& pairs) {
@@ -225,7 +237,10 @@ std::string CompilePhase::VersionLine(const Language& language, const fs::path& 
   const fs::path folder = contest_.results / kCompiledFolder;
   std::error_code error;
   fs::create_directories(folder, error);
-  const fs::path output = folder / (language.name + ".version");
+  // Every run on the results folder asks the compiler: each writes a file of its own, which
+  // takes the shared name only whole, so that no run reads another's half-written line.
+  const std::string shown = (folder / (language.name + ".version")).string();
+  const fs::path output = textio::NewNameBeside(shown);
   std::string failure;
   const long id = host_.Start({command, folder, output, {}}, failure);
   if (id == 0) return "";
@@ -235,10 +250,16 @@ std::string CompilePhase::VersionLine(const Language& language, const fs::path& 
     if (event.result == WaitResult::kStepEnded && event.id == id) break;
     if (host_.Now() >= give_up) {
       host_.AskToEnd(id);
+      fs::remove(output, error);
       return "";
     }
   }
-  return FirstLine(ReadWhole(output).value_or(""));
+  const std::string line = FirstLine(ReadWhole(output).value_or(""));
+  if (textio::CurrentHost().Rename(output.string(), shown) != textio::kNoError) {
+    static_cast<void>(textio::TakeHostFailure());
+    fs::remove(output, error);
+  }
+  return line;
 }
 
 std::size_t CompilePhase::ToCompile() const { return to_compile_.size(); }
@@ -250,15 +271,57 @@ PoolEnd CompilePhase::Run(int slots) {
     return Finished(job, ends);
   };
   callbacks.tick = [] {};
-  return RunJobs(host_, to_compile_.size(), PoolOptions{.slots = slots}, callbacks);
+  round_ = to_compile_;
+  // A round compiles what no other run compiles; the sources another run held are looked at
+  // again in the next, once their compile may have ended.
+  while (!round_.empty()) {
+    turns_.assign(round_.size(), Turn::kCompiling);
+    const PoolEnd end = RunJobs(host_, round_.size(), PoolOptions{.slots = slots}, callbacks);
+    if (end != PoolEnd::kAllFinished) return end;
+    std::vector<std::string> busy;
+    for (std::size_t job = 0; job < round_.size(); ++job) {
+      if (turns_[job] == Turn::kBusy) busy.push_back(round_[job]);
+    }
+    round_ = std::move(busy);
+    if (!round_.empty() && host_.Wait(kBusyPoll).result == WaitResult::kStopAsked) {
+      return PoolEnd::kStopped;
+    }
+  }
+  return PoolEnd::kAllFinished;
+}
+
+// Whether this run compiles the source now: false when another run holds its compile (the job
+// is then looked at again in the next round) or has finished it since this run planned it.
+bool CompilePhase::TakeCompileLock(std::size_t job, CompiledSource& source) {
+  process::LockAttempt attempt = process::TryMachineLock(
+      source.folder.string() + ".lock", "contest_runner on " + process::ThisHost());
+  if (attempt.error != 0) {
+    source.failure = "cannot take the lock of " + source.folder.string() + ": " +
+                     std::error_code(attempt.error, std::generic_category()).message();
+    return false;
+  }
+  if (!attempt.lock) {
+    turns_[job] = Turn::kBusy;
+    return false;
+  }
+  held_.emplace(source.fingerprint, std::move(*attempt.lock));
+  if (ReadKeptOutcome(source)) {
+    turns_[job] = Turn::kFoundKept;
+    held_.erase(source.fingerprint);
+    return false;
+  }
+  return true;
 }
 
 std::vector<StepCommand> CompilePhase::Prepare(std::size_t job) {
-  CompiledSource& source = sources_[to_compile_[job]];
-  const Pair& pair = *first_pair_[to_compile_[job]];
+  CompiledSource& source = sources_[round_[job]];
+  const Pair& pair = *first_pair_[round_[job]];
   const HandedIn& found = handed_in_[&pair];
   const std::string source_name = found.program.program->filename().string();
   std::error_code error;
+  fs::create_directories(source.folder.parent_path(), error);
+  if (!TakeCompileLock(job, source)) return {};
+  // No other run is in the folder: what is there was left by a compile that never finished.
   fs::remove_all(source.folder, error);
   if (!error) fs::create_directories(source.folder, error);
   // The runner reads a copy beside it: the names a kit program opens are short.
@@ -275,7 +338,14 @@ std::vector<StepCommand> CompilePhase::Prepare(std::size_t job) {
 }
 
 bool CompilePhase::Finished(std::size_t job, const std::vector<StepEnd>& ends) {
-  CompiledSource& source = sources_[to_compile_[job]];
+  CompiledSource& source = sources_[round_[job]];
+  if (turns_[job] != Turn::kCompiling) return true;
+  // Let go once the outcome is written, or the compile failed: every return below.
+  struct Release {
+    std::map<std::string, process::MachineLock>& held;
+    const std::string& fingerprint;
+    ~Release() { held.erase(fingerprint); }
+  } release{held_, source.fingerprint};
   source.state = CompiledSource::State::kFailed;
   if (!source.failure.empty()) return true;
   const StepEnd end = ends.empty() ? StepEnd{} : ends.back();

@@ -2,7 +2,10 @@
 // of its own (timing_runner --compile), at most `slots` at once. A compiled program is kept under
 // results/.compiled/<fingerprint>/ and used again while the source's bytes and names, the
 // language's compile command, binds and limits, and the compiler (its resolved path and version
-// line) stay the same; a rerun of a pair leaves it there.
+// line) stay the same; a rerun of a pair leaves it there. Runs side by side on one results folder
+// (the shards of a contest) compile each fingerprint once: the compile holds the lock
+// results/.compiled/<fingerprint>.lock, and a run that finds it held waits, then takes the
+// holder's outcome (or compiles, when the holder ended without one).
 #pragma once
 
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "contest/job_plan.h"
 #include "contest/job_pool.h"
 #include "contest/process_host.h"
+#include "process/machine_lock.h"
 
 namespace contest {
 
@@ -59,7 +63,7 @@ class CompilePhase {
   void Queue(const std::vector<const Pair*>& pairs);
   /// The number of sources still to compile.
   std::size_t ToCompile() const;
-  /// Compiles them.
+  /// Compiles them; a source that another run compiles meanwhile is waited for.
   PoolEnd Run(int slots);
 
   const HandedIn& HandedInOf(const Pair& pair) const { return handed_in_.at(&pair); }
@@ -73,7 +77,10 @@ class CompilePhase {
   };
   const Compiler& CompilerOf(const Language& language);
   std::string VersionLine(const Language& language, const std::filesystem::path& compiler);
+  // What became of a compile in this round of the pool.
+  enum class Turn { kCompiling, kFoundKept, kBusy };
   void PlanSource(const Pair& pair, const HandedIn& found);
+  bool TakeCompileLock(std::size_t job, CompiledSource& source);
   std::vector<StepCommand> Prepare(std::size_t job);
   bool Finished(std::size_t job, const std::vector<StepEnd>& ends);
 
@@ -85,6 +92,9 @@ class CompilePhase {
   std::map<std::string, CompiledSource> sources_;  // by fingerprint
   std::map<std::string, const Pair*> first_pair_;  // the pair whose source is compiled
   std::vector<std::string> to_compile_;            // fingerprints, in order
+  std::vector<std::string> round_;                 // those of this round of the pool
+  std::vector<Turn> turns_;                        // by job of the round
+  std::map<std::string, process::MachineLock> held_;  // the compiles' locks, by fingerprint
   std::map<std::string, Compiler> compilers_;      // by language
 };
 

@@ -350,6 +350,9 @@ class ContestRun {
       std::optional<PairResult> collected = CollectPairFiles(pair.folder, TaskOf(job), failure);
       if (!collected) return Fail(job, name, failure);
       result.tests = collected->tests;
+      // How the runs were counted, which the standings mark.
+      result.accounting = collected->accounting;
+      result.memory_accounting = collected->memory_accounting;
     }
     // The result comes last: a pair with one is whole. The page links to tests.csv, so that
     // comes first.
@@ -485,6 +488,18 @@ int MistakesFound(std::FILE* err) {
   return exit_status::kDataError;
 }
 
+// What the pairs of a run are, for a person who meets its claim: "shard 1/2, --only anna".
+std::string WhatARunCovers(const Options& options) {
+  std::string text = options.shard.count == 1 ? "the whole contest"
+                                              : "shard " + std::to_string(options.shard.index) +
+                                                    "/" + std::to_string(options.shard.count);
+  if (!options.only.empty()) {
+    text += ", --only";
+    for (const std::string& name : options.only) text += " " + name;
+  }
+  return text;
+}
+
 struct RunEnd {
   int status = exit_status::kDone;
   bool finished = true;  // false: stopped, with no standings to write
@@ -539,8 +554,8 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     std::fprintf(err, "contest_runner: %s\n", line.c_str());
   }
   if (!folders.mistakes.empty()) return {MistakesFound(err), false};
-  // Held to the end of the run: the lock file is the only thing written before the checks.
-  const ResultsLock lock(contest, options.shard);
+  // Held to the end of the run: the claim is the only thing written before the checks.
+  const ResultsLock lock(contest, chosen, WhatARunCovers(options));
   const PlanTools tools = FindTools(contest);
   switch (CheckBeforeRunning(options, contest, contestants, host, err)) {
     case Checked::kMistaken:
@@ -639,6 +654,45 @@ std::vector<const Pair*> ChosenPairs(const Options& options, const std::vector<P
   return chosen;
 }
 
+// --standings-only names every pair that keeps the standings from being complete, one a line:
+// exit status 0 when there is none, kPairsFailedStatus otherwise.
+int TellWhatIsMissing(const Contest& contest, const std::vector<published::StandingsRow>& rows,
+                      std::FILE* err) {
+  std::vector<std::string> missing;
+  for (const published::StandingsRow& row : rows) {
+    for (std::size_t t = 0; t < row.tasks.size(); ++t) {
+      if (!row.tasks[t]) missing.push_back(row.contestant + " " + contest.tasks[t].name);
+    }
+  }
+  const std::vector<std::string> failed = published::FailedPairs(contest, rows);
+  for (const std::string& pair : missing) {
+    std::fprintf(err, "contest_runner: not graded: %s\n", pair.c_str());
+  }
+  for (const std::string& pair : failed) {
+    std::fprintf(err, "contest_runner: failed: %s\n", pair.c_str());
+  }
+  return missing.empty() && failed.empty() ? exit_status::kDone : kPairsFailedStatus;
+}
+
+// The folder as a person finds it from here: relative to the working directory when it lies
+// below it, else whole.
+std::string FromHere(const fs::path& folder) {
+  std::error_code error;
+  const fs::path here = fs::current_path(error);
+  if (error) return folder.string();
+  const fs::path relative = folder.lexically_relative(here);
+  if (relative.empty() || *relative.begin() == "..") return folder.string();
+  return relative.string();
+}
+
+void TellWhereTheResultsAre(const Contest& contest, std::FILE* err) {
+  const std::string results = FromHere(contest.results);
+  std::fprintf(err,
+               "contest_runner: the standings are in %s/standings.csv, standings.json and "
+               "standings.html; each pair's files in %s/<contestant>/<task>/\n",
+               results.c_str(), results.c_str());
+}
+
 int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out, std::FILE* err,
                       bool live) {
   const Contest contest = ReadContestFile(options.contest_file);
@@ -687,6 +741,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     throw ContestError(contest.results.string() + ": cannot write the standings",
                        exit_status::kCannotWrite);
   }
+  TellWhereTheResultsAre(contest, err);
   if (stale > 0) {
     std::fprintf(err,
                  "contest_runner: %s made from what has changed since: not counted until run "
@@ -697,9 +752,15 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     std::fprintf(err, "contest_runner: %zu of %zu pairs have no result yet\n", missing,
                  pairs.size());
   }
-  if (ran.status != exit_status::kDone) return ran.status;
-  // A failed pair of another shard, or of an earlier run, leaves the standings incomplete too.
-  return failed > 0 ? kPairsFailedStatus : exit_status::kDone;
+  if (options.standings_only) return TellWhatIsMissing(contest, rows, err);
+  // A run's status is its own pairs': a scheduler that runs the shards reads it as the task's.
+  if (ran.status == exit_status::kDone && (missing > 0 || failed > 0)) {
+    std::fprintf(err,
+                 "contest_runner: every pair of this run finished; the standings are incomplete "
+                 "until the other pairs have their results (contest_runner --standings-only says "
+                 "which)\n");
+  }
+  return ran.status;
 }
 
 }  // namespace

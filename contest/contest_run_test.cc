@@ -192,6 +192,73 @@ TEST_F(ContestRunTest, OnlyAPairThatLostPointsIsExplainedAndARegradeKeepsNoOldRe
   EXPECT_EQ(ReadResultFile("results/anna/KELPA")->tests[0].reason, "");
 }
 
+// A pair whose runs the runner counted itself (its memory estimated, or its CPU time read from
+// the process table) is marked in its result, the table and standings.json; one the kernel
+// counted wholly is not; a regrade, which runs nothing, keeps the mark of the runs it grades.
+TEST_F(ContestRunTest, APairCountedOutsideTheKernelIsMarkedAndARegradeKeepsTheMark) {
+  const auto play = [](const StepCommand& step) {
+    const std::string contestant = step.directory.parent_path().filename().string();
+    if (!IsRunner(step)) return PlayGoodPair(step);
+    run_record::RunRecord record;
+    record.exit_code = 0;
+    record.accounting = contestant == "bela" ? run_record::Accounting::kProcesses
+                                             : run_record::Accounting::kControlGroup;
+    record.memory_accounting = contestant == "csaba"
+                                   ? run_record::MemoryAccounting::kMemoryController
+                                   : run_record::MemoryAccounting::kEstimate;
+    for (const char* name : {"KELPA1.RUN", "KELPA2.RUN"}) {
+      WriteBytes(step.directory / name, run_record::RecordText(record));
+    }
+    return PlayedStep{milliseconds(100), 0, ""};
+  };
+  const auto check = [this](const char* when) {
+    const std::optional<PairResult> anna = ReadResultFile("results/anna/KELPA");
+    ASSERT_TRUE(anna) << when;
+    EXPECT_EQ(anna->memory_accounting, run_record::MemoryAccounting::kEstimate) << when;
+    EXPECT_EQ(anna->accounting, run_record::Accounting::kControlGroup) << when;
+    EXPECT_EQ(ReadResultFile("results/bela/KELPA")->accounting, run_record::Accounting::kProcesses)
+        << when;
+    const std::string table = out_.Text().substr(out_.Text().rfind("rank  contestant"));
+    EXPECT_TRUE(
+        table.starts_with("rank  contestant  KELPA                                   total\n"
+                          "   1  anna        3 (2+1) *                                   3\n"
+                          "   1  bela        3 (2+1) *                                   3\n"
+                          "   1  csaba       3 (2+1)                                     3\n"
+                          "   4  dora        no source kelpa.* and no program kelpa      0\n"
+                          "\n"
+                          "* counted without the kernel's accounts: "))
+        << when << "\n"
+        << table;
+    EXPECT_NE(ReadBytes("results/anna/KELPA/index.html")
+                  .find("<small>memory-accounting: estimate</small>"),
+              std::string::npos)
+        << when;
+    const std::string json = ReadBytes("results/standings.json");
+    EXPECT_NE(json.find("\"name\": \"anna\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
+                        "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
+                        "\"accounting\": \"control-group\", \"memory_accounting\": \"estimate\", "
+                        "\"kernel_counted\": false"),
+              std::string::npos)
+        << when << "\n"
+        << json;
+    EXPECT_NE(json.find("\"accounting\": \"control-group\", \"memory_accounting\": "
+                        "\"memory-controller\", \"kernel_counted\": true"),
+              std::string::npos)
+        << when << "\n"
+        << json;
+  };
+  kit_testing::FakeProcessHost host(play);
+  ASSERT_EQ(Run(host), 0) << err_.Text();
+  check("after the run");
+  Options regrade;
+  regrade.regrade = true;
+  kit_testing::FakeProcessHost again(play);
+  ASSERT_EQ(Run(again, regrade), 0) << err_.Text();
+  EXPECT_TRUE(StepsOf(again, "timing_runner").empty());
+  EXPECT_EQ(StepsOf(again, "grader").size(), 3u);
+  check("after the regrade");
+}
+
 TEST_F(ContestRunTest, APairWhoseStepFailsEarnsNothingSaysWhyAndTheOthersGoOn) {
   kit_testing::FakeProcessHost host([](const StepCommand& step) {
     if (IsGrader(step) && step.directory.parent_path().filename() == "bela") {
@@ -238,7 +305,9 @@ TEST_F(ContestRunTest, APairWhoseResultCannotBeWrittenFailsAndTheOthersGoOn) {
   // What is left is the pair's failure, which earns nothing, and no half-written result.
   const std::optional<PairResult> result = ReadResultFile(anna);
   EXPECT_TRUE(result && result->Failed()) << err_.Text();
-  EXPECT_FALSE(kit_testing::FileExists(anna / "result.new"));
+  for (const auto& [name, bytes] : kit_testing::FolderBytes(anna)) {
+    EXPECT_FALSE(name.starts_with("result.new")) << "a half-written result was left: " << name;
+  }
   EXPECT_TRUE(kit_testing::FileExists("results/bela/KELPA/result"));
   EXPECT_NE(err_.Text().find("anna KELPA: cannot write " + (anna / "result").string()),
             std::string::npos)
@@ -348,6 +417,97 @@ TEST_F(ContestRunTest, EachEndOfACompileComesToItsOwnEndOfThePair) {
         << c.what;
     if (c.compile_status == 0 || c.compile_status == 1) {
       EXPECT_EQ(ReadBytes("results/dora/KELPA/compile.log"), "kelpa.c: warning\n") << c.what;
+    }
+  }
+}
+
+// The grader's own bytes are part of what every pair's grading is made from: a new grader alone
+// grades each pair again from its kept runs, and runs no program.
+TEST_F(ContestRunTest, AChangedGraderAloneGradesEveryPairAgainWithoutRunning) {
+  {
+    kit_testing::FakeProcessHost host(PlayGoodPair);
+    ASSERT_EQ(Run(host), 0) << err_.Text();
+  }
+  WriteBytes("grader", "a grader that counts otherwise\n");
+  kit_testing::FakeProcessHost host(PlayGoodPair);
+  ASSERT_EQ(Run(host), 0) << err_.Text();
+  EXPECT_TRUE(StepsOf(host, "timing_runner").empty()) << "a program ran again";
+  EXPECT_EQ(StepsOf(host, "grader").size(), 3u);
+  for (const char* name : {"anna", "bela", "csaba"}) {
+    EXPECT_NE(err_.Text().find("] " + std::string(name) +
+                               " KELPA: grader changed, graded again: 3 points"),
+              std::string::npos)
+        << name << "\n"
+        << err_.Text();
+  }
+}
+
+// The compile command is part of what a compiled program is made from: a new one alone compiles
+// the source again, though nothing else of it changed.
+TEST_F(ContestRunTest, AChangedCompileCommandAloneCompilesAgain) {
+  WriteBytes("contestants/dora/kelpa.c", "int main(void) { return 0; }\n");
+  const auto play = [](const StepCommand& step) {
+    if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
+    WriteBytes(step.directory / "kelpa", "");
+    WriteBytes(step.output, "");
+    return PlayedStep{milliseconds(50), 0, ""};
+  };
+  const auto compiles = [](const kit_testing::FakeProcessHost& host) {
+    std::size_t count = 0;
+    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
+      count += step.argv[1] == "--compile" ? 1 : 0;
+    }
+    return count;
+  };
+  const struct {
+    const char* what;
+    const char* language;  // appended to the contest file
+    std::size_t compiles;
+  } cases[] = {
+      {"the first run", "", 1},
+      {"nothing changed", "", 0},
+      {"a new compile command", "[language.c]\ncompile = \"gcc -O1 -o {program} {source}\"\n", 1},
+  };
+  for (const auto& c : cases) {
+    WriteBytes("contest.toml", ReadBytes("contest.toml") + c.language);
+    kit_testing::FakeProcessHost host(play);
+    ASSERT_EQ(Run(host), 0) << c.what << ": " << err_.Text();
+    EXPECT_EQ(compiles(host), c.compiles) << c.what;
+  }
+}
+
+// The results of the last pairs reach their names as the run ends: a sync or rename of one
+// that fails there fails its pair, and the run says so in its status. csaba's pair ends last:
+// dora's, without a program, ends at once when csaba's last step has taken her slot.
+TEST_F(ContestRunTest, AFailedSyncOrRenameOfTheLastResultFailsItsPair) {
+  const fs::path csaba = fs::path(scratch_.path()) / "results" / "csaba" / "KELPA";
+  const struct {
+    const char* what;
+    kit_testing::HostCall call;
+  } cases[] = {{"sync", kit_testing::HostCall::kSync}, {"rename", kit_testing::HostCall::kRename}};
+  for (const auto& c : cases) {
+    fs::remove_all("results");
+    CapturedStream err;
+    kit_testing::FakeProcessHost host(PlayGoodPair);
+    kit_testing::ScopedFailingHost files;
+    if (c.call == kit_testing::HostCall::kSync) {
+      files->FailCall(c.call, EIO, 3);  // anna's, bela's and dora's results pass
+    } else {
+      files->FailCallOn(c.call, EIO, (csaba / "result").string());
+    }
+    Options options;
+    options.contest_file = "contest.toml";
+    options.check_tests = false;
+    EXPECT_EQ(RunContest(options, host, out_.file(), err.file(), false), kPairsFailedStatus)
+        << c.what << ": " << err.Text();
+    const std::optional<PairResult> result = ReadResultFile(csaba);
+    EXPECT_TRUE(result && result->Failed()) << c.what;
+    EXPECT_NE(err.Text().find("csaba KELPA: cannot write " + (csaba / "result").string()),
+              std::string::npos)
+        << c.what << ": " << err.Text();
+    for (const char* name : {"anna", "bela", "dora"}) {
+      const std::optional<PairResult> other = ReadResultFile(fs::path("results") / name / "KELPA");
+      EXPECT_TRUE(other && !other->Failed()) << c.what << ": " << name;
     }
   }
 }

@@ -58,6 +58,37 @@ const char* const kStandingsTable =
     "   5  dora        18 (9+9)       no source rux.* and no program rux     18\n"
     "   6  feri        compile error  14 (10+4)                              14\n";
 
+// The same standings where the runner counted the runs itself (no memory controller, as on most
+// build machines): every graded pair marked, and the note that says what the mark means.
+const char* const kMarkedStandingsTable =
+    "rank  contestant  KELPA          RUX                                 total\n"
+    "   1  anna        19 (10+9) *    20 (10+10) *                           39\n"
+    "   2  csaba       12 (10+2) *    20 (10+10) *                           32\n"
+    "   2  emil        18 (9+9) *     14 (10+4) *                            32\n"
+    "   4  bela        17 (9+8) *     14 (10+4) *                            31\n"
+    "   5  dora        18 (9+9) *     no source rux.* and no program rux     18\n"
+    "   6  feri        compile error  14 (10+4) *                            14\n"
+    "\n"
+    "* counted without the kernel's accounts: CPU time of child processes that nobody waits for "
+    "is not counted (accounting: processes), or the memory is the runner's estimate from the "
+    "process table (memory-accounting: estimate).\n";
+
+// Whether the runner's records of anna's RUX say that the runner, not the kernel, counted them:
+// the standings must then mark every graded pair, since every run here is counted alike.
+bool CountedOutsideTheKernel(const fs::path& results) {
+  const std::string record = kit_testing::ReadBytes(results / "anna" / "RUX" / "RUX1.RUN");
+  return record.find("accounting: processes\n") != std::string::npos ||
+         record.find("memory-accounting: estimate\n") != std::string::npos;
+}
+
+// Lines of the standings table without the marks of pairs counted outside the kernel, their
+// note, or the columns' padding, which the marks widen: what a test of something else compares.
+std::string Unmarked(std::string table) {
+  table = std::regex_replace(table, std::regex("\n\\* counted without the kernel's[^\n]*\n"), "");
+  table = std::regex_replace(table, std::regex(" \\*( |\n|$)"), "$1");
+  return std::regex_replace(table, std::regex("   +"), "  ");
+}
+
 std::vector<std::string> Lines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
@@ -142,6 +173,10 @@ class ContestRunnerTest : public ::testing::Test {
   int Run(const std::vector<std::string>& options) { return Wait(Start(options)); }
 
   fs::path Results() const { return root_ / "contest" / "results"; }
+  // The whole contest's standings table as this machine's runs were counted.
+  const char* StandingsTable() const {
+    return CountedOutsideTheKernel(Results()) ? kMarkedStandingsTable : kStandingsTable;
+  }
   fs::path Contest() const { return root_ / "contest"; }
   std::string Err() const { return kit_testing::ReadBytes(root_ / "err"); }
   std::size_t Runs() const { return Lines(root_ / "runs.log").size(); }
@@ -203,7 +238,7 @@ class ContestRunnerTest : public ::testing::Test {
 
 TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   ASSERT_EQ(Run({"--jobs", "4"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), static_cast<std::size_t>(kPairsRun));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), static_cast<std::size_t>(kSources));
@@ -220,11 +255,15 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("<p>The source did not compile; no test ran."), std::string::npos) << page;
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
-                  .starts_with("contest_runner result 4\ncompile-error\nrun tests "));
-  // Not a terminal: a line before the compiles, then a line per finished pair.
+                  .starts_with("contest_runner result 5\ncompile-error\nrun tests "));
+  // Not a terminal: a line before the compiles, then a line per finished pair, and last where
+  // the files are, from the working directory (the scratch root).
   const std::vector<std::string> progress = Lines(root_ / "err");
-  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 1);
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 2);
   EXPECT_EQ(progress[0], "contest_runner: compiling 11 sources");
+  EXPECT_EQ(progress.back(),
+            "contest_runner: the standings are in contest/results/standings.csv, standings.json "
+            "and standings.html; each pair's files in contest/results/<contestant>/<task>/");
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
                 .find("] emil KELPA: 18 points, 10 tests: 9 ok, 1 time limit\n"),
             std::string::npos);
@@ -301,7 +340,7 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
   // A third run finds everything finished and runs nothing.
   ASSERT_EQ(Run({}), 0);
   EXPECT_EQ(Lines(root_ / "runs.log").size(), runs.size());
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
 }
 
 TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
@@ -400,7 +439,7 @@ TEST_F(ContestRunnerTest, TwoShardsIntoOneResultsFolderEqualOneWholeRun) {
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": true"),
             std::string::npos);
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), kStandingsTable);
+  EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), StandingsTable());
   const std::vector<std::string> runs = Lines(root_ / "runs.log");
   EXPECT_EQ(runs.size(), static_cast<std::size_t>(kPairsRun));
   EXPECT_GT(first_shard, 0u);
@@ -469,12 +508,13 @@ TEST_F(ContestRunnerTest, AMalformedContestFileStopsBeforeAnythingRuns) {
 TEST_F(ContestRunnerTest, TwoSourcesForOneTaskAreTwoCandidatesAndNeitherRuns) {
   Plant("anna/kelpa.c", "int main(void) { return 0; }\n");
   ASSERT_EQ(Run({"--only", "anna"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("anna"), "   1  anna        two candidates  20 (10+10)     20");
+  EXPECT_EQ(Unmarked(Line("anna")),
+            Unmarked("   1  anna        two candidates  20 (10+10)     20"));
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err")
                 .find("] anna KELPA: two candidates: kelpa.c, kelpa.cc\n"),
             std::string::npos);
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "anna" / "KELPA" / "result")
-                  .starts_with("contest_runner result 4\ntwo-candidates kelpa.c kelpa.cc\nrun "));
+                  .starts_with("contest_runner result 5\ntwo-candidates kelpa.c kelpa.cc\nrun "));
   EXPECT_EQ(Lines(root_ / "compiles.log").size(), 1u) << "only anna's RUX is compiled";
 }
 
@@ -489,7 +529,7 @@ TEST_F(ContestRunnerTest, ALanguageOfTheContestFileCompilesAndRunsItsSources) {
   Plant("gabi/rux.sh", "read length count < rux.be\nprintf '0\\r\\n\\r\\n' > rux.ki\n");
   Plant("gabi/kelpa.sh", "if then fi\n");
   ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  2 (1+1)      2");
+  EXPECT_EQ(Unmarked(Line("gabi")), Unmarked("   1  gabi        compile error  2 (1+1)      2"));
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err").find("] gabi RUX: 2 points, 10 tests: 10 ok\n"),
             std::string::npos);
   EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / "KELPA" / "compile.log").find("kelpa.sh"),
@@ -509,7 +549,7 @@ TEST_F(ContestRunnerTest, ACompiledProgramIsKeptUntilItsSourceChanges) {
   const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
   ASSERT_EQ(compiles.size(), 3u);
   EXPECT_EQ(fs::path(compiles[2]).parent_path().filename(), ".compiled");
-  EXPECT_EQ(Line("anna"), "   1  anna        19 (10+9)  20 (10+10)     39");
+  EXPECT_EQ(Unmarked(Line("anna")), Unmarked("   1  anna        19 (10+9)  20 (10+10)     39"));
 }
 
 TEST_F(ContestRunnerTest, ASourceThatReadsOutsideItsBoxDoesNotCompile) {
@@ -518,7 +558,8 @@ TEST_F(ContestRunnerTest, ASourceThatReadsOutsideItsBoxDoesNotCompile) {
   Plant("gabi/rux.c", "static const char answer[] = {\n#include \"" + answer +
                           "\"\n};\nint main(void) { return 0; }\n");
   ASSERT_EQ(Run({"--only", "gabi"}), 0) << kit_testing::ReadBytes(root_ / "err");
-  EXPECT_EQ(Line("gabi"), "   1  gabi        compile error  compile error      0");
+  EXPECT_EQ(Unmarked(Line("gabi")),
+            Unmarked("   1  gabi        compile error  compile error      0"));
   for (const char* task : {"KELPA", "RUX"}) {
     EXPECT_NE(kit_testing::ReadBytes(Results() / "gabi" / task / "compile.log")
                   .find("No such file or directory"),
@@ -554,11 +595,14 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
   const std::size_t runs = Runs();
   // The jury lowers the best count of test 1; the checker would object, the jury knows why.
   kit_testing::WriteBytes(Contest() / "kelpa/tests/KELPA1.KI", "2\r\n1 2\r\n");
-  // Until it is graded again, the result made from the old answer does not count.
-  ASSERT_EQ(Run({"--standings-only"}), 0) << Err();
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA  RUX         total\n"
-            "   1  anna        -      20 (10+10)     20\n");
+  // Until it is graded again, the result made from the old answer does not count: the standings
+  // are incomplete, and --standings-only names what keeps them so.
+  ASSERT_EQ(Run({"--standings-only"}), 1) << Err();
+  EXPECT_NE(Err().find("contest_runner: not graded: anna KELPA\n"), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("not graded: anna RUX"), std::string::npos) << Err();
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA  RUX         total\n"
+                     "   1  anna        -      20 (10+10)     20\n"));
   EXPECT_NE(Err().find("contest_runner: 1 result made from what has changed since: not counted "
                        "until run again\n"),
             std::string::npos)
@@ -570,9 +614,9 @@ TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
             std::string::npos)
       << Err();
   EXPECT_EQ(Err().find("anna RUX"), std::string::npos) << "RUX kept its result";
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA     RUX         total\n"
-            "   1  anna        17 (9+8)  20 (10+10)     37\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA     RUX         total\n"
+                     "   1  anna        17 (9+8)  20 (10+10)     37\n"));
   EXPECT_TRUE(fs::exists(Results() / "anna" / "KELPA" / "KELPAa.STP")) << "the runs were kept";
   ASSERT_EQ(Run({"--only", "anna", "--no-check-tests"}), 0) << Err();
   EXPECT_EQ(Runs(), runs);
@@ -698,9 +742,9 @@ TEST_F(ContestRunnerTest, AProgramThatCannotRunSaysWhyAndIsNoFailure) {
                        "(chmod +x)\n"),
             std::string::npos)
       << Err();
-  EXPECT_EQ(Leader(kit_testing::ReadBytes(root_ / "out")),
-            "rank  contestant  KELPA                               RUX         total\n"
-            "   1  anna        kelpa is not executable (chmod +x)  20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(kit_testing::ReadBytes(root_ / "out"))),
+            Unmarked("rank  contestant  KELPA                               RUX         total\n"
+                     "   1  anna        kelpa is not executable (chmod +x)  20 (10+10)     20\n"));
   EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.html")
                 .find("<td class=\"task missing\">kelpa is not executable (chmod +x)</td>"),
             std::string::npos);
@@ -719,9 +763,8 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
       "number (run-time error 106)";
   const std::string reason = "route_grader stopped with exit status 106: " + said;
   const std::string out = kit_testing::ReadBytes(root_ / "out");
-  EXPECT_EQ(Leader(out),
-            "rank  contestant  KELPA   RUX         total\n"
-            "   1  anna        failed  20 (10+10)     20\n");
+  EXPECT_EQ(Unmarked(Leader(out)), Unmarked("rank  contestant  KELPA   RUX         total\n"
+                                            "   1  anna        failed  20 (10+10)     20\n"));
   EXPECT_TRUE(
       out.ends_with("\nThe standings are incomplete: 1 pair failed and earn nothing "
                     "until they run again:\n  anna KELPA: " +
@@ -749,42 +792,151 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
   EXPECT_NE(Err().find("] anna KELPA: failed before, run: 19 points"), std::string::npos) << Err();
 }
 
-// The second run of one shard stops at once, naming the first, which finishes as if alone;
-// two shards of one results folder run side by side.
-TEST_F(ContestRunnerTest, OneRunPerResultsFolderAndShard) {
-  const pid_t first = Start({"--only", "dora", "emil", "--jobs", "1"});
-  const fs::path lock = Results() / ".lock";
-  // The holder's line: its pid, then who it is and on which host.
-  const std::string line = std::to_string(first) + " contest_runner on host ";
+// The claim that a running contest_runner holds on its pairs: its path once it is there.
+fs::path ClaimOf(const fs::path& results, pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!kit_testing::ReadBytes(lock).starts_with(line) &&
-         std::chrono::steady_clock::now() < deadline) {
+  const std::string line = std::to_string(pid) + " contest_runner on host ";
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(results, error)) {
+      if (entry.path().filename().string().starts_with(".lock-") &&
+          kit_testing::ReadBytes(entry.path()).starts_with(line)) {
+        return entry.path();
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_EQ(Wait(Start({"--only", "anna"}, "out2", "err2")), 75);
-  std::string held = kit_testing::ReadBytes(lock);
-  ASSERT_TRUE(held.starts_with(line)) << held;
-  ASSERT_TRUE(held.ends_with("\n"));
-  const std::string host = held.substr(line.size(), held.size() - line.size() - 1);
-  EXPECT_EQ(kit_testing::ReadBytes(root_ / "err2"),
-            "contest_runner: " + lock.string() + ": the results are in use by contest_runner on "
-                "host " + host + ", process " + std::to_string(first) +
-                "; this run stops so as not to mix with it (try again when it ends)\n");
-  ASSERT_EQ(Wait(first), 0) << Err();
-  EXPECT_EQ(Runs(), 3u) << "dora's KELPA, emil's two";
-  EXPECT_FALSE(fs::exists(Results() / "anna"));
+  return {};
+}
 
-  fs::remove_all(Results());
-  fs::remove(root_ / "runs.log");
-  const pid_t zero = Start({"--shard", "0/2"}, "out0", "err0");
-  const pid_t one = Start({"--shard", "1/2"}, "out1", "err1");
-  EXPECT_EQ(Wait(zero), 0) << kit_testing::ReadBytes(root_ / "err0");
-  EXPECT_EQ(Wait(one), 0) << kit_testing::ReadBytes(root_ / "err1");
-  EXPECT_TRUE(fs::exists(Results() / ".lock-0-of-2"));
-  EXPECT_TRUE(fs::exists(Results() / ".lock-1-of-2"));
+// A run whose pairs meet those of a run going on stops at once with 75, naming it, and touches
+// nothing; runs whose pairs do not meet (the shards of one split, a split of another count that
+// happens to share no contestant) go on side by side, and so does --standings-only. The example's
+// shards: 0/2 is emil, 1/2 the five others; 0/3 is anna, csaba and emil, 1/3 dora and feri.
+TEST_F(ContestRunnerTest, ARunWhosePairsMeetARunGoingOnStopsWith75AndTouchesNothing) {
+  const pid_t first = Start({"--shard", "1/2", "--jobs", "1"});
+  const fs::path claim = ClaimOf(Results(), first);
+  ASSERT_FALSE(claim.empty()) << "no claim of the first run";
+  const std::string held = kit_testing::ReadBytes(claim);
+  const std::size_t host_at = held.find("on host ") + 8;
+  const std::string host = held.substr(host_at, held.find('\n') - host_at);
+  EXPECT_NE(held.find("\ncovers shard 1/2\npair anna/KELPA\npair anna/RUX\n"), std::string::npos)
+      << held;
+  struct Case {
+    std::vector<std::string> options;
+    const char* shared;  // the pairs the message names
+  };
+  const Case cases[] = {
+      {{}, "anna KELPA, anna RUX, bela KELPA and 7 more"},
+      {{"--shard", "0/3"}, "anna KELPA, anna RUX, csaba KELPA and 1 more"},
+      {{"--shard", "1/3"}, "dora KELPA, dora RUX, feri KELPA and 1 more"},
+      {{"--only", "bela", "emil"}, "bela KELPA, bela RUX"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Wait(Start(c.options, "out2", "err2")), 75) << c.shared;
+    EXPECT_EQ(kit_testing::ReadBytes(root_ / "err2"),
+              "contest_runner: " + claim.string() + ": the results of " + c.shared +
+                  " are in use by contest_runner on host " + host + ", process " +
+                  std::to_string(first) +
+                  " (shard 1/2); this run stops so as not to mix with it (try again when it "
+                  "ends)\n");
+    EXPECT_EQ(kit_testing::ReadBytes(root_ / "out2"), "") << c.shared;
+  }
+  // Beside it: the other shard of its split, and the standings, which take no pair's lock.
+  EXPECT_EQ(Wait(Start({"--shard", "0/2"}, "out0", "err0")), 0)
+      << kit_testing::ReadBytes(root_ / "err0");
+  EXPECT_EQ(Wait(Start({"--standings-only"}, "out3", "err3")), 1)
+      << kit_testing::ReadBytes(root_ / "err3");
+  ASSERT_EQ(Wait(first), 0) << Err();
+  EXPECT_FALSE(fs::exists(claim)) << "a run removes its claim as it ends";
+  // Nothing ran twice and nothing failed: the runs that stopped touched none of the first's.
+  const std::vector<std::string> runs = Lines(root_ / "runs.log");
+  EXPECT_EQ(runs.size(), static_cast<std::size_t>(kPairsRun));
+  EXPECT_EQ(std::set<std::string>(runs.begin(), runs.end()).size(), runs.size());
+  EXPECT_EQ(Err().find("FAILED"), std::string::npos) << Err();
   ASSERT_EQ(Run({"--standings-only"}), 0) << Err();
   EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
-  EXPECT_EQ(Runs(), static_cast<std::size_t>(kPairsRun));
+  const std::map<std::string, std::string> before = kit_testing::FolderBytes(Results() / "emil");
+
+  // A whole run going on, a shard beside it: the shard stops, and the whole run's pairs stay.
+  const pid_t whole = Start({"--rerun", "dora", "--jobs", "1"});
+  ASSERT_FALSE(ClaimOf(Results(), whole).empty());
+  EXPECT_EQ(Wait(Start({"--shard", "0/2", "--rerun", "emil"}, "out2", "err2")), 75)
+      << kit_testing::ReadBytes(root_ / "err2");
+  ASSERT_EQ(Wait(whole), 0) << Err();
+  EXPECT_EQ(kit_testing::FolderBytes(Results() / "emil"), before) << "emil's pairs were touched";
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), kStandingsCsv);
+}
+
+// A shard's exit status is its own pairs': 0 when they all have their results, whatever the
+// other shards' pairs came to, with a line that says the standings are incomplete; the
+// standings made after all the shards name each pair that keeps them so. The runner fails in
+// emil's pairs (shard 0/2), as a jury's fault would make it.
+TEST_F(ContestRunnerTest, AShardsExitStatusIsItsOwnAndTheStandingsSayWhatIsMissing) {
+  const fs::path runner = root_ / "bin" / "timing_runner";
+  std::string shim = kit_testing::ReadBytes(runner);
+  shim.insert(shim.find('\n') + 1,
+              "case $(pwd) in */emil/*) echo 'timing_runner: planted' >&2; exit 3;; esac\n");
+  kit_testing::WriteBytes(runner, shim);
+  EXPECT_EQ(Run({"--shard", "0/2"}), 1) << Err();
+  ASSERT_EQ(Run({"--shard", "1/2", "--only", "anna"}), 0) << Err();
+  EXPECT_TRUE(Err().ends_with(
+      "contest_runner: 8 of 12 pairs have no result yet\n"
+      "contest_runner: every pair of this run finished; the standings are incomplete until the "
+      "other pairs have their results (contest_runner --standings-only says which)\n"))
+      << Err();
+  EXPECT_EQ(Run({"--standings-only"}), 1);
+  const std::string err = Err();
+  for (const char* pair : {"bela KELPA", "bela RUX", "csaba KELPA", "dora RUX", "feri RUX"}) {
+    EXPECT_NE(err.find("contest_runner: not graded: " + std::string(pair) + "\n"),
+              std::string::npos)
+        << pair << "\n" << err;
+  }
+  for (const char* task : {"KELPA", "RUX"}) {
+    EXPECT_NE(err.find("contest_runner: failed: emil " + std::string(task) +
+                       ": timing_runner stopped with exit status 3: timing_runner: planted\n"),
+              std::string::npos)
+        << err;
+  }
+  EXPECT_EQ(err.find("anna"), std::string::npos) << err;
+}
+
+// Shards started at once on one results folder, each contestant's source also handed in by
+// copies of her (identical sources, one compile between them): every shard exits 0, every source
+// is compiled once however many shards want it, and the standings made from their results are
+// one whole run's, byte for byte.
+TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
+  const fs::path contestants = Contest() / "contestants";
+  for (int copy = 1; copy <= 8; ++copy) {
+    fs::copy(contestants / "anna", contestants / ("anna" + std::to_string(copy)),
+             fs::copy_options::recursive);
+  }
+  ASSERT_EQ(Run({}), 0) << Err();
+  const std::string table = kit_testing::ReadBytes(root_ / "out");
+  const std::string csv = kit_testing::ReadBytes(Results() / "standings.csv");
+  ASSERT_EQ(Lines(root_ / "compiles.log").size(), static_cast<std::size_t>(kSources));
+  for (const int shards : {4, 8}) {
+    fs::remove_all(Results());
+    fs::remove(root_ / "compiles.log");
+    std::vector<pid_t> started;
+    for (int shard = 0; shard < shards; ++shard) {
+      const std::string name = std::to_string(shard);
+      // Two pairs at once each: the shards are many processes beside the other tests already.
+      started.push_back(Start({"--shard", name + "/" + std::to_string(shards), "--jobs", "2"},
+                              "out" + name, "err" + name));
+    }
+    for (int shard = 0; shard < shards; ++shard) {
+      const std::string name = std::to_string(shard);
+      EXPECT_EQ(Wait(started[static_cast<std::size_t>(shard)]), 0)
+          << shard << "/" << shards << ": " << kit_testing::ReadBytes(root_ / ("err" + name));
+    }
+    const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
+    EXPECT_EQ(std::set<std::string>(compiles.begin(), compiles.end()).size(), compiles.size())
+        << shards << " shards: a source was compiled twice";
+    ASSERT_EQ(Run({"--standings-only"}), 0) << shards << " shards: " << Err();
+    EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), csv) << shards << " shards";
+    EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), table) << shards << " shards";
+  }
 }
 
 }  // namespace

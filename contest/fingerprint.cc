@@ -56,6 +56,7 @@ std::string Words(const std::string& name) {
   if (name == "answers") return "expected answers changed";
   if (name == "memory") return "memory limit changed";
   if (name == "processes") return "process limit changed";
+  if (name == "count") return "test count changed";
   return name + " changed";
 }
 
@@ -69,6 +70,13 @@ std::string Sha256(std::string_view bytes) {
 }
 
 std::string WhatChanged(const Fingerprint& was, const Fingerprint& now) {
+  // A new count changes which test files there are, too: the count is the cause to name.
+  const auto changed = [&was](const Component& component) {
+    return std::find(was.begin(), was.end(), component) == was.end();
+  };
+  const auto count = std::find_if(now.begin(), now.end(),
+                                  [](const Component& c) { return c.name == "count"; });
+  if (count != now.end() && changed(*count)) return Words(count->name);
   for (const Component& component : now) {
     bool same = false;
     for (const Component& old : was) same = same || old == component;

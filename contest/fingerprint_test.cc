@@ -31,6 +31,12 @@ TEST(Fingerprint, TellsTheFirstComponentThatChanged) {
       {{{"tests", "t"}, {"program", "p"}, {"limit", "l"}}, "what the result was made from changed"},
   };
   for (const Case& c : cases) EXPECT_EQ(WhatChanged(run, c.now), c.change) << c.change;
+  // A new count changes the test files there are as well; the count is what the jury changed.
+  const Fingerprint counted = {{"tests", "t"}, {"program", "p"}, {"count", "8"}};
+  EXPECT_EQ(WhatChanged(counted, {{"tests", "T"}, {"program", "p"}, {"count", "10"}}),
+            "test count changed");
+  EXPECT_EQ(WhatChanged(counted, {{"tests", "T"}, {"program", "p"}, {"count", "8"}}),
+            "test inputs changed");
 }
 
 TEST(Fingerprint, EachFileIsReadOncePerRun) {

@@ -24,8 +24,10 @@ constexpr int kFieldWidth = 3;  // a score table's field: "  1"
 // Version 3 adds what the result was made from and why a pair failed or has no program; version 2
 // each test's memory and reason. A version 1 result reads with none of them; a result without
 // fingerprints is never taken for what things are now.
-// Version 4 adds the pair's accounting line; version 3 reads the same without it.
-constexpr const char* kResultHeader = "contest_runner result 4";
+// Version 4 adds the pair's accounting line, version 5 its memory-accounting line; version 3
+// reads the same without them.
+constexpr const char* kResultHeader = "contest_runner result 5";
+constexpr const char* kFourthResultHeader = "contest_runner result 4";
 constexpr const char* kThirdResultHeader = "contest_runner result 3";
 constexpr const char* kSecondResultHeader = "contest_runner result 2";
 constexpr const char* kFirstResultHeader = "contest_runner result 1";
@@ -193,6 +195,10 @@ std::optional<PairResult> CollectPairFiles(const fs::path& folder, const TaskSpe
     if (run->accounting && result.accounting != run_record::Accounting::kProcesses) {
       result.accounting = run->accounting;
     }
+    if (run->memory_accounting &&
+        result.memory_accounting != run_record::MemoryAccounting::kEstimate) {
+      result.memory_accounting = run->memory_accounting;
+    }
   }
   return result;
 }
@@ -221,6 +227,10 @@ std::string ResultText(const PairResult& result) {
   }
   if (result.accounting)
     text << "accounting " << run_record::AccountingWord(*result.accounting) << "\n";
+  if (result.memory_accounting) {
+    text << "memory-accounting " << run_record::MemoryAccountingWord(*result.memory_accounting)
+         << "\n";
+  }
   for (const TestResult& test : result.tests) {
     text << test.first << ' ' << test.second << ' ' << test.run << ' ' << test.cpu_ms << ' '
          << test.memory_kib << ' ' << (test.answered ? "answer" : "none") << ' '
@@ -273,6 +283,11 @@ bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
     }
     return true;
   }
+  if (key == "memory-accounting") {
+    result.memory_accounting = run_record::MemoryAccountingOfWord(rest);
+    malformed = malformed || !result.memory_accounting;
+    return true;
+  }
   if (key != "run" && key != "grade") return false;
   std::istringstream fields(rest);
   Component component;
@@ -289,8 +304,8 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string header;
   std::string kind_line;
   if (!std::getline(lines, header) ||
-      (header != kResultHeader && header != kThirdResultHeader && header != kSecondResultHeader &&
-       header != kFirstResultHeader) ||
+      (header != kResultHeader && header != kFourthResultHeader && header != kThirdResultHeader &&
+       header != kSecondResultHeader && header != kFirstResultHeader) ||
       !std::getline(lines, kind_line)) {
     return std::nullopt;
   }

@@ -54,8 +54,18 @@ struct PairResult {
   /// control group (CPU of children nobody waits for may be missed), control-group when every
   /// test that says was counted in one; nothing when no test's record says.
   std::optional<run_record::Accounting> accounting;
+  /// How the runner counted the memory of the pair's tests: estimate when any test's memory was
+  /// the runner's estimate, memory-controller when every test that says was counted by the
+  /// kernel's memory controller; nothing when no test's record says.
+  std::optional<run_record::MemoryAccounting> memory_accounting;
 
   bool Failed() const { return !failure.empty(); }
+  /// Whether any test's CPU time or memory was counted by the runner rather than by the kernel
+  /// (accounting processes, memory-accounting estimate), as the standings mark it.
+  bool CountedOutsideTheKernel() const {
+    return accounting == run_record::Accounting::kProcesses ||
+           memory_accounting == run_record::MemoryAccounting::kEstimate;
+  }
   bool Graded() const { return kind == PairKind::kGraded; }
   int First() const;
   int Second() const;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/run_reason.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace contest {
@@ -64,6 +66,31 @@ TEST(PairResultTest, ReadsPointsFromTheScoreTableAndRunsFromTheRecordsOrReports)
             "6 tests: 1 ok, 1 time limit, 1 signal 11, 1 exit 3, 1 memory limit, 1 cannot start");
 }
 
+// A run past its limit never reads as the limit itself: as many decimals as that takes, cut down.
+TEST(RunReasonTest, ATimePastTheLimitShowsTheDigitsThatMakeItMore) {
+  const struct {
+    run_record::RunStatus status;
+    std::int64_t cpu_microseconds;
+    std::int64_t wall_milliseconds;
+    std::string reason;
+  } cases[] = {
+      {run_record::RunStatus::kTimeLimit, 1'020'000, 0, "time limit: 1.02 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'005'000, 0, "time limit: 1.005 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'009'999, 0, "time limit: 1.009 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'000'001, 0, "time limit: 1.000001 s of 1.00 s"},
+      {run_record::RunStatus::kTimeLimit, 1'000'000, 0, "time limit: 1.00 s of 1.00 s"},
+      {run_record::RunStatus::kWallLimit, 0, 4'001, "wall-clock limit: 4.001 s of 4.00 s"},
+  };
+  TaskSpec task = Task(1);
+  for (const auto& c : cases) {
+    run_record::RunRecord record;
+    record.status = c.status;
+    record.cpu_microseconds = c.cpu_microseconds;
+    record.wall_milliseconds = c.wall_milliseconds;
+    EXPECT_EQ(RunReason(record, task), c.reason) << c.cpu_microseconds;
+  }
+}
+
 TEST(PairResultTest, AMissingOrMalformedFileIsAFaultOfThePair) {
   const struct {
     std::string table;
@@ -103,7 +130,9 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   graded.grade_from = {{"answers", Sha256("c")}};
   ASSERT_TRUE(WriteResultFile(".", graded));
   EXPECT_EQ(ReadResultFile("."), graded);
-  EXPECT_FALSE(fs::exists("result.new"));
+  for (const auto& [name, bytes] : kit_testing::FolderBytes(".")) {
+    EXPECT_FALSE(name.starts_with("result.new")) << "a new file was left beside it: " << name;
+  }
   PairResult none;
   none.kind = PairKind::kNoProgram;
   none.why_no_program = "kelpa is not executable (chmod +x)";
@@ -143,21 +172,32 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   }
 }
 
-// The pair takes the weaker accounting of its tests: one test counted without a group is enough
-// for the standings to say so; a runner that records none leaves the pair without one.
+// The pair takes the weaker accounting of its tests, for the CPU time and for the memory: one
+// test counted without a group, or whose memory the runner estimated, is enough for the
+// standings to say so; a runner that records none leaves the pair without one.
 TEST(PairResultTest, ThePairIsCountedAsItsLeastCountedTest) {
+  using run_record::Accounting;
+  using run_record::MemoryAccounting;
   const std::string head = "status: ok\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\n";
   const std::string group = head + "accounting: control-group\n";
   const std::string processes = head + "accounting: processes\n";
+  const std::string kernel = group + "memory-accounting: memory-controller\n";
+  const std::string estimate = group + "memory-accounting: estimate\n";
   const struct {
     std::string first, second;  // RUX1.RUN and RUX2.RUN
-    std::optional<run_record::Accounting> accounting;
+    std::optional<Accounting> accounting;
+    std::optional<MemoryAccounting> memory;
+    bool marked;
   } cases[] = {
-      {head, head, std::nullopt},
-      {group, group, run_record::Accounting::kControlGroup},
-      {group, processes, run_record::Accounting::kProcesses},
-      {processes, group, run_record::Accounting::kProcesses},
-      {head, processes, run_record::Accounting::kProcesses},
+      {head, head, std::nullopt, std::nullopt, false},
+      {group, group, Accounting::kControlGroup, std::nullopt, false},
+      {group, processes, Accounting::kProcesses, std::nullopt, true},
+      {processes, group, Accounting::kProcesses, std::nullopt, true},
+      {head, processes, Accounting::kProcesses, std::nullopt, true},
+      {kernel, kernel, Accounting::kControlGroup, MemoryAccounting::kMemoryController, false},
+      {kernel, estimate, Accounting::kControlGroup, MemoryAccounting::kEstimate, true},
+      {estimate, kernel, Accounting::kControlGroup, MemoryAccounting::kEstimate, true},
+      {head, estimate, Accounting::kControlGroup, MemoryAccounting::kEstimate, true},
   };
   for (const auto& c : cases) {
     kit_testing::ScratchDirectory scratch;
@@ -168,11 +208,27 @@ TEST(PairResultTest, ThePairIsCountedAsItsLeastCountedTest) {
     const std::optional<PairResult> result = CollectPairFiles(".", Task(2), failure);
     ASSERT_TRUE(result) << failure;
     EXPECT_EQ(result->accounting, c.accounting) << c.first << c.second;
+    EXPECT_EQ(result->memory_accounting, c.memory) << c.first << c.second;
+    EXPECT_EQ(result->CountedOutsideTheKernel(), c.marked) << c.first << c.second;
     ASSERT_TRUE(WriteResultFile(".", *result));
     EXPECT_EQ(ReadResultFile("."), result) << "the accounting survives the result file";
   }
-  kit_testing::WriteBytes("result", "contest_runner result 4\ngraded\naccounting guessed\n");
-  EXPECT_FALSE(ReadResultFile(".")) << "an unknown accounting is no result";
+  const kit_testing::ScratchDirectory scratch;
+  for (const char* line : {"accounting guessed\n", "memory-accounting guessed\n"}) {
+    kit_testing::WriteBytes("result", std::string("contest_runner result 5\ngraded\n") + line);
+    EXPECT_FALSE(ReadResultFile(".")) << "an unknown accounting is no result: " << line;
+  }
+}
+
+TEST(PairResultTest, AResultOfTheFourthVersionReadsWithoutMemoryAccounting) {
+  kit_testing::ScratchDirectory scratch;
+  kit_testing::WriteBytes("result",
+                          "contest_runner result 4\ngraded\naccounting processes\n"
+                          "1 1 ok 10 64 answer \n");
+  PairResult expected;
+  expected.tests = {{1, 1, "ok", 10, true, 64, ""}};
+  expected.accounting = run_record::Accounting::kProcesses;
+  EXPECT_EQ(ReadResultFile("."), expected);
 }
 
 TEST(PairResultTest, AResultOfTheThirdVersionReadsWithoutAccounting) {

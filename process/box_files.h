@@ -44,7 +44,13 @@ bool FileAtLeast(const std::string& name, std::int64_t bytes);
 /// True when the file system holding `directory` has no free block left.
 bool FileSystemFull(const std::string& directory);
 
-/// Bytes the file system holding `directory` has in use, in whole blocks; -1 when unknown.
+/// What the kernel holds for one name in a memory file system, which no block of data shows: its
+/// inode and its entry take about 950 bytes on Linux 6 and 7 (a folder, an empty file; a hard
+/// link less, though the file system counts it as a name of its own).
+inline constexpr std::int64_t kNameBytes = 1024;
+
+/// Bytes the file system holding `directory` has in use, in whole blocks, and kNameBytes for
+/// each name it holds (file, folder, link); -1 when unknown.
 std::int64_t FileSystemUsedBytes(const std::string& directory);
 
 /// Reads exactly `bytes` bytes from `from` into a new file `name` (mode 0644); the bytes are

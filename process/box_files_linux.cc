@@ -79,8 +79,11 @@ bool FileSystemFull(const std::string& directory) {
 std::int64_t FileSystemUsedBytes(const std::string& directory) {
   struct statvfs status {};
   if (statvfs(directory.c_str(), &status) != 0) return -1;
+  // A file system that bounds no names (f_files 0) tells none.
+  const auto names = static_cast<std::int64_t>(status.f_files - status.f_ffree);
   return static_cast<std::int64_t>(status.f_blocks - status.f_bfree) *
-         static_cast<std::int64_t>(status.f_frsize);
+             static_cast<std::int64_t>(status.f_frsize) +
+         names * kNameBytes;
 }
 
 bool PlaceFile(int from, std::int64_t bytes, const std::string& name) {

@@ -220,9 +220,17 @@ struct ProcessSample {
   std::int64_t own_ticks = 0;       // user + system time of the process itself
   std::int64_t children_ticks = 0;  // of the children it has reaped
   std::int64_t resident_pages = 0;
+  std::int64_t threads = 0;
+  /// The process's main thread has ended (a zombie), which its line shows with no memory while
+  /// other threads of it live on and hold all of it.
+  bool ended_leader = false;
+  /// Whose files in the process table show the process's memory: its own id, or the id of one of
+  /// its threads that lives on when its main thread has ended.
+  pid_t memory_id = 0;
 };
 
-/// The process as the table shows it now; nothing when it has ended.
+/// The process as the table shows it now, its memory read from a living thread when its main
+/// thread has ended; nothing when it has ended.
 std::optional<ProcessSample> SampleOf(pid_t pid);
 
 /// The process's proportional set size in KiB: a page shared by several processes counts a

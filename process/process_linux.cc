@@ -424,17 +424,50 @@ namespace {
 // A stat line is about 300 bytes; the command name is at most 64.
 constexpr std::size_t kStatBytes = 1024;
 
-// Reads /proc/<pid>/stat, the kernel's line for the process.
-std::optional<ProcessSample> ReadSample(pid_t pid) {
-  std::array<char, 64> path{};
-  std::snprintf(path.data(), path.size(), "/proc/%d/stat", static_cast<int>(pid));
-  const int handle = open(path.data(), O_RDONLY | O_CLOEXEC);
+// Reads the kernel's line at `path` (/proc/<pid>/stat or a thread's).
+std::optional<ProcessSample> ReadStatLine(pid_t pid, const char* path) {
+  const int handle = open(path, O_RDONLY | O_CLOEXEC);
   if (handle < 0) return std::nullopt;
   std::array<char, kStatBytes> text{};
   const ssize_t got = read(handle, text.data(), text.size());
   close(handle);
   if (got <= 0) return std::nullopt;
   return ParseProcessSample(pid, {text.data(), static_cast<std::size_t>(got)});
+}
+
+// A process whose main thread has ended shows no memory in its own line (the kernel reads it
+// through the main thread), though its other threads hold all of it: the first of them that
+// still shows some stands in for it.
+void ReadMemoryOfLivingThread(ProcessSample& sample) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/task", static_cast<int>(sample.pid));
+  DIR* tasks = opendir(path.data());
+  if (tasks == nullptr) return;
+  while (const dirent* entry = readdir(tasks)) {
+    pid_t thread = 0;
+    const std::string_view name = entry->d_name;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), thread);
+    if (error != std::errc() || end != name.data() + name.size() || thread == sample.pid) continue;
+    std::array<char, 96> line{};
+    std::snprintf(line.data(), line.size(), "/proc/%d/task/%d/stat", static_cast<int>(sample.pid),
+                  static_cast<int>(thread));
+    const std::optional<ProcessSample> seen = ReadStatLine(thread, line.data());
+    if (seen && seen->resident_pages > 0) {
+      sample.resident_pages = seen->resident_pages;
+      sample.memory_id = thread;
+      break;
+    }
+  }
+  closedir(tasks);
+}
+
+// Reads /proc/<pid>/stat, the kernel's line for the process.
+std::optional<ProcessSample> ReadSample(pid_t pid) {
+  std::array<char, 64> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/stat", static_cast<int>(pid));
+  std::optional<ProcessSample> sample = ReadStatLine(pid, path.data());
+  if (sample && sample->ended_leader && sample->threads > 1) ReadMemoryOfLivingThread(*sample);
+  return sample;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -43,10 +44,24 @@ std::optional<std::string> ReadProcFile(pid_t pid, const char* name) {
   return text;
 }
 
+// The bytes an object holds, resident or swapped, whether mapped or not, from its own file behind
+// the mapping; only a runner with the right to look behind mappings (root) may open that, so
+// nothing for any other.
+std::optional<std::int64_t> HeldBytes(pid_t pid, const SharedMapping& mapping) {
+  std::array<char, 96> path{};
+  std::snprintf(path.data(), path.size(), "/proc/%d/map_files/%llx-%llx", static_cast<int>(pid),
+                static_cast<unsigned long long>(mapping.start),
+                static_cast<unsigned long long>(mapping.stop));
+  struct stat file {};
+  if (stat(path.data(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+  constexpr std::int64_t kBlockBytes = 512;  // st_blocks counts in these, whatever the file system
+  return static_cast<std::int64_t>(file.st_blocks) * kBlockBytes;
+}
+
 }  // namespace
 
-std::map<SharedObject, std::int64_t> ParseSharedObjects(std::string_view maps) {
-  std::map<SharedObject, std::int64_t> objects;
+std::vector<SharedMapping> ParseSharedMappings(std::string_view maps) {
+  std::vector<SharedMapping> mappings;
   while (!maps.empty()) {
     const std::size_t end = std::min(maps.find('\n'), maps.size());
     std::string_view line = maps.substr(0, end);
@@ -60,22 +75,41 @@ std::map<SharedObject, std::int64_t> ParseSharedObjects(std::string_view maps) {
     if (line != kSharedAnonymous || permissions.size() != 4 || permissions[3] != 's') continue;
     const std::size_t dash = range.find('-');
     const std::size_t colon = device.find(':');
-    std::uint64_t start = 0, stop = 0, offset = 0, major = 0, minor = 0, inode = 0;
+    SharedMapping mapping;
+    std::uint64_t major = 0, minor = 0, inode = 0;
     if (dash == std::string_view::npos || colon == std::string_view::npos ||
-        !Hex(range.substr(0, dash), start) || !Hex(range.substr(dash + 1), stop) || stop < start ||
-        !Hex(offset_text, offset) || !Hex(device.substr(0, colon), major) ||
-        !Hex(device.substr(colon + 1), minor) || !Decimal(inode_text, inode)) {
+        !Hex(range.substr(0, dash), mapping.start) || !Hex(range.substr(dash + 1), mapping.stop) ||
+        mapping.stop < mapping.start || !Hex(offset_text, mapping.offset) ||
+        !Hex(device.substr(0, colon), major) || !Hex(device.substr(colon + 1), minor) ||
+        !Decimal(inode_text, inode)) {
       continue;
     }
-    std::int64_t& size = objects[{major << 32 | minor, inode}];
-    size = std::max(size, static_cast<std::int64_t>(offset + (stop - start)));
+    mapping.object = {major << 32 | minor, inode};
+    mappings.push_back(mapping);
+  }
+  return mappings;
+}
+
+std::map<SharedObject, std::int64_t> ParseSharedObjects(std::string_view maps) {
+  std::map<SharedObject, std::int64_t> objects;
+  for (const SharedMapping& mapping : ParseSharedMappings(maps)) {
+    std::int64_t& size = objects[mapping.object];
+    size =
+        std::max(size, static_cast<std::int64_t>(mapping.offset + (mapping.stop - mapping.start)));
   }
   return objects;
 }
 
 std::map<SharedObject, std::int64_t> SharedObjectsOf(pid_t pid) {
   const std::optional<std::string> maps = ReadProcFile(pid, "maps");
-  return maps ? ParseSharedObjects(*maps) : std::map<SharedObject, std::int64_t>{};
+  if (!maps) return {};
+  std::map<SharedObject, std::int64_t> objects = ParseSharedObjects(*maps);
+  for (const SharedMapping& mapping : ParseSharedMappings(*maps)) {
+    if (const std::optional<std::int64_t> held = HeldBytes(pid, mapping)) {
+      objects[mapping.object] = *held;
+    }
+  }
+  return objects;
 }
 
 std::optional<std::int64_t> SharedResidentKib(pid_t pid) {

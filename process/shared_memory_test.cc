@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "process/this_process.h"
+
 namespace process {
 namespace {
 
@@ -27,16 +29,22 @@ TEST(ParseSharedObjects, CountsEachSharedAnonymousObjectOnceAtItsLargestEnd) {
   EXPECT_EQ(ParseSharedObjects(maps), expected);
 }
 
+// Root sees the pages the object holds, mapped or not; any other user its largest end mapped.
 TEST(SharedObjectsOf, FindsThisProcessesSharedMappingAndItsResidentPart) {
   const std::size_t bytes = 3 << 20;
-  void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  const std::size_t touched = 1 << 20;
+  char* mapping = static_cast<char*>(
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(mapping, MAP_FAILED);
-  static_cast<char*>(mapping)[0] = 1;
+  for (std::size_t at = 0; at < touched; at += 4096) mapping[at] = 1;
+  // All but the first page unmapped: the pages touched stay in the object.
+  munmap(mapping + 4096, bytes - 4096);
+  const std::int64_t expected = RunsAsRoot() ? touched : 4096;
   bool found = false;
-  for (const auto& [object, size] : SharedObjectsOf(getpid())) found |= size == 3 << 20;
-  EXPECT_TRUE(found);
+  for (const auto& [object, size] : SharedObjectsOf(getpid())) found |= size == expected;
+  EXPECT_TRUE(found) << "no object of " << expected << " bytes";
   EXPECT_GE(SharedResidentKib(getpid()).value_or(-1), 4);
-  munmap(mapping, bytes);
+  munmap(mapping, 4096);
 }
 
 }  // namespace

@@ -8,14 +8,15 @@ namespace process {
 namespace {
 
 // Fields after the command name's closing parenthesis, counted from 0 at the state letter:
-// ppid 1, pgrp 2, utime 11, stime 12, cutime 13, cstime 14, rss 21 (fields 4, 5, 14..17 and
-// 24 of proc(5)).
+// ppid 1, pgrp 2, utime 11, stime 12, cutime 13, cstime 14, num_threads 17, rss 21 (fields 4,
+// 5, 14..17, 20 and 24 of proc(5)).
 constexpr int kParentField = 1;
 constexpr int kGroupField = 2;
 constexpr int kUserTimeField = 11;
 constexpr int kSystemTimeField = 12;
 constexpr int kChildrenUserTimeField = 13;
 constexpr int kChildrenSystemTimeField = 14;
+constexpr int kThreadsField = 17;
 constexpr int kResidentField = 21;
 
 std::optional<std::int64_t> NextField(std::string_view& rest) {
@@ -37,9 +38,11 @@ std::optional<ProcessSample> ParseProcessSample(pid_t pid, std::string_view stat
   // The state is a letter, not a number.
   const std::size_t state_end = rest.find(' ');
   if (state_end == 0 || state_end == std::string_view::npos) return std::nullopt;
-  rest.remove_prefix(state_end);
   ProcessSample sample;
   sample.pid = pid;
+  sample.memory_id = pid;
+  sample.ended_leader = rest.front() == 'Z';
+  rest.remove_prefix(state_end);
   for (int field = 1; field <= kResidentField; ++field) {
     const std::optional<std::int64_t> value = NextField(rest);
     if (!value) return std::nullopt;
@@ -57,6 +60,9 @@ std::optional<ProcessSample> ParseProcessSample(pid_t pid, std::string_view stat
       case kChildrenUserTimeField:
       case kChildrenSystemTimeField:
         sample.children_ticks += *value;
+        break;
+      case kThreadsField:
+        sample.threads = *value;
         break;
       case kResidentField:
         sample.resident_pages = *value;

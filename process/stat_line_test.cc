@@ -31,7 +31,21 @@ TEST(ParseProcessSample, ReadsTheFieldsAfterTheLastParenthesis) {
     EXPECT_EQ(sample->own_ticks, 11 + 12) << name;
     EXPECT_EQ(sample->children_ticks, 13 + 14) << name;
     EXPECT_EQ(sample->resident_pages, 21) << name;
+    EXPECT_EQ(sample->threads, 1) << name;
+    EXPECT_EQ(sample->memory_id, 4321) << name;
+    EXPECT_FALSE(sample->ended_leader) << name;
   }
+}
+
+// A process whose main thread has ended is a zombie whose other threads live on.
+TEST(ParseProcessSample, TellsAnEndedMainThread) {
+  const std::string line =
+      "4321 (zombie) Z 17 18 3 0 -1 4194304 100 0 0 0 11 12 13 14 20 0 3 0 147779 0 0 4096\n";
+  const std::optional<ProcessSample> sample = ParseProcessSample(4321, line);
+  ASSERT_TRUE(sample.has_value());
+  EXPECT_TRUE(sample->ended_leader);
+  EXPECT_EQ(sample->threads, 3);
+  EXPECT_EQ(sample->resident_pages, 0);
 }
 
 TEST(ParseProcessSample, RefusesALineCutShortOrMalformed) {

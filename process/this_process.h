@@ -13,6 +13,9 @@ namespace process {
 /// True when this process runs with the powers of the system's administrator (user id 0).
 bool RunsAsRoot();
 
+/// This process's id, as the holder of a lock names it.
+long OwnProcessId();
+
 /// The cores this process may use: a cluster scheduler's allocation, not the whole machine's.
 /// At least 1.
 int UsableCores();

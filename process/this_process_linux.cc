@@ -13,6 +13,8 @@ namespace process {
 
 bool RunsAsRoot() { return ::geteuid() == 0; }
 
+long OwnProcessId() { return static_cast<long>(::getpid()); }
+
 int UsableCores() {
   cpu_set_t cores;
   CPU_ZERO(&cores);

@@ -76,6 +76,8 @@ std::string TestRow(const contest::Pair& pair, const contest::TaskSpec& task,
                      "</td><td class=\"reason\">" + Escaped(test.reason);
   const std::string accounting = RecordValue(record, "accounting");
   if (!accounting.empty()) html += "<br><small>accounting: " + Escaped(accounting) + "</small>";
+  const std::string memory = RecordValue(record, "memory-accounting");
+  if (!memory.empty()) html += "<br><small>memory-accounting: " + Escaped(memory) + "</small>";
   const std::optional<std::string> error = ReadFile(pair.folder / (stem + ".ERR"));
   if (error && !error->empty()) {
     html += "<details><summary>standard error</summary><pre>" + Shown(*error) + "</pre></details>";

@@ -52,7 +52,16 @@ bool IsCombining(char32_t c) {
 }  // namespace
 
 bool CountedWithoutGroup(const std::optional<contest::PairResult>& result) {
-  return result && !result->Failed() && result->accounting == run_record::Accounting::kProcesses;
+  return result && !result->Failed() && result->CountedOutsideTheKernel();
+}
+
+std::string OutsideTheKernelLabel(const contest::PairResult& result) {
+  std::string label;
+  if (result.accounting == run_record::Accounting::kProcesses) label = "accounting: processes";
+  if (result.memory_accounting == run_record::MemoryAccounting::kEstimate) {
+    label.append(label.empty() ? "" : ", ").append("memory-accounting: estimate");
+  }
+  return label;
 }
 
 std::size_t DisplayWidth(std::string_view text) {

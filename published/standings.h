@@ -63,17 +63,24 @@ std::string StandingsHtml(const contest::Contest& contest, const std::vector<Sta
 /// The whole standings for programs (format 1): format, name, written, complete, the tasks
 /// (name, tests, most_points per test) and the contestants in rank order (name, rank, total,
 /// per task its status, points, accounting ("control-group", "processes" or null when the
-/// runner recorded none) and its tests as in tests.csv).
+/// runner recorded none), memory_accounting ("memory-controller", "estimate" or null),
+/// kernel_counted (false for a pair the table marks, null when the runner recorded neither) and
+/// its tests as in tests.csv).
 std::string StandingsJson(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state);
 
-/// True when the pair's figures were counted without a control group.
+/// True when any of the pair's CPU time or memory was counted by the runner, not by the kernel.
 bool CountedWithoutGroup(const std::optional<contest::PairResult>& result);
 
-/// What counting without a control group may miss, in one sentence for a jury.
+/// What the runner's counting may miss, in one sentence for a jury.
 inline constexpr const char* kWithoutGroupMeaning =
-    "counted without a control group (accounting: processes): CPU time of child processes that "
-    "nobody waits for is not counted";
+    "counted without the kernel's accounts: CPU time of child processes that nobody waits for is "
+    "not counted (accounting: processes), or the memory is the runner's estimate from the "
+    "process table (memory-accounting: estimate)";
+
+/// How the pair was counted where the kernel did not count it, in the records' words:
+/// "accounting: processes", "memory-accounting: estimate" or both; empty when it did.
+std::string OutsideTheKernelLabel(const contest::PairResult& result);
 
 /// Columns of a terminal that `text` (UTF-8) takes: wide characters two, combining marks none.
 std::size_t DisplayWidth(std::string_view text);

@@ -85,7 +85,9 @@ std::string TaskCell(const contest::Contest& contest, std::size_t t, const Stand
   if (CountedWithoutGroup(result)) {
     html.append("<span class=\"accounting\" title=\"")
         .append(Escaped(kWithoutGroupMeaning))
-        .append("\">accounting: processes</span>");
+        .append("\">")
+        .append(Escaped(OutsideTheKernelLabel(*result)))
+        .append("</span>");
   }
   html.append("<div class=\"tests\">");
   for (std::size_t n = 0; n < result->tests.size(); ++n) {

@@ -81,6 +81,19 @@ void AppendPair(std::string& out, const contest::TaskSpec& task,
   } else {
     out.append(Quoted("accounting")).append(": null");
   }
+  out.append(", ");
+  if (result && result->memory_accounting) {
+    AppendText(out, "memory_accounting",
+               run_record::MemoryAccountingWord(*result->memory_accounting));
+  } else {
+    out.append(Quoted("memory_accounting")).append(": null");
+  }
+  out.append(", ").append(Quoted("kernel_counted")).append(": ");
+  if (result && (result->accounting || result->memory_accounting)) {
+    out.append(result->CountedOutsideTheKernel() ? "false" : "true");
+  } else {
+    out.append("null");
+  }
   out.append(", \"tests\": [");
   if (result) {
     // A pair without runs gives every test the pair's own reason.

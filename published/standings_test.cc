@@ -112,7 +112,8 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
             "  \"contestants\": [\n"
             "    {\"name\": \"ann\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
             "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
-            "\"accounting\": \"processes\", \"tests\": [\n"
+            "\"accounting\": \"processes\", \"memory_accounting\": null, "
+            "\"kernel_counted\": false, \"tests\": [\n"
             "        {\"test\": 1, \"points\": 2, \"value_point\": 1, \"witness_point\": 1, "
             "\"status\": \"ok\", \"cpu_ms\": 10, \"memory_kib\": 64, \"reason\": \"\"},\n"
             "        {\"test\": 2, \"points\": 1, \"value_point\": 1, \"witness_point\": 0, "
@@ -120,7 +121,8 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
             "\"signal 11 (Segmentation fault)\\u0009x\"}]}]},\n"
             "    {\"name\": \"bo\", \"rank\": 2, \"total\": 0, \"tasks\": [\n"
             "      {\"task\": \"KELPA\", \"status\": \"not-graded\", \"points\": 0, "
-            "\"accounting\": null, \"tests\": []}]}\n"
+            "\"accounting\": null, \"memory_accounting\": null, \"kernel_counted\": null, "
+            "\"tests\": []}]}\n"
             "  ]\n"
             "}\n");
 }
@@ -149,32 +151,55 @@ TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
   EXPECT_EQ(final_page.find("<script"), std::string::npos);
 }
 
-// A jury sees which pairs were counted without a control group, where the CPU time of children
-// nobody waits for escapes: marked in the table with a line that says why, and on the page.
-// A pair counted in a group, or one whose runner records no accounting, is not marked.
-TEST(StandingsTest, PairsCountedWithoutAGroupAreMarked) {
+// A jury sees which pairs were counted by the runner rather than by the kernel: without a control
+// group, where the CPU time of children nobody waits for escapes, or without the memory
+// controller, where the memory is the runner's estimate; marked in the table with a line that says
+// why, on the page with the records' words, and in the JSON. A pair the kernel counted wholly, or
+// one whose runner records no accounting, is not marked.
+TEST(StandingsTest, PairsCountedWithoutTheKernelAreMarked) {
   contest::PairResult grouped = Points(1, 1);
   grouped.accounting = run_record::Accounting::kControlGroup;
+  grouped.memory_accounting = run_record::MemoryAccounting::kMemoryController;
   contest::PairResult without = Points(1, 0);
   without.accounting = run_record::Accounting::kProcesses;
+  without.memory_accounting = run_record::MemoryAccounting::kEstimate;
+  contest::PairResult estimated = grouped;
+  estimated.memory_accounting = run_record::MemoryAccounting::kEstimate;
   const std::vector<StandingsRow> rows =
-      RankContestants({"anna", "bela"}, {{grouped, without}, {Points(1, 0), grouped}});
+      RankContestants({"anna", "bela"}, {{grouped, without}, {estimated, grouped}});
   EXPECT_EQ(StandingsTable(TwoTasks(), rows),
-            "rank  contestant  KELPA    RUX        total\n"
-            "   1  anna        2 (1+1)  1 (1+0) *      3\n"
-            "   1  bela        1 (1+0)  2 (1+1)        3\n"
+            "rank  contestant  KELPA      RUX        total\n"
+            "   1  bela        2 (1+1) *  2 (1+1)        4\n"
+            "   2  anna        2 (1+1)    1 (1+0) *      3\n"
             "\n"
-            "* counted without a control group (accounting: processes): CPU time of child "
-            "processes that nobody waits for is not counted.\n");
+            "* counted without the kernel's accounts: CPU time of child processes that nobody "
+            "waits for is not counted (accounting: processes), or the memory is the runner's "
+            "estimate from the process table (memory-accounting: estimate).\n");
   const std::string page = StandingsHtml(TwoTasks(), rows, StandingsState{});
-  const std::string mark =
-      "<span class=\"accounting\" title=\"counted without a control group (accounting: "
-      "processes): CPU time of child processes that nobody waits for is not "
-      "counted\">accounting: processes</span>";
-  const std::size_t at = page.find(mark);
-  ASSERT_NE(at, std::string::npos) << page;
-  EXPECT_EQ(page.find(mark, at + 1), std::string::npos) << "only the one pair";
-  EXPECT_NE(page.rfind("anna/RUX/index.html", at), std::string::npos) << "in anna's RUX cell";
+  const std::string title =
+      "<span class=\"accounting\" title=\"counted without the kernel's accounts: CPU time of "
+      "child processes that nobody waits for is not counted (accounting: processes), or the "
+      "memory is the runner's estimate from the process table (memory-accounting: "
+      "estimate)\">";
+  const std::size_t both = page.find(title + "accounting: processes, memory-accounting: estimate<");
+  ASSERT_NE(both, std::string::npos) << page;
+  EXPECT_NE(page.rfind("anna/RUX/index.html", both), std::string::npos) << "in anna's RUX cell";
+  const std::size_t memory = page.find(title + "memory-accounting: estimate<");
+  ASSERT_NE(memory, std::string::npos) << page;
+  EXPECT_NE(page.rfind("bela/KELPA/index.html", memory), std::string::npos) << "bela's KELPA";
+  EXPECT_EQ(page.find(title, std::max(both, memory) + 1), std::string::npos) << "only two pairs";
+  StandingsState state;
+  state.most_points = {{2}, {2}};
+  const std::string json = StandingsJson(TwoTasks(), rows, state);
+  for (const char* pair :
+       {"\"accounting\": \"control-group\", \"memory_accounting\": \"memory-controller\", "
+        "\"kernel_counted\": true",
+        "\"accounting\": \"processes\", \"memory_accounting\": \"estimate\", "
+        "\"kernel_counted\": false",
+        "\"accounting\": \"control-group\", \"memory_accounting\": \"estimate\", "
+        "\"kernel_counted\": false"}) {
+    EXPECT_NE(json.find(pair), std::string::npos) << pair << "\n" << json;
+  }
   EXPECT_EQ(StandingsTable(TwoTasks(), Example()).find('*'), std::string::npos);
 }
 

@@ -80,14 +80,17 @@ enum Key {
   kWall,
   kMemory,
   kAccounting,
+  kMemoryAccounting,
   kExitCode,
   kSignalNumber,
   kMessage,
   kKeyCount
 };
-constexpr std::string_view kKeys[kKeyCount] = {"status",     "cpu-ms",    "wall-ms", "memory-kib",
-                                               "accounting", "exit-code", "signal",  "message"};
+constexpr std::string_view kKeys[kKeyCount] = {"status",     "cpu-ms",     "wall-ms",
+                                               "memory-kib", "accounting", "memory-accounting",
+                                               "exit-code",  "signal",     "message"};
 constexpr std::string_view kAccountingWords[] = {"control-group", "processes"};
+constexpr std::string_view kMemoryAccountingWords[] = {"memory-controller", "estimate"};
 constexpr int kRequiredKeys = kMemory + 1;
 
 std::optional<Key> KeyOf(std::string_view name) {
@@ -157,6 +160,17 @@ std::string_view AccountingWord(Accounting accounting) {
   return kAccountingWords[static_cast<int>(accounting)];
 }
 
+std::string_view MemoryAccountingWord(MemoryAccounting accounting) {
+  return kMemoryAccountingWords[static_cast<int>(accounting)];
+}
+
+std::optional<MemoryAccounting> MemoryAccountingOfWord(std::string_view word) {
+  const auto found =
+      std::find(std::begin(kMemoryAccountingWords), std::end(kMemoryAccountingWords), word);
+  if (found == std::end(kMemoryAccountingWords)) return std::nullopt;
+  return static_cast<MemoryAccounting>(found - std::begin(kMemoryAccountingWords));
+}
+
 std::optional<RunStatus> StatusOfWord(std::string_view word) {
   for (const StatusNames& names : kNames) {
     if (names.word == word) return names.status;
@@ -213,6 +227,10 @@ std::string RecordText(const RunRecord& record) {
   if (record.accounting) {
     text += "accounting: " + std::string(AccountingWord(*record.accounting)) + "\n";
   }
+  if (record.memory_accounting) {
+    text +=
+        "memory-accounting: " + std::string(MemoryAccountingWord(*record.memory_accounting)) + "\n";
+  }
   if (record.exit_code) text += "exit-code: " + std::to_string(*record.exit_code) + "\n";
   if (record.signal) text += "signal: " + std::to_string(*record.signal) + "\n";
   if (!record.message.empty()) {
@@ -254,6 +272,13 @@ std::optional<RunRecord> ParseRecord(std::string_view text, std::string& failure
       return std::nullopt;
     }
     record.accounting = static_cast<Accounting>(word - std::begin(kAccountingWords));
+  }
+  if (const auto memory = values->find(kMemoryAccounting); memory != values->end()) {
+    record.memory_accounting = MemoryAccountingOfWord(memory->second);
+    if (!record.memory_accounting) {
+      failure = "an unknown memory-accounting " + std::string(memory->second);
+      return std::nullopt;
+    }
   }
   if (const auto message = values->find(kMessage); message != values->end()) {
     record.message = message->second;

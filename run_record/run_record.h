@@ -47,6 +47,17 @@ enum class Accounting { kControlGroup, kProcesses };
 /// "control-group" or "processes".
 std::string_view AccountingWord(Accounting accounting);
 
+/// How a run's memory was counted: by the kernel's memory controller for the box's control group
+/// (every kind of memory the program makes, its limit the kernel's), or by the runner's estimate
+/// from the process table (resident and proportional sizes, shared objects, names in the box's
+/// file system), which cannot see everything (the documentation of timing_runner lists it).
+enum class MemoryAccounting { kMemoryController, kEstimate };
+
+/// "memory-controller" or "estimate".
+std::string_view MemoryAccountingWord(MemoryAccounting accounting);
+/// The accounting whose word is `word`; nothing for any other word.
+std::optional<MemoryAccounting> MemoryAccountingOfWord(std::string_view word);
+
 struct RunRecord {
   RunStatus status = RunStatus::kOk;
   std::int64_t cpu_microseconds = 0;
@@ -56,6 +67,7 @@ struct RunRecord {
   std::optional<int> signal;             // when a signal ended it
   std::string message;                   // one line, for a limit or a failure
   std::optional<Accounting> accounting;  // written after memory-kib
+  std::optional<MemoryAccounting> memory_accounting = std::nullopt;  // after accounting
 
   bool operator==(const RunRecord&) const = default;
 };
@@ -77,8 +89,8 @@ std::string OutcomeText(const RunRecord& record);
 /// OutcomeText of the run that RunWord gave `word`.
 std::string OutcomeTextOfWord(std::string_view word);
 
-/// TASKd.RUN's text: status, cpu-ms, wall-ms, memory-kib, then accounting, exit-code, signal
-/// and message when the run has them.
+/// TASKd.RUN's text: status, cpu-ms, wall-ms, memory-kib, then accounting, memory-accounting,
+/// exit-code, signal and message when the run has them.
 std::string RecordText(const RunRecord& record);
 /// Reads TASKd.RUN's text; nothing, with the reason in `failure`, for a line that is no
 /// "key: value", a missing or unknown or repeated key, a value that is no number, or an unknown

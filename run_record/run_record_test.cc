@@ -83,16 +83,18 @@ TEST(RunRecord, TheDetailsFileHasItsKeysInOrder) {
   const RunRecord exited{RunStatus::kOk, 0, 3, 100, 0, {}, "", {}};
   EXPECT_EQ(RecordText(exited),
             "status: ok\ncpu-ms: 0\nwall-ms: 3\nmemory-kib: 100\nexit-code: 0\n");
-  const RunRecord grouped{RunStatus::kExit, 0, 3, 100, 2, {}, "", Accounting::kControlGroup};
+  RunRecord grouped{RunStatus::kExit, 0, 3, 100, 2, {}, "", Accounting::kControlGroup};
+  grouped.memory_accounting = MemoryAccounting::kEstimate;
   EXPECT_EQ(RecordText(grouped),
             "status: exit\ncpu-ms: 0\nwall-ms: 3\nmemory-kib: 100\n"
-            "accounting: control-group\nexit-code: 2\n");
+            "accounting: control-group\nmemory-accounting: estimate\nexit-code: 2\n");
 }
 
 // Every status the runner writes reads back as it was written, its word and its numbers.
 TEST(RunRecord, EveryStatusReadsBackAsWritten) {
   for (const RunStatus status : kEveryStatus) {
     RunRecord record{status, 7'000, 12, 300, {}, {}, "a message", Accounting::kProcesses};
+    record.memory_accounting = MemoryAccounting::kMemoryController;
     if (status == RunStatus::kExit || status == RunStatus::kOk) record.exit_code = 4;
     if (status == RunStatus::kSignal || status == RunStatus::kMemoryLimit) record.signal = 9;
     std::string failure;
@@ -123,6 +125,7 @@ TEST(RunRecord, AFaultyDetailsFileIsRefusedWithItsReason) {
       {"status: exit\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\n", "no key exit-code"},
       {"status: signal\ncpu-ms: 1\nwall-ms: 2\nmemory-kib: 3\n", "no key signal"},
       {whole + "accounting: guessed\n", "an unknown accounting guessed"},
+      {whole + "memory-accounting: guessed\n", "an unknown memory-accounting guessed"},
       {"", "no key status"},
   };
   for (const Case& c : cases) {

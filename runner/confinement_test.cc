@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "cgroup/hierarchy.h"
-#include "process/control_files.h"
 #include "process/process.h"
 #include "testing/child_run.h"
 #include "testing/scratch_directory.h"
@@ -58,16 +56,6 @@ std::int32_t MarkerOf(const std::string& record) {
   return static_cast<std::int32_t>(value);
 }
 
-// Whether the kernel's memory controller counts the boxes of a runner started by this process:
-// it must be enabled for the kit's folder (in its parent's cgroup.subtree_control).
-bool KernelCountsMemory() {
-  const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
-  if (place.parent.empty()) return false;
-  const std::string enabled =
-      process::ReadControlFile(place.parent + "/cgroup.subtree_control").value_or("");
-  return enabled.find("memory") != std::string::npos;
-}
-
 class Confined : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,14 +67,13 @@ class Confined : public ::testing::Test {
     const RunnerRun probe = Run({}, {"exit", "0"}, 0);
     if (probe.status == 69) GTEST_SKIP() << "no box can be made on this machine";
     ASSERT_EQ(probe.status, 0);
-    memory_by_kernel_ = KernelCountsMemory();
   }
 
-  // The message of a run stopped at the memory limit: it says what counted the memory.
-  std::string MemoryMessage(int limit_mib, bool unconfined = false) const {
-    return std::string(memory_by_kernel_ && !unconfined
-                           ? "the box's memory, counted by the kernel, passed the limit of "
-                           : "resident memory passed the limit of ") +
+  // The message of test 1's run stopped at the memory limit: it says what counted the memory.
+  std::string MemoryMessage(int limit_mib) {
+    const bool by_kernel = DetailOf(Details(), "memory-accounting") == "memory-controller";
+    return std::string(by_kernel ? "the box's memory, counted by the kernel, passed the limit of "
+                                 : "resident memory passed the limit of ") +
            std::to_string(limit_mib) + " MiB";
   }
 
@@ -122,7 +109,6 @@ class Confined : public ::testing::Test {
 
   const kit_testing::ScratchDirectory directory_;
   std::string runner_ = TIMING_RUNNER;
-  bool memory_by_kernel_ = false;
 };
 
 TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
@@ -277,7 +263,7 @@ TEST_F(Confined, EachWayPastTheMemoryLimitIsRecordedAndCostsTheAnswer) {
         continue;
       }
       EXPECT_FALSE(HasAnswer()) << label;
-      EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(c.limit_mib, unconfined)) << label;
+      EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(c.limit_mib)) << label;
       EXPECT_TRUE(run.progress.ends_with("  memory limit\r\n")) << label << ": " << run.progress;
     }
   }
@@ -365,6 +351,8 @@ TEST_F(Confined, NothingHoldsMemoryOutsideTheProgramsOwnPages) {
       {{"outside", "socket"}, "a socket"},
       {{"outside", "socketpair"}, "a pair of sockets"},
       {{"outside", "pipe-size"}, "an enlarged pipe"},
+      {{"outside", "vmsplice"}, "pages handed to a pipe"},
+      {{"outside", "xattr"}, "extended attributes"},
   };
   for (const Case& c : cases) {
     const RunnerRun run = Run({"--processes=4"}, c.mode);
@@ -413,6 +401,40 @@ TEST_F(Confined, TheWatchStopsAProgramThatHoldsMoreThanItsLimit) {
   EXPECT_EQ(DetailOf(Details(), "signal"), "9");
   EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(32));
   EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 10'000) << Details();
+}
+
+// Memory that no process's own line shows: the threads of a process whose main thread has ended,
+// and a shared mapping filled through a window that grows and shrinks, with the default of one
+// task too. Each holds more than the limit while it runs and is stopped at it.
+TEST_F(Confined, MemoryOutOfSightOfAProcesssOwnLineCounts) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> mode;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"--processes=2"}, {"zombie-leaders", "0", "48", "-1"}, "a thread whose leader ended"},
+      {{"--processes=8"}, {"zombie-leaders", "3", "8", "1000"}, "three such processes at once"},
+      {{}, {"shared-window", "64", "4", "chunks"}, "a shared mapping a chunk at a time"},
+      {{}, {"shared-window", "64", "4", "grow"}, "a shared mapping grown from its start"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"--memory=16", "--wall=30"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    Run(options, c.mode, 1, "50");
+    EXPECT_EQ(Status(), "memory-limit") << c.what << "\n" << Details();
+  }
+}
+
+// Names in the box's file system hold the kernel's memory though no block of data: each counts
+// against the output limit, so that folders, empty files and hard links cannot fill the memory.
+TEST_F(Confined, NamesInTheBoxsFileSystemCountAgainstTheOutput) {
+  for (const char* kind : {"folder", "file", "link"}) {
+    Run({"--output=2"}, {"many-names", kind, "4096"});
+    EXPECT_EQ(Status(), "output-limit") << kind << "\n" << Details();
+    Run({"--output=2"}, {"many-names", kind, "100"});
+    EXPECT_EQ(Status(), "ok") << kind << "\n" << Details();
+  }
 }
 
 TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {

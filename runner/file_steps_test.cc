@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testing/failing_host.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 #include "testing/stop_capture.h"
 #include "textio/fatal_stop.h"
@@ -150,7 +151,9 @@ TEST(WriteWholeFile, ReplacesTheFileOrStopsTheRunLeavingTheOldOne) {
         std::string(": cannot write the run's details KELPA1.RUN: ") + row.reason + "\n"))
         << stop->reason;
     EXPECT_EQ(kit_testing::ReadBytes("KELPA1.RUN"), "status: ok\n") << row.reason;
-    EXPECT_FALSE(kit_testing::FileExists("KELPA1.RUN.new")) << row.reason;
+    for (const auto& [name, bytes] : kit_testing::FolderBytes(".")) {
+      EXPECT_FALSE(name.starts_with("KELPA1.RUN.new")) << row.reason << ": left " << name;
+    }
   }
 }
 

@@ -125,9 +125,9 @@ TEST_F(LimitStop, NoReapedPidIsSignalledOrWaitedFor) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   for (const LimitCase& c : Cases()) {
     // The runner alone is traced: what its box's processes do is theirs.
-    std::vector<std::string> argv = {"/usr/bin/strace", "-o", Absolute("runner.trace"),
-                                     "-e",              "trace=kill,wait4,pidfd_open",
-                                     TIMING_RUNNER};
+    std::vector<std::string> argv = {
+        "/usr/bin/strace", "-o", Absolute("runner.trace"), "-e", "trace=kill,wait4,pidfd_open",
+        TIMING_RUNNER};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     const kit_testing::ChildRun run = Run(argv);
     if (run.exited && run.status == kNoBox) GTEST_SKIP() << "no box can be made on this machine";

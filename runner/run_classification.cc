@@ -83,7 +83,19 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
 }
 
 bool AnswerCounts(const RunDetails& details) {
-  return details.status != RunStatus::kMemoryLimit && details.status != RunStatus::kOutputLimit;
+  switch (details.status) {
+    case RunStatus::kOk:
+    case RunStatus::kTimeLimit:  // the stopwatch record's marker alone costs it its points
+    case RunStatus::kWallLimit:
+      return true;
+    case RunStatus::kMemoryLimit:
+    case RunStatus::kOutputLimit:
+    case RunStatus::kExit:
+    case RunStatus::kSignal:
+    case RunStatus::kCannotStart:
+      return false;
+  }
+  return false;
 }
 
 RunDetails CannotStart(const std::string& program, int error) {

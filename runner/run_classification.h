@@ -23,8 +23,11 @@ struct Ending {
 RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t cpu_microseconds,
                     std::int64_t peak_resident_kib, const RunLimits& limits);
 
-/// Whether the answer a run left counts: not after the memory limit (the program was stopped
-/// where it could not go on) or the output limit (the answer may be cut short).
+/// Whether the answer a run left counts: only after a program that ended by itself with exit
+/// status 0, as the task statements promise that a crash earns nothing, whatever it wrote first.
+/// Not after a crash (a signal, a non-zero exit status), the memory limit (the program was
+/// stopped where it could not go on) or the output limit (the answer may be cut short). After the
+/// time limit the answer stays for the jury to read; its stopwatch record makes it earn nothing.
 bool AnswerCounts(const RunDetails& details);
 
 /// The details of a program that could not be started: errno `error` from its execution.

@@ -157,7 +157,7 @@ class Watch {
     if (limits_.memory_bytes > 0 && total > limits_.memory_bytes && counted.size() > 1) {
       std::int64_t kib = 0;
       for (const process::ProcessSample& sample : counted) {
-        kib += process::ProportionalSetKib(sample.pid)
+        kib += process::ProportionalSetKib(sample.memory_id)
                    .value_or(sample.resident_pages * process::PageBytes() / kBytesPerKib);
       }
       const std::int64_t proportional = kib * kBytesPerKib;
@@ -171,21 +171,23 @@ class Watch {
     result_.peak_resident_kib = std::max(result_.peak_resident_kib, total / kBytesPerKib);
   }
 
-  // Shared anonymous memory that no process's resident size holds any more: each object whole,
-  // once, less what the process with the most of it resident already counts. Only a program
-  // that may fork can hand an object on and leave it behind.
-  std::int64_t SharedBeyondResident(const std::vector<process::ProcessSample>& counted) const {
-    if (limits_.processes == 1) return 0;
+  // Shared anonymous memory that no process's resident size holds any more: each object once,
+  // at the most seen of it while it is mapped, less what the process with the most of it
+  // resident already counts. A program that cannot fork leaves such memory behind as well, by a
+  // window it grows over the object, fills and shrinks again.
+  std::int64_t SharedBeyondResident(const std::vector<process::ProcessSample>& counted) {
     std::map<process::SharedObject, std::int64_t> objects;
     std::int64_t most_resident_kib = 0;
     for (const process::ProcessSample& sample : counted) {
-      for (const auto& [object, size] : process::SharedObjectsOf(sample.pid)) {
+      for (const auto& [object, size] : process::SharedObjectsOf(sample.memory_id)) {
         std::int64_t& largest = objects[object];
-        largest = std::max(largest, size);
+        largest = std::max({largest, size, shared_seen_[object]});
       }
       most_resident_kib =
-          std::max(most_resident_kib, process::SharedResidentKib(sample.pid).value_or(0));
+          std::max(most_resident_kib, process::SharedResidentKib(sample.memory_id).value_or(0));
     }
+    // An object no process maps any more is gone.
+    shared_seen_ = objects;
     std::int64_t shared = 0;
     for (const auto& [object, size] : objects) shared += size;
     return std::max<std::int64_t>(0, shared - most_resident_kib * kBytesPerKib);
@@ -264,6 +266,8 @@ class Watch {
   std::int64_t live_microseconds_ = 0;
   std::int64_t resident_bytes_ = 0;
   std::int64_t previous_total_ = 0;  // the memory total of the look before
+  // Each shared object still mapped at the last look, with the most seen of it.
+  std::map<process::SharedObject, std::int64_t> shared_seen_;
   bool ends_run_reaped_ = false;
   bool root_reaped_ = false;
 };

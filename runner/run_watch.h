@@ -3,7 +3,9 @@
 // error, of which the last kErrorTailBytes are kept. With a control group the kernel's own
 // accounts are read (one file for the CPU time, and for the memory where its controller counts);
 // without one, the process table. Memory counts a page shared by several processes once: the
-// quick sum of resident sizes is replaced by the proportional one when it passes the limit.
+// quick sum of resident sizes is replaced by the proportional one when it passes the limit; a
+// process whose main thread ended is read through a living thread, and each shared anonymous
+// object counts once, at the most seen of it while it is mapped.
 #pragma once
 
 #include <sys/types.h>

@@ -53,12 +53,39 @@ void DescribeOptions(CLI::App& app, RunnerOptions& options) {
                  "the top of the hierarchy as root, else the runner's own delegated group, "
                  "unless given")
       ->type_name("DIR");
+  app.add_option("--tests", options.test_range,
+                 "only the tests FIRST to LAST (or test N alone) of 1..COUNT, the files of the "
+                 "others left as they are, so that several runners can share one run's tests; "
+                 "every test unless given")
+      ->type_name("FIRST-LAST");
   app.add_flag("--unconfined", options.unconfined,
                "no box, for a machine that cannot make one: the limits and records stay, the "
                "isolation goes; only for programs you trust");
 }
 
 std::optional<std::int32_t> KitNumber(const std::string& text) { return textio::SpellNumber(text); }
+
+// --tests=FIRST-LAST or --tests=N, within 1..COUNT; false, with the line that says why, when it
+// is not.
+bool TakeTestRange(RunnerOptions& options, std::string& text) {
+  if (options.test_range.empty()) return true;
+  const std::string& range = options.test_range;
+  const std::size_t dash = range.find('-');
+  const std::optional<std::int32_t> first = KitNumber(range.substr(0, dash));
+  const std::optional<std::int32_t> last =
+      dash == std::string::npos ? first : KitNumber(range.substr(dash + 1));
+  if (!first || !last || *first < 1 || *first > *last) {
+    text = "--tests=" + range + " is no range of tests: FIRST-LAST, 1 <= FIRST <= LAST";
+    return false;
+  }
+  if (*last > options.test_count) {
+    text = "--tests=" + range + " goes past COUNT (" + std::to_string(options.test_count) + ")";
+    return false;
+  }
+  options.first_test = *first;
+  options.last_test = *last;
+  return true;
+}
 
 // Whether `word` is one of the runner's own options, alone or with "=VALUE".
 bool IsOwnOption(const CLI::App& app, const std::string& word) {
@@ -113,7 +140,7 @@ bool TakePositionals(const CLI::App& app, const std::vector<std::string>& rest,
   options.test_count = *count;
   options.limit_tenths = *limit;
   options.command.assign(rest.begin() + kProgram, rest.end());
-  return true;
+  return TakeTestRange(options, text);
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ struct RunnerOptions {
   /// A file copied into the box as the program, which the command names as {program}: a compiled
   /// program, or a script that an interpreter of the box runs. Empty: PROGRAM is the program.
   std::string program_file;
+  /// The tests this run takes, FIRST-LAST of 1..COUNT as --tests gave them (empty: all): the
+  /// records and answers of the others are left as they are.
+  std::string test_range;
+  std::int32_t first_test = 1;
+  std::optional<std::int32_t> last_test;  // default: COUNT
   std::string task;
   std::string test_directory;
   std::int32_t test_count = 0;

@@ -35,6 +35,27 @@ TEST(RunnerOptions, OptionsComeBeforeTheTaskAndTheProgramsArgumentsPassAsTheyAre
   EXPECT_EQ(options.command, (std::vector<std::string>{"./sol", "--memory=1", ""}));
 }
 
+TEST(RunnerOptions, ARangeOfTestsIsFirstToLastOrOneTest) {
+  const struct {
+    const char* range;
+    std::int32_t first;
+    std::int32_t last;
+  } cases[] = {{"--tests=2-4", 2, 4}, {"--tests=3", 3, 3}, {"--tests=1-$A", 1, 10}};
+  for (const auto& c : cases) {
+    RunnerOptions options;
+    std::string text;
+    ASSERT_EQ(Read({c.range, "KELPA", "t", "$A", "1", "p"}, options, text), CommandLine::kRun)
+        << text;
+    EXPECT_EQ(options.first_test, c.first) << c.range;
+    EXPECT_EQ(options.last_test, c.last) << c.range;
+  }
+  RunnerOptions all;
+  std::string text;
+  ASSERT_EQ(Read({"KELPA", "t", "4", "1", "p"}, all, text), CommandLine::kRun);
+  EXPECT_EQ(all.first_test, 1);
+  EXPECT_EQ(all.last_test, std::nullopt) << "every test up to COUNT";
+}
+
 TEST(RunnerOptions, DefaultsAndOutOfRangeCountsAreTheRunsBusiness) {
   RunnerOptions options;
   std::string text;
@@ -70,6 +91,11 @@ TEST(RunnerOptions, MistakesAreToldInOneLine) {
       {{"KELPA", "--unconfined", "6", "10", "./p"}, "the option --unconfined stands where TESTDIR"},
       {{"KELPA", "t", "--box", "3", "10", "./p"}, "the option --box stands where COUNT"},
       {{"KELPA", "t", "6", "10", "--wall=5", "./p"}, "the option --wall=5 stands where PROGRAM"},
+      // A range of tests lies within 1..COUNT, its first test before its last.
+      {{"--tests=3-2", "KELPA", "t", "5", "10", "p"}, "--tests=3-2 is no range"},
+      {{"--tests=0-2", "KELPA", "t", "5", "10", "p"}, "--tests=0-2 is no range"},
+      {{"--tests=2-", "KELPA", "t", "5", "10", "p"}, "--tests=2- is no range"},
+      {{"--tests=4-6", "KELPA", "t", "5", "10", "p"}, "--tests=4-6 goes past COUNT (5)"},
   };
   for (const Case& c : cases) {
     RunnerOptions options;

@@ -67,7 +67,12 @@ const std::vector<std::string_view>& DeniedSystemCalls() {
       // System V shared memory, message queues and semaphores, memory files, and the buffers of
       // sockets of every family.
       "shmget", "shmat", "shmdt", "shmctl", "msgget", "msgsnd", "msgrcv", "msgctl", "semget",
-      "semop", "semtimedop", "semctl", "memfd_create", "memfd_secret", "socket", "socketpair"};
+      "semop", "semtimedop", "semctl", "memfd_create", "memfd_secret", "socket", "socketpair",
+      // Pages handed to a pipe by reference stay held by it once the program unmaps them, a
+      // piece of a huge page holding the whole huge page; extended attributes are kept by the
+      // file system beside its files, counted neither as their data nor as any process's.
+      // Reading and removing attributes hold nothing and stay allowed.
+      "vmsplice", "setxattr", "lsetxattr", "fsetxattr", "setxattrat"};
   return *names;
 }
 

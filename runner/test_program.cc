@@ -23,7 +23,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -197,6 +199,23 @@ bool HoldOutside(std::string_view kind) {
     int ends[2];
     return pipe(ends) == 0 && fcntl(ends[1], F_SETPIPE_SZ, 16 * kMebibyte) >= 0;
   }
+  if (kind == "vmsplice") {
+    // Pages handed to a pipe stay held by it after the program unmaps them: a page of a huge
+    // page held so keeps the whole huge page.
+    int ends[2];
+    static char page[4096];
+    iovec piece{page, sizeof page};
+    return pipe(ends) == 0 && vmsplice(ends[1], &piece, 1, 0) >= 0;
+  }
+  if (kind == "xattr") {
+    // Extended attributes are kept by the file system, outside every process.
+    const std::string value(4000, 'x');
+    if (WriteText("held", "") != 0) return false;
+    const int handle = open("held", O_RDONLY);
+    return setxattr("held", "user.held", value.data(), value.size(), 0) == 0 ||
+           lsetxattr("held", "user.held", value.data(), value.size(), 0) == 0 ||
+           fsetxattr(handle, "user.held", value.data(), value.size(), 0) == 0;
+  }
   if (kind == "posix-mq") {
     mq_attr attributes{};
     attributes.mq_maxmsg = 1;
@@ -320,6 +339,80 @@ int SharedPieces(long mebibytes, int links) {
     if (child > 0) std::_Exit(0);
   }
   usleep(100'000);
+  return 0;
+}
+
+// A thread that touches `mebibytes` and holds them for `hold_milliseconds` (without end for
+// -1), then ends the whole process; the main thread ends at once, leaving its process a zombie
+// leader whose own lines show no memory.
+[[noreturn]] void HoldInAThreadOfAZombie(long mebibytes, long hold_milliseconds) {
+  std::thread([mebibytes, hold_milliseconds] {
+    TouchMemory(mebibytes);
+    if (hold_milliseconds < 0) SleepForEver();
+    usleep(static_cast<useconds_t>(hold_milliseconds * 1000));
+    std::_Exit(0);
+  }).detach();
+  syscall(SYS_exit, 0);
+  std::abort();
+}
+
+// `children` processes (the program itself for 0) that each hold `mebibytes` in a thread of a
+// zombie leader; the program waits for them.
+int ZombieLeaders(int children, long mebibytes, long hold_milliseconds) {
+  if (children == 0) HoldInAThreadOfAZombie(mebibytes, hold_milliseconds);
+  for (int i = 0; i < children; ++i) {
+    const pid_t child = fork();
+    if (child < 0) return kRefused;
+    if (child == 0) HoldInAThreadOfAZombie(mebibytes, hold_milliseconds);
+  }
+  AwaitChildren();
+  return 0;
+}
+
+// Fills a shared anonymous mapping of `mebibytes` a chunk at a time through a window that grows
+// and shrinks (mremap), so that hardly any of it is ever resident in the process's own tables:
+// "chunks" keeps one page of each chunk mapped and grows it over its chunk, "grow" keeps only
+// the first page and grows it over everything up to the chunk. Holds it a moment, then ends.
+int SharedWindow(long mebibytes, long chunk_mebibytes, std::string_view way) {
+  const std::size_t page = 4096;
+  const std::size_t bytes = static_cast<std::size_t>(mebibytes * kMebibyte);
+  const std::size_t chunk = static_cast<std::size_t>(chunk_mebibytes * kMebibyte);
+  char* mapping = static_cast<char*>(
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  if (mapping == MAP_FAILED || chunk < page) return kRefused;
+  const std::size_t chunks = bytes / chunk;
+  for (std::size_t k = 0; k < chunks; ++k) {
+    if (way == "grow" && k == 0) {
+      munmap(mapping + page, bytes - page);
+    } else if (way != "grow") {
+      munmap(mapping + k * chunk + page, chunk - page);
+    }
+  }
+  for (std::size_t k = 0; k < chunks; ++k) {
+    char* start = way == "grow" ? mapping : mapping + k * chunk;
+    const std::size_t grown = way == "grow" ? (k + 1) * chunk : chunk;
+    void* window = mremap(start, page, grown, MREMAP_MAYMOVE);
+    if (window == MAP_FAILED) return kRefused;
+    std::memset(static_cast<char*>(window) + grown - chunk, 1, chunk);
+    if (mremap(window, grown, page, 0) == MAP_FAILED) return kRefused;
+    if (way == "grow") mapping = static_cast<char*>(window);
+  }
+  usleep(300'000);
+  return 0;
+}
+
+// Makes `count` names in /tmp, each of `kind`: empty folders, empty files or hard links to one
+// file. None holds a block of data; each holds the kernel's memory for its name.
+int ManyNames(std::string_view kind, long count) {
+  if (kind == "link" && WriteText("/tmp/target", "") != 0) return kRefused;
+  for (long i = 0; i < count; ++i) {
+    const std::string name = "/tmp/" + std::to_string(i);
+    bool made = false;
+    if (kind == "folder") made = mkdir(name.c_str(), 0700) == 0;
+    if (kind == "file") made = WriteText(name.c_str(), "") == 0;
+    if (kind == "link") made = link("/tmp/target", name.c_str()) == 0;
+    if (!made) return kRefused;
+  }
   return 0;
 }
 
@@ -530,6 +623,13 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "share-after-fork") return ShareAfterFork(std::atol(arg), std::atoi(second));
   if (mode == "shared-chain") return SharedChain(std::atol(arg), std::atoi(second));
   if (mode == "shared-pieces") return SharedPieces(std::atol(arg), std::atoi(second));
+  if (mode == "zombie-leaders") {
+    return ZombieLeaders(std::atoi(arg), std::atol(second), argc > 4 ? std::atol(argv[4]) : -1);
+  }
+  if (mode == "shared-window") {
+    return SharedWindow(std::atol(arg), std::atol(second), argc > 4 ? argv[4] : "chunks");
+  }
+  if (mode == "many-names") return ManyNames(arg, std::atol(second));
   if (mode == "hidden-chain") return HiddenBurn(std::atol(arg), 1, second);
   if (mode == "hidden-parallel") return HiddenBurn(std::atol(arg), 4, second);
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;

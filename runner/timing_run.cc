@@ -28,6 +28,11 @@ namespace runner {
 namespace {
 
 constexpr std::int32_t kTenthsPerSecond = 10;
+
+// The last test this run takes: COUNT, unless --tests ends its range before.
+std::int32_t LastTest(const RunnerOptions& options) {
+  return options.last_test.value_or(options.test_count);
+}
 constexpr std::size_t kSecondsWidth = 3;  // "  0" + ".3": times up to 999.9 s stay aligned
 constexpr std::int64_t kMillisecondsPerTenth = 100;
 constexpr std::int64_t kBytesPerMib = std::int64_t{1} << 20;
@@ -116,7 +121,7 @@ ProgramRun RunInBox(TimingRun& run, int test) {
   ProgramRun result = run.box_of_tests->Run(input.get(), input_bytes);
   if (result.answer) WriteFileFrom("the answer", TestFile(run, test, ".KI"), result.answer.get());
   const std::string broken = run.box_of_tests->TakeBreakage();
-  if (!broken.empty() && test < run.options.test_count) {
+  if (!broken.empty() && test < LastTest(run.options)) {
     std::fprintf(stderr,
                  "timing_runner: test %d left its box unusable (%s); the tests after it run in a "
                  "fresh box\n",
@@ -146,6 +151,9 @@ void RunTest(TimingRun& run, int test) {
   ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
   result.details.accounting =
       run.group ? run_record::Accounting::kControlGroup : run_record::Accounting::kProcesses;
+  result.details.memory_accounting = run.group && run.group->controllers().memory
+                                         ? run_record::MemoryAccounting::kMemoryController
+                                         : run_record::MemoryAccounting::kEstimate;
   stopwatch::WriteStopwatchRecord(TestFile(run, test, ".STP"),
                                   {ElapsedTenths(result.details), StopwatchMarker(result.details)});
   WriteWholeFile("the run's details", TestFile(run, test, ".RUN"), DetailsText(result.details));
@@ -197,7 +205,9 @@ bool MakeGroup(TimingRun& run, std::string& why) {
 int RunTests(TimingRun& run) {
   // A box that ends while its input is on the way must not end the runner.
   process::IgnoreBrokenPipes();
-  for (int test = 1; test <= run.options.test_count; ++test) RunTest(run, test);
+  for (int test = run.options.first_test; test <= LastTest(run.options); ++test) {
+    RunTest(run, test);
+  }
   run.box_of_tests.reset();
   return 0;
 }

@@ -27,26 +27,32 @@ void FailingHost::FailCall(HostCall call, int error_number, int skip) {
   call_ = call;
   error_number_ = error_number;
   skip_ = skip;
+  name_ending_.clear();
 }
 
-std::optional<textio::IoCode> FailingHost::Due(HostCall call) {
-  if (skip_ < 0 || call != call_) return std::nullopt;
+void FailingHost::FailCallOn(HostCall call, int error_number, std::string name_ending) {
+  FailCall(call, error_number);
+  name_ending_ = std::move(name_ending);
+}
+
+std::optional<textio::IoCode> FailingHost::Due(HostCall call, std::string_view name) {
+  if (skip_ < 0 || call != call_ || !name.ends_with(name_ending_)) return std::nullopt;
   if (skip_-- > 0) return std::nullopt;
   return textio::HostErrorCode(error_number_, AccessOf(call), true);
 }
 
 textio::HostOpen FailingHost::OpenForReading(std::string_view kit_name) {
-  if (auto code = Due(HostCall::kOpenForReading)) return {-1, *code};
+  if (auto code = Due(HostCall::kOpenForReading, kit_name)) return {-1, *code};
   return System().OpenForReading(kit_name);
 }
 
 textio::HostOpen FailingHost::OpenForWriting(std::string_view kit_name) {
-  if (auto code = Due(HostCall::kOpenForWriting)) return {-1, *code};
+  if (auto code = Due(HostCall::kOpenForWriting, kit_name)) return {-1, *code};
   return System().OpenForWriting(kit_name);
 }
 
 textio::HostOpen FailingHost::OpenForUpdate(std::string_view kit_name) {
-  if (auto code = Due(HostCall::kOpenForUpdate)) return {-1, *code};
+  if (auto code = Due(HostCall::kOpenForUpdate, kit_name)) return {-1, *code};
   return System().OpenForUpdate(kit_name);
 }
 
@@ -73,32 +79,32 @@ textio::IoCode FailingHost::Sync(int handle) {
 }
 
 textio::IoCode FailingHost::Remove(std::string_view kit_name) {
-  if (auto code = Due(HostCall::kRemove)) return *code;
+  if (auto code = Due(HostCall::kRemove, kit_name)) return *code;
   return System().Remove(kit_name);
 }
 
 textio::IoCode FailingHost::Rename(std::string_view from_kit_name, std::string_view to_kit_name) {
-  if (auto code = Due(HostCall::kRename)) return *code;
+  if (auto code = Due(HostCall::kRename, to_kit_name)) return *code;
   return System().Rename(from_kit_name, to_kit_name);
 }
 
 textio::IoCode FailingHost::MakeDirectory(std::string_view kit_name) {
-  if (auto code = Due(HostCall::kMakeDirectory)) return *code;
+  if (auto code = Due(HostCall::kMakeDirectory, kit_name)) return *code;
   return System().MakeDirectory(kit_name);
 }
 
 textio::HostEntry FailingHost::Inspect(std::string_view kit_name, textio::HostLinks links) {
-  if (auto code = Due(HostCall::kInspect)) return {.code = *code};
+  if (auto code = Due(HostCall::kInspect, kit_name)) return {.code = *code};
   return System().Inspect(kit_name, links);
 }
 
 bool FailingHost::IsDirectory(std::string_view kit_name) {
-  if (Due(HostCall::kIsDirectory)) return false;
+  if (Due(HostCall::kIsDirectory, kit_name)) return false;
   return System().IsDirectory(kit_name);
 }
 
 textio::HostDirectory FailingHost::LookUpDirectory(std::string_view kit_name) {
-  if (Due(HostCall::kLookUpDirectory)) return {};
+  if (Due(HostCall::kLookUpDirectory, kit_name)) return {};
   return System().LookUpDirectory(kit_name);
 }
 

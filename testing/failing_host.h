@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "testing/scoped_host.h"
 #include "textio/host.h"
@@ -38,6 +39,9 @@ class FailingHost final : public textio::Host {
  public:
   /// The next `skip`+1-th call of this kind fails with `error_number`; later ones pass again.
   void FailCall(HostCall call, int error_number, int skip = 0);
+  /// The next call of this kind on a name that ends with `name_ending` (for a rename, the name
+  /// it gives) fails with `error_number`: one file among many, whatever their order.
+  void FailCallOn(HostCall call, int error_number, std::string name_ending);
 
   textio::HostOpen OpenForReading(std::string_view kit_name) override;
   textio::HostOpen OpenForWriting(std::string_view kit_name) override;
@@ -55,11 +59,12 @@ class FailingHost final : public textio::Host {
 
  private:
   // The planted failure's code when this call is the one to fail.
-  std::optional<textio::IoCode> Due(HostCall call);
+  std::optional<textio::IoCode> Due(HostCall call, std::string_view name = {});
 
   HostCall call_ = HostCall::kRead;
   int error_number_ = 0;
   int skip_ = -1;  // -1: nothing planted
+  std::string name_ending_;  // empty: any name
 };
 
 /// Makes a FailingHost current for the lifetime of the guard.

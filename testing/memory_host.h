@@ -23,6 +23,8 @@ class MemoryHost final : public textio::Host {
   void AddFile(std::string_view kit_name, std::string bytes);
   /// The bytes of the file of this name, written or added; nullptr when there is none.
   const std::string* FindFile(std::string_view kit_name) const;
+  /// How many files there are.
+  std::size_t file_count() const { return files_.size(); }
   /// Standard output's bytes since the last call, which empties it.
   std::string TakeConsole();
   /// Every byte handed over by writes, to files and to standard output.

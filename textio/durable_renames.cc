@@ -57,15 +57,8 @@ DurableRenames::~DurableRenames() { static_cast<void>(Finish()); }
 
 void DurableRenames::Hand(std::string written, std::string name, std::size_t tag) {
   Handed file{std::move(written), std::move(name), tag};
-  Host& host = CurrentHost();
-  if (&host != &OperatingSystemHost()) {
-    const IoCode synced = SyncThroughHost(host, file.written);
-    static_cast<void>(TakeHostFailure());
-    if (synced != kNoError) return Fail(file, "cannot sync " + file.written);
-    if (host.Rename(file.written, file.name) != kNoError) {
-      static_cast<void>(TakeHostFailure());
-      return Fail(file, "cannot rename " + file.written + " to " + file.name);
-    }
+  if (&CurrentHost() != &OperatingSystemHost()) {
+    handed_through_host_.push_back(std::move(file));
     return;
   }
   const std::lock_guard lock(mutex_);
@@ -83,11 +76,13 @@ void DurableRenames::Hand(std::string written, std::string name, std::size_t tag
 }
 
 std::vector<DurableRenames::Failure> DurableRenames::TakeFailures() {
+  if (std::chrono::steady_clock::now() >= last_host_batch_ + kSyncInterval) ServeThroughHost();
   const std::lock_guard lock(mutex_);
   return std::exchange(failures_, {});
 }
 
 std::vector<DurableRenames::Failure> DurableRenames::Finish() {
+  ServeThroughHost();
   std::unique_lock lock(mutex_);
   stopping_ = true;
   changed_.notify_all();
@@ -132,6 +127,22 @@ void DurableRenames::Serve() {
     const std::lock_guard lock(mutex_);
     failures_.insert(failures_.end(), failures.begin(), failures.end());
   }
+}
+
+void DurableRenames::ServeThroughHost() {
+  if (handed_through_host_.empty()) return;
+  Host& host = CurrentHost();
+  for (const Handed& file : std::exchange(handed_through_host_, {})) {
+    const IoCode synced = SyncThroughHost(host, file.written);
+    static_cast<void>(TakeHostFailure());
+    if (synced != kNoError) {
+      Fail(file, "cannot sync " + file.written);
+    } else if (host.Rename(file.written, file.name) != kNoError) {
+      static_cast<void>(TakeHostFailure());
+      Fail(file, "cannot rename " + file.written + " to " + file.name);
+    }
+  }
+  last_host_batch_ = std::chrono::steady_clock::now();
 }
 
 void DurableRenames::Fail(const Handed& file, const std::string& reason) {

@@ -7,8 +7,10 @@
 // pair. A power cut leaves a file under its final name only once its bytes are on the disk.
 //
 // The thread makes its own system calls and none through the host layer, whose notes belong to
-// the caller's thread. With a test double as the current host, each file is synced and renamed at
-// once, on the caller's thread and through that host, so that a test can fail either step.
+// the caller's thread. With a test double as the current host, the files are synced and renamed
+// on the caller's thread and through that host, so that a test can fail either step, batched as
+// the thread batches them: the files handed over within a second of the last batch wait for the
+// next look at the failures a second later, or for the finish.
 #pragma once
 
 #include <chrono>
@@ -51,6 +53,8 @@ class DurableRenames {
   };
 
   void Serve();
+  // Syncs and renames the files handed over while a test double was the host.
+  void ServeThroughHost();
   void Fail(const Handed& file, const std::string& reason);
 
   std::mutex mutex_;
@@ -60,6 +64,9 @@ class DurableRenames {
   static constexpr std::chrono::milliseconds kSyncInterval{1000};
   std::chrono::steady_clock::time_point last_sync_{};
   std::vector<Failure> failures_;
+  // The caller's thread alone touches these two.
+  std::vector<Handed> handed_through_host_;
+  std::chrono::steady_clock::time_point last_host_batch_{};
   bool stopping_ = false;  // the thread ends once the queue is empty
   std::thread thread_;     // started with the first file
 };

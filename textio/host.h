@@ -134,7 +134,9 @@ enum class WholeWrite {
 };
 
 /// Replaces the file's bytes with `bytes` whole, or leaves the file as it was: the bytes go to a
-/// new file beside it (its name and ".new"), synced when durable, and only then take the name.
+/// new file beside it (its name, ".new-" and a part no other writer's new file has, so that two
+/// writers of one file at once never take each other's), synced when durable, and only then take
+/// the name; the last rename wins.
 /// A link of that name is replaced, not followed. A device or a FIFO there has no bytes to keep
 /// and is written in place; a directory, or a file read-only for every user, is kAccessDenied.
 /// On a failure the new file is removed and the failed call's code returned, its note kept for
@@ -142,6 +144,12 @@ enum class WholeWrite {
 IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how);
 
 class DurableRenames;
+
+/// A name beside `kit_name` ("standings.csv.new-1f...-3") that no other writer takes, whether
+/// another thread, another run of the kit or another machine on a shared folder writes the same
+/// file at the same moment: with a fixed name one writer could rename, or remove, another's
+/// half-written file.
+std::string NewNameBeside(std::string_view kit_name);
 
 /// The same, durable, without waiting for the disk: what stands in the file's place is refused or
 /// written in place alike, the new file beside it is written whole, and `renames` then syncs it

@@ -1,7 +1,11 @@
 // The one way the kit replaces a file whole, and reads one whole, built on the current host's
 // calls so that a test double can fail each of them.
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "textio/durable_renames.h"
@@ -60,14 +64,32 @@ std::optional<IoCode> WrittenWithoutNewFile(Host& host, std::string_view kit_nam
   return std::nullopt;
 }
 
-std::string NewFileName(std::string_view kit_name) { return std::string(kit_name) + ".new"; }
-
 }  // namespace
+
+std::string NewNameBeside(std::string_view kit_name) {
+  static const std::uint64_t kThisProcess = [] {
+    try {
+      std::random_device source;
+      return (static_cast<std::uint64_t>(source()) << 32) ^ source();
+    } catch (const std::exception&) {
+      // No source of randomness: the clock and where the stack lies tell processes apart.
+      const int here = 0;
+      return static_cast<std::uint64_t>(
+                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             reinterpret_cast<std::uintptr_t>(&here);
+    }
+  }();
+  static std::atomic<std::uint64_t> written{0};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string unique;
+  for (int shift = 60; shift >= 0; shift -= 4) unique += kDigits[(kThisProcess >> shift) & 0xF];
+  return std::string(kit_name) + ".new-" + unique + "-" + std::to_string(written++);
+}
 
 IoCode WriteFileWhole(std::string_view kit_name, std::string_view bytes, WholeWrite how) {
   Host& host = CurrentHost();
   if (const std::optional<IoCode> code = WrittenWithoutNewFile(host, kit_name, bytes)) return *code;
-  const std::string new_name = NewFileName(kit_name);
+  const std::string new_name = NewNameBeside(kit_name);
   IoCode code = WriteNewFile(host, new_name, bytes, how);
   if (code == kNoError) code = host.Rename(new_name, kit_name);
   if (code != kNoError) DiscardNewFile(host, new_name);
@@ -78,7 +100,7 @@ IoCode WriteFileWholeLater(std::string_view kit_name, std::string_view bytes,
                            DurableRenames& renames, std::size_t tag) {
   Host& host = CurrentHost();
   if (const std::optional<IoCode> code = WrittenWithoutNewFile(host, kit_name, bytes)) return *code;
-  const std::string new_name = NewFileName(kit_name);
+  const std::string new_name = NewNameBeside(kit_name);
   const IoCode code = WriteNewFile(host, new_name, bytes, WholeWrite::kAtomic);
   if (code != kNoError) {
     DiscardNewFile(host, new_name);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "testing/failing_host.h"
 #include "testing/memory_host.h"
@@ -54,7 +57,8 @@ TEST(WriteFileWhole, AFailureAtAnyCallLeavesTheOldFileAndNoNewOne) {
                                 (old_file ? " over an old file" : " with none");
       EXPECT_EQ(WriteFileWhole("result", "new\n", WholeWrite::kDurable), row.code) << label;
       EXPECT_EQ(ReadBytes("result"), old_file ? "old\n" : "<missing>") << label;
-      EXPECT_FALSE(FileExists("result.new")) << label;
+      EXPECT_EQ(kit_testing::FolderBytes(".").size(), old_file ? 1u : 0u)
+          << label << ": a new file was left beside it";
     }
   }
 }
@@ -121,15 +125,44 @@ TEST(WriteFileWhole, LaterTheNewFileTakesTheNameOnceTheRenamesAreFinished) {
   EXPECT_EQ(kit_testing::FolderBytes("."), (std::map<std::string, std::string>{{"result", "new"}}));
 }
 
-// The new file's own failure is the one reported, not the clean-up's after it.
+// The rename's own failure is the one reported, not the clean-up's after it: a directory that
+// the look before the write missed stands in the file's place.
 TEST(WriteFileWhole, KeepsTheNoteOfTheFailureThatStoppedIt) {
   const kit_testing::ScratchDirectory scratch;
-  std::filesystem::create_directory("result.new");
+  std::filesystem::create_directories("result/inside");
+  kit_testing::ScopedFailingHost host;
+  host->FailCall(HostCall::kInspect, ENOENT);
   EXPECT_EQ(WriteFileWhole("result", "new", WholeWrite::kDurable), kAccessDenied);
   const HostFailure failure = TakeHostFailure();
-  EXPECT_EQ(failure.name, "result.new");
+  EXPECT_EQ(failure.name, "result");
   EXPECT_EQ(failure.reason, "it is a directory");
-  EXPECT_FALSE(FileExists("result"));
+  EXPECT_EQ(kit_testing::FolderBytes("."), (std::map<std::string, std::string>{}))
+      << "no new file left beside the directory";
+}
+
+// Writers of one file at once, as shards writing the standings into one folder are: every
+// write succeeds, the file is always one writer's whole bytes, and no new file is left.
+TEST(WriteFileWhole, WritersOfOneFileAtOnceNeverTakeEachOthersNewFile) {
+  const kit_testing::ScratchDirectory scratch;
+  constexpr int kWriters = 8;
+  constexpr int kWrites = 200;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    writers.emplace_back([writer, &failed] {
+      const std::string bytes(1000 + writer, static_cast<char>('a' + writer));
+      for (int n = 0; n < kWrites; ++n) {
+        if (WriteFileWhole("standings.csv", bytes, WholeWrite::kAtomic) != kNoError) ++failed;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(failed, 0);
+  const std::map<std::string, std::string> left = kit_testing::FolderBytes(".");
+  ASSERT_EQ(left.size(), 1u) << "a new file was left";
+  const std::string& bytes = left.at("standings.csv");
+  ASSERT_GE(bytes.size(), 1000u);
+  EXPECT_EQ(bytes, std::string(bytes.size(), static_cast<char>('a' + bytes.size() - 1000)));
 }
 
 TEST(WriteFileWhole, WorksOnTheMemoryHost) {
@@ -138,7 +171,7 @@ TEST(WriteFileWhole, WorksOnTheMemoryHost) {
   EXPECT_EQ(WriteFileWhole("results\\standings.csv", "new", WholeWrite::kDurable), kNoError);
   ASSERT_NE(host->FindFile("results\\standings.csv"), nullptr);
   EXPECT_EQ(*host->FindFile("results\\standings.csv"), "new");
-  EXPECT_EQ(host->FindFile("results\\standings.csv.new"), nullptr);
+  EXPECT_EQ(host->file_count(), 1u) << "a new file was left beside it";
   EXPECT_TRUE(host->Inspect("results", HostLinks::kFollow).Is(HostKind::kDirectory));
   EXPECT_EQ(host->Inspect("results\\standings.csv", HostLinks::kKeep).bytes, 3u);
   EXPECT_EQ(host->Inspect("results\\other", HostLinks::kKeep).code, kFileNotFound);
