@@ -317,6 +317,7 @@ TEST_F(Accounting, WithTheMemoryControllerEveryKindOfMemoryCounts) {
   for (const Case& c : cases) {
     Run({"--memory=64", "--output=256", "--processes=6"}, c.mode);
     EXPECT_EQ(Detail("status"), "memory-limit") << c.what << "\n" << Details();
+    EXPECT_EQ(Detail("memory-accounting"), "memory-controller") << c.what;
     EXPECT_EQ(Detail("message"),
               "the box's memory, counted by the kernel, passed the limit of 64 MiB")
         << c.what;

@@ -15,6 +15,7 @@
 
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -108,9 +109,8 @@ TEST_F(BoxStart, ARunWithAControlGroupMakesItsBoxOnceForAllItsTests) {
   const RunnerRun run = Run({OwnBox(), "KELPA", "tests", "4", "10", RUNNER_TEST_PROGRAM, "answer",
                              "kelpa.ki", "4\r\n1 2 3 4 5\r\n"});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.progress,
-            "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n"
-            "test  4:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress),
+            "test  1: ok\r\ntest  2: ok\r\ntest  3: ok\r\ntest  4: ok\r\n");
   EXPECT_EQ(run.errors, "");
   for (int test = 1; test <= 4; ++test) {
     EXPECT_EQ(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".KI"), "4\r\n1 2 3 4 5\r\n")

@@ -17,6 +17,7 @@
 
 #include "process/process.h"
 #include "testing/child_run.h"
+#include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -114,7 +115,7 @@ class Confined : public ::testing::Test {
 TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
   const RunnerRun run = Run({}, {"answer", "kelpa.ki", "4\r\n1 2 3 4 5\r\n"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA1.KI"), kJuryAnswer);
   EXPECT_EQ(Marker(), 0);
   EXPECT_EQ(Status(), "ok");
@@ -163,10 +164,7 @@ TEST_F(Confined, TheNextTestFindsAnEmptyWorkingDirectoryAndNoProcess) {
   WriteInput(2, "inspect kelpa.ki");
   const RunnerRun run = Run({}, {"by-input"}, 2);
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.progress.starts_with("test  1:") &&
-              run.progress.find("  ok\r\ntest  2:") != std::string::npos &&
-              run.progress.ends_with("  ok\r\n"))
-      << run.progress;
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\ntest  2: ok\r\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(Status(1), "ok");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
@@ -192,8 +190,7 @@ TEST_F(Confined, ABoxThatCannotBeEmptiedIsReplacedAndSaidSo) {
   for (int test = 1; test <= 3; ++test) WriteInput(test, "answer kelpa.ki " + std::to_string(test));
   const RunnerRun run = Run({}, {"by-input"}, 3);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress,
-            "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\ntest  2: ok\r\ntest  3: ok\r\n");
   std::string said;
   for (const char* test : {"1", "2"}) {
     said += std::string("timing_runner: test ") + test +
@@ -330,7 +327,7 @@ TEST_F(Confined, OutputBeyondTheLimitLeavesNoAnswer) {
 TEST_F(Confined, TheProgramCannotSignalTheRunner) {
   const RunnerRun run = Run({}, {"kill-others", "kelpa.ki"}, 2);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\ntest  2: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "still here\n");
 }
 
