@@ -223,16 +223,44 @@ class Delegation {
   }
   ~Delegation() {
     process::CloseHandle(entry_);
+    process::CloseHandle(leaf_entry_);
+    if (!leaf_.empty()) process::RemoveFolder(leaf_);
     process::RemoveFolder(folder_);
   }
   bool made() const { return made_ && entry_ >= 0; }
   int entry() const { return entry_; }
   const std::string& folder() const { return folder_; }
 
+  // What the user does to hand on the controllers that the folder is offered, as the kernel's
+  // rules of delegation want: its own processes into a leaf of the folder (a folder with
+  // processes of its own enables no controller below it), then the controllers enabled in the
+  // folder. Returns the leaf's cgroup.procs; -1 when it cannot be made.
+  int HandOnControllers() {
+    leaf_ = folder_ + "/jury";
+    if (process::MakeFolder(leaf_) != 0) return -1;
+    for (const char* name : {"", "/cgroup.procs"}) {
+      if (chown((leaf_ + name).c_str(), kUnprivileged, kUnprivileged) != 0) return -1;
+    }
+    std::string enable;
+    const std::string offered =
+        process::ReadControlFile(folder_ + "/cgroup.controllers").value_or("");
+    for (const char* controller : {"memory", "pids"}) {
+      if (offered.find(controller) != std::string::npos) enable += std::string(" +") + controller;
+    }
+    if (!enable.empty() &&
+        process::WriteControlFile(folder_ + "/cgroup.subtree_control", enable.substr(1)) != 0) {
+      return -1;
+    }
+    leaf_entry_ = process::OpenControlFile(leaf_ + "/cgroup.procs");
+    return leaf_entry_;
+  }
+
  private:
   std::string folder_;
   bool made_ = false;
   int entry_ = -1;
+  std::string leaf_;
+  int leaf_entry_ = -1;
 };
 
 TEST_F(Accounting, AUserInADelegatedFolderGetsAGroupAndNamesItWithCgroup) {
@@ -254,6 +282,33 @@ TEST_F(Accounting, AUserInADelegatedFolderGetsAGroupAndNamesItWithCgroup) {
     // The runner removed its groups: the delegated folder is empty again.
     EXPECT_FALSE(fs::exists(delegation.folder() + "/grading-kit")) << name;
   }
+}
+
+// A user runs the runner in a leaf of its delegated folder and names the folder: the kernel's
+// memory controller, where the hierarchy offers it, counts and limits the box's memory.
+TEST_F(Accounting, AUserWhoseDelegatedFolderHandsOnTheMemoryControllerHasTheKernelCountIt) {
+  RequireRootAndBoxes();
+  const cgroup::Hierarchy hierarchy = cgroup::FindHierarchy();
+  if (hierarchy.mount.empty()) GTEST_SKIP() << "no cgroup v2 hierarchy here";
+  Delegation delegation(hierarchy.mount);
+  ASSERT_TRUE(delegation.made()) << delegation.folder();
+  const int leaf = delegation.HandOnControllers();
+  ASSERT_GE(leaf, 0) << delegation.folder();
+  const bool offered = process::ReadControlFile(delegation.folder() + "/cgroup.controllers")
+                           .value_or("")
+                           .find("memory") != std::string::npos;
+  const RunnerRun run = Run({"--memory=64", "--cgroup=" + delegation.folder()},
+                            {"touch-and-hold", "120"}, "50", kUnprivileged, leaf);
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(Detail("status"), "memory-limit") << Details();
+  EXPECT_EQ(Detail("accounting"), "control-group") << Details();
+  EXPECT_EQ(Detail("memory-accounting"), offered ? "memory-controller" : "estimate") << Details();
+  if (offered) {
+    EXPECT_EQ(Detail("message"),
+              "the box's memory, counted by the kernel, passed the limit of 64 MiB");
+    EXPECT_LE(NumberOf(Detail("memory-kib")), 64 * 1024) << Details();
+  }
+  EXPECT_FALSE(fs::exists(delegation.folder() + "/grading-kit"));
 }
 
 TEST_F(Accounting, AFolderThatCannotHoldTheBoxesStopsTheRun) {
