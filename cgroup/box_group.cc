@@ -121,7 +121,7 @@ BoxGroup::BoxGroup(std::string kit, std::string box, Controllers controllers)
       keeper_(box_ + "/keeper"),
       controllers_(controllers),
       // A runner stopped by Ctrl-C or SIGTERM leaves no empty group behind for the next one.
-      stop_hold_(process::RemoveOnStop(box_, {program_, keeper_, box_, kit_})) {}
+      stop_hold_(process::RemoveOnStop(box_, {program_, keeper_, box_}, kit_)) {}
 
 std::unique_ptr<BoxGroup> BoxGroup::Make(const std::string& parent, int box_number,
                                          std::string& why) {

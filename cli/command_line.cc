@@ -4,9 +4,31 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/nearest_word.h"
 #include "version/kit_version.h"
 
 namespace cli {
+namespace {
+
+// An option word that the program does not know, told with the option it most likely meant, in
+// place of CLI11's list of the words it did not expect ("2 --job").
+std::optional<std::string> UnknownOption(CLI::App& app, const std::vector<std::string>& words) {
+  std::vector<std::string> known;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+  }
+  for (const std::string& word : words) {
+    if (word == "--") break;
+    if (!word.starts_with("--") || word.size() < 3) continue;
+    const std::string name = word.substr(0, word.find('='));
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    const std::optional<std::string> meant = NearestWord(name, known);
+    return "unknown option " + name + (meant ? ": did you mean " + *meant + "?" : "");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 void SetUpApp(CLI::App& app, std::string_view program) {
   app.name(std::string(program));
@@ -29,6 +51,10 @@ Parsed ParseWords(CLI::App& app, const std::vector<std::string>& words, std::str
   } catch (const CLI::CallForVersion& version) {
     text = std::string(version.what()) + "\n";
     return Parsed::kShown;
+  } catch (const CLI::ExtrasError& error) {
+    text = UnknownOption(app, words).value_or(error.what());
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return Parsed::kMistaken;
   } catch (const CLI::ParseError& error) {
     text = error.what();
     // One line: some of CLI11's reports span several.

@@ -255,20 +255,25 @@ std::string CompilePhase::VersionLine(const Language& language, const fs::path& 
     }
   }
   const std::string line = FirstLine(ReadWhole(output).value_or(""));
-  if (textio::CurrentHost().Rename(output.string(), shown) != textio::kNoError) {
-    static_cast<void>(textio::TakeHostFailure());
-    fs::remove(output, error);
-  }
+  fs::rename(output, shown, error);
+  if (error) fs::remove(output, error);
   return line;
 }
 
 std::size_t CompilePhase::ToCompile() const { return to_compile_.size(); }
 
-PoolEnd CompilePhase::Run(int slots) {
+PoolEnd CompilePhase::Run(int slots, std::FILE* err, bool live) {
   PoolCallbacks callbacks;
   callbacks.steps = [this](std::size_t job, int) { return Prepare(job); };
-  callbacks.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
-    return Finished(job, ends);
+  std::size_t done = 0;
+  callbacks.finished = [this, err, live, &done](std::size_t job, const std::vector<StepEnd>& ends) {
+    const bool go_on = Finished(job, ends);
+    // A source another run holds comes back in a later round.
+    if (turns_[job] != Turn::kBusy) {
+      ++done;
+      if (!live) TellCompiled(job, done, err);
+    }
+    return go_on;
   };
   callbacks.tick = [] {};
   round_ = to_compile_;
@@ -311,6 +316,19 @@ bool CompilePhase::TakeCompileLock(std::size_t job, CompiledSource& source) {
     return false;
   }
   return true;
+}
+
+void CompilePhase::TellCompiled(std::size_t job, std::size_t done, std::FILE* err) const {
+  const CompiledSource& source = sources_.at(round_[job]);
+  const Pair& pair = *first_pair_.at(round_[job]);
+  const char* outcome = source.state == CompiledSource::State::kCompiled      ? "compiled"
+                        : source.state == CompiledSource::State::kNotCompiled ? "compile error"
+                                                                               : "failed";
+  std::fprintf(err, "contest_runner: compile %zu of %zu: %s %s: %s%s\n", done, to_compile_.size(),
+               What(pair, contest_).c_str(),
+               handed_in_.at(&pair).program.program->filename().c_str(), outcome,
+               turns_[job] == Turn::kFoundKept ? ", by another run" : "");
+  std::fflush(err);
 }
 
 std::vector<StepCommand> CompilePhase::Prepare(std::size_t job) {

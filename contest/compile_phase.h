@@ -8,6 +8,7 @@
 // holder's outcome (or compiles, when the holder ended without one).
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -63,8 +64,10 @@ class CompilePhase {
   void Queue(const std::vector<const Pair*>& pairs);
   /// The number of sources still to compile.
   std::size_t ToCompile() const;
-  /// Compiles them; a source that another run compiles meanwhile is waited for.
-  PoolEnd Run(int slots);
+  /// Compiles them; a source that another run compiles meanwhile is waited for. Without a
+  /// terminal (`live` false) each finished compile is a line on `err`, so that a log shows the
+  /// compiles going on.
+  PoolEnd Run(int slots, std::FILE* err, bool live);
 
   const HandedIn& HandedInOf(const Pair& pair) const { return handed_in_.at(&pair); }
   /// For a pair whose source is compiled (or failed to): what came of it.
@@ -82,6 +85,7 @@ class CompilePhase {
   void PlanSource(const Pair& pair, const HandedIn& found);
   bool TakeCompileLock(std::size_t job, CompiledSource& source);
   std::vector<StepCommand> Prepare(std::size_t job);
+  void TellCompiled(std::size_t job, std::size_t done, std::FILE* err) const;
   bool Finished(std::size_t job, const std::vector<StepEnd>& ends);
 
   const Contest& contest_;

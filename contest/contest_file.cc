@@ -3,16 +3,21 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <set>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string_view>
 
+#include "cli/nearest_word.h"
 #include "test_files/test_files.h"
 
 namespace contest {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a number of the contest file counts, for the words of its message.
+enum class Unit { kNone, kTenths, kMib };
 
 class FileReader {
  public:
@@ -30,9 +35,14 @@ class FileReader {
   void OnlyKeys(const toml::table& table, std::string_view prefix,
                 std::initializer_list<std::string_view> known) const {
     for (const auto& [key, node] : table) {
-      if (std::find(known.begin(), known.end(), key.str()) == known.end()) {
-        Fail(node.source(), Qualified(prefix, key.str()), "not a key of a contest file");
-      }
+      if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
+      const std::vector<std::string> keys(known.begin(), known.end());
+      const std::optional<std::string> meant = cli::NearestWord(key.str(), keys);
+      std::string listed;
+      for (const std::string& name : keys) listed += (listed.empty() ? "" : ", ") + name;
+      Fail(node.source(), Qualified(prefix, key.str()),
+           "not a key of a contest file: " +
+               (meant ? "did you mean " + *meant + "?" : "the keys here are " + listed));
     }
   }
 
@@ -47,14 +57,28 @@ class FileReader {
     return text->get();
   }
 
+  /// `unit` says what the number counts ("tenths of a second"); a time in seconds given for
+  /// tenths is told what it would be.
   std::optional<int> Integer(const toml::table& table, std::string_view prefix,
-                             std::string_view key, int low, int high) const {
+                             std::string_view key, int low, int high,
+                             Unit unit = Unit::kNone) const {
     const toml::node* node = table.get(key);
     if (node == nullptr) return std::nullopt;
     const auto* number = node->as_integer();
     if (number == nullptr || number->get() < low || number->get() > high) {
-      Fail(node->source(), Qualified(prefix, key),
-           "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+      std::string message = "must be a whole number";
+      if (unit == Unit::kTenths) message += " of tenths of a second";
+      if (unit == Unit::kMib) message += " of MiB";
+      message += " from " + std::to_string(low) + " to " + std::to_string(high);
+      const auto* seconds = node->as_floating_point();
+      if (unit == Unit::kTenths && seconds != nullptr) {
+        char hint[96];
+        std::snprintf(hint, sizeof hint, ": %.*s = %.0f for %g s",
+                      static_cast<int>(key.size()), key.data(), seconds->get() * 10,
+                      seconds->get());
+        message += hint;
+      }
+      Fail(node->source(), Qualified(prefix, key), message);
     }
     return static_cast<int>(number->get());
   }
@@ -67,8 +91,8 @@ class FileReader {
   }
 
   int RequiredInteger(const toml::table& table, std::string_view prefix, std::string_view key,
-                      int low, int high) const {
-    std::optional<int> number = Integer(table, prefix, key, low, high);
+                      int low, int high, Unit unit = Unit::kNone) const {
+    std::optional<int> number = Integer(table, prefix, key, low, high, unit);
     if (!number) Fail(table.source(), Qualified(prefix, key), "missing");
     return *number;
   }
@@ -107,9 +131,10 @@ TaskSpec ReadTask(const FileReader& reader, const toml::table& table) {
   task.grader = reader.RequiredText(table, "task", "grader");
   task.tests = reader.Path(reader.RequiredText(table, "task", "tests"));
   task.count = reader.RequiredInteger(table, "task", "count", 0, test_files::kMaxTests);
-  task.limit = reader.RequiredInteger(table, "task", "limit", 0, 1'000'000);
-  task.memory_mib = reader.Integer(table, "task", "memory", 1, run_record::kMaxMemoryMib)
-                        .value_or(run_record::kDefaultMemoryMib);
+  task.limit = reader.RequiredInteger(table, "task", "limit", 0, 1'000'000, Unit::kTenths);
+  task.memory_mib =
+      reader.Integer(table, "task", "memory", 1, run_record::kMaxMemoryMib, Unit::kMib)
+          .value_or(run_record::kDefaultMemoryMib);
   task.processes =
       static_cast<int>(reader.Integer(table, "task", "processes", 1, run_record::kMaxProcesses)
                            .value_or(run_record::kDefaultProcesses));
@@ -191,8 +216,12 @@ void ReadLanguageKeys(const FileReader& reader, const toml::table& table, const 
   }
   CompileLimits& limits = language.limits;
   constexpr int kMostTenths = 100'000;  // a compile of hours is a mistake
-  if (auto cpu = reader.Integer(table, prefix, "cpu", 1, kMostTenths)) limits.cpu_tenths = cpu;
-  if (auto wall = reader.Integer(table, prefix, "wall", 1, kMostTenths)) limits.wall_tenths = wall;
+  if (auto cpu = reader.Integer(table, prefix, "cpu", 1, kMostTenths, Unit::kTenths)) {
+    limits.cpu_tenths = cpu;
+  }
+  if (auto wall = reader.Integer(table, prefix, "wall", 1, kMostTenths, Unit::kTenths)) {
+    limits.wall_tenths = wall;
+  }
   if (auto memory =
           reader.Integer(table, prefix, "memory", 1, static_cast<int>(run_record::kMaxMemoryMib))) {
     limits.memory_mib = memory;
@@ -256,6 +285,14 @@ Contest ReadContestFile(const fs::path& file) {
   contest.file = fs::absolute(file).lexically_normal();
   const FileReader reader(contest.file);
   std::error_code missing;
+  if (fs::is_directory(contest.file, missing)) {
+    const fs::path folder = contest.file.has_filename() ? contest.file : contest.file.parent_path();
+    throw ContestError(folder.string() +
+                           ": a folder, not a contest file: name the contest file in it "
+                           "(contest_runner " +
+                           (fs::path(file) / "contest.toml").lexically_normal().string() + ")",
+                       exit_status::kNoInput);
+  }
   if (!fs::is_regular_file(contest.file, missing)) {
     throw ContestError(contest.file.string() + ": no such contest file", exit_status::kNoInput);
   }

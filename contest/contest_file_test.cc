@@ -78,13 +78,32 @@ TEST(ContestFileTest, LanguagesAreTheDefaultsAsTheFileChangesThemAndThoseItAdds)
   EXPECT_EQ(LanguageOfFile(contest.languages, "kelpa.f90"), nullptr);
 }
 
+TEST(ContestFileTest, AFolderForTheFileIsToldWhichFileToName) {
+  kit_testing::ScratchDirectory scratch;
+  try {
+    ReadContestFile(".");
+    ADD_FAILURE() << "a folder read as a contest file";
+  } catch (const ContestError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find(": a folder, not a contest file: name the contest file in it "
+                        "(contest_runner contest.toml)"),
+              std::string::npos)
+        << error.what();
+    EXPECT_EQ(error.status(), exit_status::kNoInput);
+  }
+}
+
 TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
   const struct {
     std::string text;
     std::string error;  // after "contest.toml:"
   } cases[] = {
       {std::string(kTask) + "count = 11\n", "7: Error while parsing key-value pair"},
-      {std::string(kTask) + "limt = 10\n", "7: task.limt: not a key of a contest file"},
+      {std::string(kTask) + "limt = 10\n",
+       "7: task.limt: not a key of a contest file: did you mean limit?"},
+      {std::string(kTask) + "colour = 1\n",
+       "7: task.colour: not a key of a contest file: the keys here are name, grader, tests, count, "
+       "limit, memory, processes, program"},
       {std::string("jobs = 0\n") + kTask, "1: jobs: must be a whole number from 1 to 1000"},
       {std::string("jobs = \"8\"\n") + kTask, "1: jobs: must be a whole number from 1 to 1000"},
       {"results = \"\"\n" + std::string(kTask), "1: results: must be a text that is not empty"},
@@ -96,11 +115,14 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
       {std::string(kTask) + "program = \"../x\"\n",
        "7: task.program: must be a file name without '/'"},
       {std::string(kTask) + "memory = -1\n",
-       "7: task.memory: must be a whole number from 1 to 1048576"},
+       "7: task.memory: must be a whole number of MiB from 1 to 1048576"},
       {std::string(kTask) + "processes = 0\n",
        "7: task.processes: must be a whole number from 1 to 65536"},
       {"[[task]]\nname = \"K\"\ngrader = \"g\"\ntests = \"t\"\ncount = 16\n",
        "5: task.count: must be a whole number from 0 to 15"},
+      {"[[task]]\nname = \"K\"\ngrader = \"g\"\ntests = \"t\"\ncount = 1\nlimit = 1.5\n",
+       "6: task.limit: must be a whole number of tenths of a second from 0 to 1000000: limit = 15 "
+       "for 1.5 s"},
       {std::string(kTask) + kTask, "8: task.name: the task KELPA is named twice"},
       {std::string(kTask) + "[[task]]\nname = \"kelpa\"\ngrader = \"g\"\ntests = \"t\"\ncount = 1\n"
                             "limit = 1\n",
@@ -117,9 +139,10 @@ TEST(ContestFileTest, EveryFaultNamesTheLineAndTheKey) {
       {std::string(kTask) + "[language.c]\nbinds = [\"etc/x\"]\n",
        "8: language.c.binds: 'etc/x' is not an absolute path"},
       {std::string(kTask) + "[language.c]\ncpu = 0\n",
-       "8: language.c.cpu: must be a whole number from 1 to 100000"},
+       "8: language.c.cpu: must be a whole number of tenths of a second from 1 to 100000"},
       {std::string(kTask) + "[language.c]\noptimize = true\n",
-       "8: language.c.optimize: not a key of a contest file"},
+       "8: language.c.optimize: not a key of a contest file: the keys here are extensions, "
+       "compile, run, binds, version, cpu, wall, memory, output, processes"},
       {std::string(kTask) + "[language.a]\nextensions = [\".x\"]\ncompile = \"a\"\nrun = \"a\"\n"
                             "[language.b]\nextensions = [\".x\"]\ncompile = \"b\"\nrun = \"b\"\n",
        "11: language.b.extensions: another language of the file has .x too"},

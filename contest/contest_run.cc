@@ -15,6 +15,7 @@
 #include "contest/pair_result.h"
 #include "contest/progress.h"
 #include "contest/results_lock.h"
+#include "contest/shared_runs.h"
 #include "contest/tool_lookup.h"
 #include "process/process.h"
 #include "process/this_process.h"
@@ -31,6 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxReasonLength = 200;
+
+// Why a pair that was running when the run was stopped has no result.
+constexpr const char* kStoppedWhileRunning = "the run was stopped while the pair ran";
 
 // The tasks whose answers test_checker can explain.
 bool Explainable(const TaskSpec& task) { return task.name == "KELPA" || task.name == "RUX"; }
@@ -102,9 +106,16 @@ std::string StepReason(const StepCommand& step) {
   return last;
 }
 
+// A step that a request to stop ended (Ctrl-C, a termination request, a hang-up): the pair was
+// stopped, not failed.
+bool StoppedOnRequest(const StepEnd& end) {
+  return end.started && process::IsStopSignal(end.signal);
+}
+
 std::string StepFailure(const StepCommand& step, const StepEnd& end) {
   const std::string name = fs::path(step.argv[0]).filename().string();
   if (!end.started) return name + " could not be started: " + end.failure;
+  if (StoppedOnRequest(end)) return name + " was stopped by signal " + std::to_string(end.signal);
   if (end.signal != 0) return name + " was killed by signal " + std::to_string(end.signal);
   std::string reason = name + " stopped with exit status " + std::to_string(end.exit_status);
   const std::string said = StepReason(step);
@@ -165,6 +176,15 @@ class ContestRun {
     callbacks.goes_on = [this](std::size_t job, std::size_t next) {
       return GoesOn(jobs_[job], next);
     };
+    // A pair's tests are shared out among slots that no waiting pair takes.
+    callbacks.shared_tests = [this](std::size_t job) { return SharedTests(jobs_[job]); };
+    callbacks.range_step = [this](std::size_t job, int first, int last) {
+      return RangeCommand(jobs_[job].steps[0], first, last, TaskOf(jobs_[job]).count);
+    };
+    callbacks.tests_done = [](std::size_t, const RangeRun& range) { return TestsDone(range); };
+    callbacks.ranges_ended = [this](std::size_t job, const std::vector<RangeRun>& ranges) {
+      return JoinRangeLogs(ranges, jobs_[job].steps[0]);
+    };
     callbacks.tick = [this] {
       FailWhatCouldNotBeKept(renames_.TakeFailures());
       const auto now = host_.Now();
@@ -175,12 +195,14 @@ class ContestRun {
     };
     progress_.Tick(host_.Now());
     const PoolEnd end = RunJobs(host_, jobs_.size(), PoolOptions{.slots = slots}, callbacks);
+    if (end == PoolEnd::kStopped) StopWhatRan();
     // Every result is on the disk under its name before the run tells how it went.
     FailWhatCouldNotBeKept(renames_.Finish());
     return end;
   }
 
   const std::vector<std::string>& failures() const { return failures_; }
+  const std::vector<std::string>& stopped() const { return stopped_; }
 
  private:
   const TaskSpec& TaskOf(const Job& job) const {
@@ -233,6 +255,12 @@ class ContestRun {
                          pair.folder,
                          pair.folder / kReasonsFileName,
                          {}});
+  }
+
+  // The tests of a pair that runs may be shared out: its first step is the runner.
+  int SharedTests(const Job& job) const {
+    const bool runs = job.plan->action != PairAction::kRegrade && job.grading_steps >= 2;
+    return runs ? TaskOf(job).count : 0;
   }
 
   // Only answers that lost points have anything to explain: a pair with full marks is spared the
@@ -341,6 +369,9 @@ class ContestRun {
       if (job.kind == PairKind::kTwoCandidates) result.candidates = found.candidates;
     } else if (ends.size() < job.grading_steps || !ends[job.grading_steps - 1].Succeeded()) {
       const StepEnd& end = ends.back();
+      if (StoppedOnRequest(end)) {
+        return Stop(job, name, StepFailure(job.steps[ends.size() - 1], end));
+      }
       Fail(job, name, StepFailure(job.steps[ends.size() - 1], end));
       // The machine cannot confine any program: no further pair would run either.
       return !(plan.action == PairAction::kRun && ends.size() == 1 && end.started &&
@@ -398,14 +429,53 @@ class ContestRun {
     }
   }
 
-  // The pair earns nothing and says why in the standings; the next run runs it again.
+  // The pairs that were running when the run was stopped: each says so in the standings, its
+  // result made durable with the others' at the run's end rather than one after another.
+  void StopWhatRan() {
+    for (Job& job : jobs_) {
+      if (!job.running) continue;
+      job.running = false;
+      const std::string name = job.plan->pair->contestant + " " + TaskOf(job).name;
+      EndUnfinished(job, name, kStoppedWhileRunning, Ending::kStopped, Durable::kLater);
+    }
+  }
+
+  // A request to stop ended one of the pair's steps.
+  bool Stop(const Job& job, const std::string& name, const std::string& reason) {
+    return EndUnfinished(job, name, reason, Ending::kStopped, Durable::kNow);
+  }
+
   bool Fail(const Job& job, const std::string& name, const std::string& reason) {
-    failures_.push_back(name + ": " + reason);
-    progress_.PairFailed(failures_.back());
-    PairResult failed = Made(*job.plan);
-    failed.failure = reason;
-    WriteResultFile(job.plan->pair->folder, failed);
-    standings_.PairEnded(IndexOf(job), failed);
+    return EndUnfinished(job, name, reason, Ending::kFailed, Durable::kNow);
+  }
+
+  enum class Ending { kFailed, kStopped };
+  enum class Durable { kNow, kLater };
+
+  // The pair earns nothing and says why in the progress, the summary and the standings; the next
+  // run runs it again. A failure is the jury's to mend; a stop on request is no fault of theirs,
+  // and is told apart.
+  bool EndUnfinished(const Job& job, const std::string& name, const std::string& reason,
+                     Ending ending, Durable durable) {
+    const Pair& pair = *job.plan->pair;
+    const std::string line = name + ": " + reason;
+    PairResult result = Made(*job.plan);
+    if (ending == Ending::kFailed) {
+      failures_.push_back(line);
+      progress_.PairFailed(line);
+      result.failure = reason;
+    } else {
+      stopped_.push_back(line);
+      progress_.PairStopped(line);
+      result.stopped = reason;
+    }
+    if (durable == Durable::kNow) {
+      WriteResultFile(pair.folder, result);
+    } else if (!WriteResultFileLater(pair.folder, result, renames_,
+                                     static_cast<std::size_t>(&job - jobs_.data()))) {
+      return Fail(job, name, "cannot write " + (pair.folder / kResultFileName).string());
+    }
+    standings_.PairEnded(IndexOf(job), result);
     standings_.WriteLive();
     return true;
   }
@@ -419,6 +489,7 @@ class ContestRun {
   const CompilePhase& compiles_;
   std::vector<Job> jobs_;
   std::vector<std::string> failures_;
+  std::vector<std::string> stopped_;
   textio::DurableRenames renames_;
 };
 
@@ -589,7 +660,7 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
     std::fprintf(err, "contest_runner: compiling %s\n",
                  cli::Counted(static_cast<std::int64_t>(compiles.ToCompile()), "source").c_str());
   }
-  PoolEnd end = compiles.Run(slots);
+  PoolEnd end = compiles.Run(slots, err, live);
   if (end == PoolEnd::kStopped) {
     std::fprintf(err,
                  "contest_runner: stopped while compiling; no pair ran. The same command "
@@ -619,13 +690,21 @@ RunEnd RunPairs(const Options& options, const Contest& contest,
                  cli::Counted(static_cast<std::int64_t>(run.failures().size()), "pair").c_str());
     for (const std::string& failure : run.failures()) std::fprintf(err, "  %s\n", failure.c_str());
   }
+  if (!run.stopped().empty()) {
+    std::fprintf(err,
+                 "contest_runner: %s stopped on request while they ran and earn nothing until "
+                 "they run again:\n",
+                 cli::Counted(static_cast<std::int64_t>(run.stopped().size()), "pair").c_str());
+    for (const std::string& stopped : run.stopped()) std::fprintf(err, "  %s\n", stopped.c_str());
+  }
   if (end == PoolEnd::kRefused) {
     std::fprintf(err,
                  "contest_runner: timing_runner cannot make a box on this machine; "
                  "the pairs after it were not started\n");
     return {kNoBoxStatus, true};
   }
-  return {run.failures().empty() ? exit_status::kDone : kPairsFailedStatus, true};
+  if (!run.failures().empty()) return {kPairsFailedStatus, true};
+  return {run.stopped().empty() ? exit_status::kDone : kStoppedStatus, true};
 }
 
 // Results belong to the jury, not to the package: written into the kit's installed documents
@@ -671,7 +750,12 @@ int TellWhatIsMissing(const Contest& contest, const std::vector<published::Stand
   for (const std::string& pair : failed) {
     std::fprintf(err, "contest_runner: failed: %s\n", pair.c_str());
   }
-  return missing.empty() && failed.empty() ? exit_status::kDone : kPairsFailedStatus;
+  const std::vector<std::string> stopped = published::StoppedPairs(contest, rows);
+  for (const std::string& pair : stopped) {
+    std::fprintf(err, "contest_runner: stopped: %s\n", pair.c_str());
+  }
+  return missing.empty() && failed.empty() && stopped.empty() ? exit_status::kDone
+                                                              : kPairsFailedStatus;
 }
 
 // The folder as a person finds it from here: relative to the working directory when it lies
@@ -728,7 +812,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
     return !tools || MadeFromNow(contest, *tools, digests, pair, result);
   });
   const std::size_t missing = standings.Missing();
-  const std::size_t failed = standings.Failed();
+  const std::size_t unfinished = standings.Failed() + standings.Stopped();
   const std::vector<published::StandingsRow> rows = standings.Rows();
   std::fputs(published::StandingsTable(contest, rows).c_str(), out);
   std::fflush(out);
@@ -754,7 +838,7 @@ int RunContestOrThrow(const Options& options, ProcessHost& host, std::FILE* out,
   }
   if (options.standings_only) return TellWhatIsMissing(contest, rows, err);
   // A run's status is its own pairs': a scheduler that runs the shards reads it as the task's.
-  if (ran.status == exit_status::kDone && (missing > 0 || failed > 0)) {
+  if (ran.status == exit_status::kDone && (missing > 0 || unfinished > 0)) {
     std::fprintf(err,
                  "contest_runner: every pair of this run finished; the standings are incomplete "
                  "until the other pairs have their results (contest_runner --standings-only says "

@@ -10,11 +10,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "contest/pair_result.h"
+#include "process/machine_lock.h"
 #include "run_record/run_record.h"
 #include "testing/captured_stream.h"
 #include "testing/failing_host.h"
@@ -233,19 +236,18 @@ TEST_F(ContestRunTest, APairCountedOutsideTheKernelIsMarkedAndARegradeKeepsTheMa
                   .find("<small>memory-accounting: estimate</small>"),
               std::string::npos)
         << when;
-    const std::string json = ReadBytes("results/standings.json");
-    EXPECT_NE(json.find("\"name\": \"anna\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
-                        "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
-                        "\"accounting\": \"control-group\", \"memory_accounting\": \"estimate\", "
-                        "\"kernel_counted\": false"),
-              std::string::npos)
-        << when << "\n"
-        << json;
-    EXPECT_NE(json.find("\"accounting\": \"control-group\", \"memory_accounting\": "
-                        "\"memory-controller\", \"kernel_counted\": true"),
-              std::string::npos)
-        << when << "\n"
-        << json;
+    const nlohmann::json json = nlohmann::json::parse(ReadBytes("results/standings.json"));
+    std::map<std::string, nlohmann::json> marks;  // by contestant: accounting, memory, kernel
+    for (const nlohmann::json& contestant : json["contestants"]) {
+      const nlohmann::json& pair = contestant["tasks"][0];
+      marks[contestant["name"]] = {pair["accounting"], pair["memory_accounting"],
+                                   pair["kernel_counted"]};
+    }
+    EXPECT_EQ(marks["anna"], nlohmann::json::parse(R"(["control-group", "estimate", false])"))
+        << when;
+    EXPECT_EQ(marks["csaba"],
+              nlohmann::json::parse(R"(["control-group", "memory-controller", true])"))
+        << when;
   };
   kit_testing::FakeProcessHost host(play);
   ASSERT_EQ(Run(host), 0) << err_.Text();
@@ -510,6 +512,57 @@ TEST_F(ContestRunTest, AFailedSyncOrRenameOfTheLastResultFailsItsPair) {
       EXPECT_TRUE(other && !other->Failed()) << c.what << ": " << name;
     }
   }
+}
+
+// A source that another run is compiling is waited for, not compiled a second time: the run
+// holds back (a stop meanwhile ends it, with nothing compiled), and once the other run's outcome
+// is there it takes that outcome. The other run is played by this test: it holds the lock of
+// the compile's fingerprint and, later, writes the outcome.
+TEST_F(ContestRunTest, ASourceAnotherRunCompilesIsWaitedForAndItsOutcomeTaken) {
+  WriteBytes("contestants/dora/kelpa.c", "int main(void) { return 0; }\n");
+  const auto play = [](const StepCommand& step) {
+    if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
+    WriteBytes(step.directory / "kelpa", "");
+    WriteBytes(step.output, "");
+    return PlayedStep{milliseconds(50), 0, ""};
+  };
+  const auto compiles = [](const kit_testing::FakeProcessHost& host) {
+    std::size_t count = 0;
+    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
+      count += step.argv[1] == "--compile" ? 1 : 0;
+    }
+    return count;
+  };
+  fs::path folder;  // the compile's, found from a first run
+  {
+    kit_testing::FakeProcessHost host(play);
+    ASSERT_EQ(Run(host), 0) << err_.Text();
+    for (const auto& entry : fs::directory_iterator("results/.compiled")) {
+      if (entry.is_directory()) folder = entry.path();
+    }
+  }
+  ASSERT_FALSE(folder.empty());
+  // As the other run has it halfway: the program there, no outcome yet, the lock held.
+  fs::remove(folder / "outcome");
+  fs::remove_all("results/dora");
+  const process::LockAttempt other = process::TryMachineLock(folder.string() + ".lock");
+  ASSERT_TRUE(other.lock);
+  {
+    kit_testing::FakeProcessHost host(play);
+    host.stop_at = milliseconds(3000);
+    EXPECT_EQ(Run(host), kStoppedStatus) << err_.Text();
+    EXPECT_EQ(compiles(host), 0u) << "compiled beside the other run";
+    EXPECT_NE(err_.Text().find("contest_runner: stopped while compiling; no pair ran."),
+              std::string::npos)
+        << err_.Text();
+    EXPECT_FALSE(ReadResultFile("results/dora/KELPA")) << "dora's pair ran without its program";
+  }
+  WriteBytes(folder / "outcome", "compiled\n");
+  kit_testing::FakeProcessHost host(play);
+  EXPECT_EQ(Run(host), 0) << err_.Text();
+  EXPECT_EQ(compiles(host), 0u) << "the other run's outcome was not taken";
+  const std::optional<PairResult> dora = ReadResultFile("results/dora/KELPA");
+  EXPECT_TRUE(dora && dora->Graded()) << err_.Text();
 }
 
 }  // namespace

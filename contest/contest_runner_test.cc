@@ -110,8 +110,8 @@ class ContestRunnerTest : public ::testing::Test {
 
   // The example contest under `root`, and beside it the programs contest_runner finds beside
   // itself: a copy of it, the real graders and test checker, and a timing_runner that records in
-  // which pair's folder it ran (runs.log) and, in pids.log, with which pid, or which source it
-  // compiled (compiles.log).
+  // which pair's folder it ran (runs.log, once a pair) and, in pids.log, with which pid (every
+  // runner of a pair's ranges), or which source it compiled (compiles.log).
   static void LayContest(const fs::path& root) {
     fs::copy(KIT_EXAMPLE_CONTEST, root / "contest", fs::copy_options::recursive);
     // The contestants' folders are the tests' own to change: a copy, never the examples' sources.
@@ -131,7 +131,10 @@ class ContestRunnerTest : public ::testing::Test {
     std::string shim = "#!/bin/sh\n";
     shim += "case $1 in --compile) echo \"$(pwd)\" >> '" + (root / "compiles.log").string() +
             "'; exec '" + runner + "' \"$@\";; esac\n";
-    shim += "pwd >> '" + (root / "runs.log").string() + "'\n";
+    // A pair whose tests are shared out among runners on ranges is one run: the range that
+    // starts at its first test logs it.
+    shim += "case $1 in --tests=1-*|--tests=1) pwd >> '" + (root / "runs.log").string() +
+            "';; --tests=*) ;; *) pwd >> '" + (root / "runs.log").string() + "';; esac\n";
     shim += "echo $$ >> '" + (root / "pids.log").string() + "'\n";
     shim += "exec '" + runner + "' \"$@\"\n";
     kit_testing::WriteBytes(root / "bin" / "timing_runner", shim);
@@ -218,6 +221,29 @@ class ContestRunnerTest : public ::testing::Test {
     return pairs;
   }
 
+  // What Python's own JSON module reads in standings.json: `expression` over the document `d`
+  // (pair(name, task) is a contestant's pair), written back as JSON; "invalid: ..." when the file
+  // is no UTF-8 JSON that the module takes.
+  std::string JsonValue(const std::string& expression) const {
+    const fs::path out = root_ / "json.out";
+    kit_testing::RunChild({"/usr/bin/python3", "-c",
+                           "import json, sys\n"
+                           "try:\n"
+                           "    d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                           "except ValueError as error:\n"
+                           "    print('invalid:', error)\n"
+                           "    sys.exit()\n"
+                           "def pair(name, task):\n"
+                           "    return next(t for c in d['contestants'] if c['name'] == name\n"
+                           "                for t in c['tasks'] if t['task'] == task)\n"
+                           "print(json.dumps(eval(sys.argv[2])))\n",
+                           (Results() / "standings.json").string(), expression},
+                          ".", out.string());
+    std::string value = kit_testing::ReadBytes(out);
+    if (value.ends_with('\n')) value.pop_back();
+    return value;
+  }
+
   void WaitForRuns(std::size_t count) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Runs() < count && std::chrono::steady_clock::now() < deadline) {
@@ -256,11 +282,13 @@ TEST_F(ContestRunnerTest, GradesTheWholeContestToKnownStandings) {
   EXPECT_NE(page.find("timing_runner: not compiled: exit 1\n</pre>"), std::string::npos) << page;
   EXPECT_TRUE(kit_testing::ReadBytes(Results() / "feri" / "KELPA" / "result")
                   .starts_with("contest_runner result 5\ncompile-error\nrun tests "));
-  // Not a terminal: a line before the compiles, then a line per finished pair, and last where
-  // the files are, from the working directory (the scratch root).
+  // Not a terminal: a line before the compiles, one per finished compile and per finished pair,
+  // and last where the files are, from the working directory (the scratch root).
   const std::vector<std::string> progress = Lines(root_ / "err");
-  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs) + 2);
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kPairs + kSources) + 2);
   EXPECT_EQ(progress[0], "contest_runner: compiling 11 sources");
+  EXPECT_NE(Err().find(" of 11: feri KELPA kelpa.cc: compile error\n"), std::string::npos);
+  EXPECT_NE(Err().find(" of 11: anna KELPA kelpa.cc: compiled\n"), std::string::npos);
   EXPECT_EQ(progress.back(),
             "contest_runner: the standings are in contest/results/standings.csv, standings.json "
             "and standings.html; each pair's files in contest/results/<contestant>/<task>/");
@@ -275,6 +303,12 @@ int Count(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// The first two lines of a table: the header and the leader.
+std::string Leader(const std::string& table) {
+  const std::size_t end = table.find('\n', table.find('\n') + 1);
+  return table.substr(0, end + 1);
 }
 
 TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
@@ -315,12 +349,106 @@ TEST_F(ContestRunnerTest, TheStandingsPageRendersAsTheRankedTableInABrowser) {
   EXPECT_EQ(dom.find("<script"), std::string::npos);
 }
 
+// What a pair's folder holds of its verdicts, whatever the times measured: every file byte for
+// byte but those that carry times and memory, and of those the outcome of each test.
+std::map<std::string, std::string> Verdicts(const fs::path& folder) {
+  std::map<std::string, std::string> files = kit_testing::FolderBytes(folder);
+  for (auto& [name, bytes] : files) {
+    if (name.ends_with(".RUN")) bytes = bytes.substr(0, bytes.find('\n'));
+    // A test's row: its points, its outcome, then the CPU time and memory that were measured.
+    if (name == "result") {
+      std::istringstream lines(bytes);
+      std::string kept;
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first, second, outcome;
+        words >> first >> second >> outcome;
+        kept += first + " " + second + " " + outcome + "\n";
+      }
+      bytes = kept;
+    }
+  }
+  files.erase("tests.csv");
+  files.erase("index.html");
+  return files;
+}
+
+void ExpectSameFiles(const std::map<std::string, std::string>& files,
+                     const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = files.find(name);
+    EXPECT_TRUE(found != files.end() && found->second == bytes)
+        << name << ": " << (found == files.end() ? "missing" : found->second) << " for " << bytes;
+  }
+  for (const auto& [name, bytes] : files) EXPECT_EQ(expected.count(name), 1u) << name;
+}
+
+// A pair's tests shared out among runners on ranges, each in a box of its own, leave the folder
+// and standings of one runner over every test; so does the pair run again after one of the
+// ranges' runners was killed.
+TEST_F(ContestRunnerTest, APairSharedOutAmongRunnersLeavesWhatOneRunnerLeaves) {
+  ASSERT_EQ(Run({"--only", "anna", "--jobs", "1"}), 0) << Err();
+  const std::map<std::string, std::string> kelpa = Verdicts(Results() / "anna" / "KELPA");
+  const std::map<std::string, std::string> rux = Verdicts(Results() / "anna" / "RUX");
+  const std::string standings = kit_testing::ReadBytes(Results() / "standings.csv");
+  const std::size_t one_runner_each = Lines(root_ / "pids.log").size();
+  ASSERT_EQ(one_runner_each, 2u);
+
+  // Two pairs, eight slots: each pair's ten tests in four ranges at least (a range with tests
+  // ahead of it may yield some to a slot left idle).
+  ASSERT_EQ(Run({"--only", "anna", "--rerun", "anna", "--jobs", "8"}), 0) << Err();
+  EXPECT_GE(Lines(root_ / "pids.log").size(), one_runner_each + 8) << "the tests were shared out";
+  ExpectSameFiles(Verdicts(Results() / "anna" / "KELPA"), kelpa);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "RUX"), rux);
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), standings);
+
+  // The runner of the range from test 4 on is killed: the pair fails, and runs again whole.
+  const fs::path runner = root_ / "bin" / "timing_runner";
+  const std::string shim = kit_testing::ReadBytes(runner);
+  std::string killed = shim;
+  killed.insert(killed.find('\n') + 1, "case $1 in --tests=4-*) kill -9 $$;; esac\n");
+  kit_testing::WriteBytes(runner, killed);
+  EXPECT_EQ(Run({"--only", "anna", "--rerun", "anna", "--jobs", "8"}), 1) << Err();
+  kit_testing::WriteBytes(runner, shim);
+  ASSERT_EQ(Run({"--only", "anna", "--jobs", "8"}), 0) << Err();
+  ExpectSameFiles(Verdicts(Results() / "anna" / "KELPA"), kelpa);
+  ExpectSameFiles(Verdicts(Results() / "anna" / "RUX"), rux);
+  EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), standings);
+}
+
 TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain) {
   const pid_t driver = Start({"--jobs", "1"});
   WaitForFinished(3);
   process::Kill(driver);
   Wait(driver);
   process::EndAllChildren();
+  // The page the killed run left says when it was written, and that the run goes on only while
+  // it is fresh by the run's own measure: long after, it says the run ended without finishing.
+  const std::string left = kit_testing::ReadBytes(Results() / "standings.html");
+  std::smatch stamp;
+  ASSERT_TRUE(std::regex_search(
+      left, stamp,
+      std::regex("data-written=\"([0-9]{4}-[0-9-]+T[0-9:]+Z)\" data-fresh=\"([0-9]+)\"")))
+      << left;
+  EXPECT_GE(std::stoi(stamp[2]), 30);
+  EXPECT_LE(std::stoi(stamp[2]), 600);
+  kit_testing::WriteBytes(root_ / "old.html",
+                          std::regex_replace(left, std::regex("data-written=\"[^\"]+\""),
+                                             "data-written=\"2026-01-01T00:00:00Z\""));
+  const std::string fresh = kit_testing::RenderedPage(Results() / "standings.html", root_ / "new");
+  const std::string old = kit_testing::RenderedPage(root_ / "old.html", root_ / "old");
+  process::EndAllChildren();  // Chromium's own helpers outlive it
+  EXPECT_NE(fresh.find("Written " + stamp[1].str() + "; the run goes on"), std::string::npos)
+      << fresh;
+  EXPECT_EQ(old.find("the run goes on"), std::string::npos) << old;
+  EXPECT_NE(
+      old.find(">Written 2026-01-01T00:00:00Z by a run that would have written it again by "
+               "2026-01-01T00:"),
+      std::string::npos)
+      << old;
+  EXPECT_NE(old.find("that run ended without finishing, and this page no longer reloads."),
+            std::string::npos)
+      << old;
   const std::vector<fs::path> finished = Finished();
   ASSERT_GE(finished.size(), 3u);
   ASSERT_LT(finished.size(), static_cast<std::size_t>(kPairs));
@@ -361,16 +489,86 @@ TEST_F(ContestRunnerTest, CtrlCStopsTheRunningBoxesAtOnceAndLeavesNoProcess) {
   EXPECT_FALSE(process::EndAllChildren()) << "a process was left behind";
   EXPECT_NE(kit_testing::ReadBytes(root_ / "err").find("The same command goes on from there."),
             std::string::npos);
-  EXPECT_FALSE(fs::exists(Results() / "dora" / "KELPA" / "result"));
-  EXPECT_FALSE(fs::exists(Results() / "emil" / "KELPA" / "result"));
+  // The pairs that were running were stopped, not failed: each says so in the progress, and its
+  // result says so, for the next run to run it again.
+  EXPECT_EQ(Err().find("FAILED"), std::string::npos) << Err();
+  for (const char* pair : {"dora/KELPA", "emil/KELPA"}) {
+    EXPECT_NE(Err().find("STOPPED " + fs::path(pair).parent_path().string() + " KELPA: "),
+              std::string::npos)
+        << Err();
+    EXPECT_TRUE(kit_testing::ReadBytes(Results() / pair / "result")
+                    .starts_with("contest_runner result 5\nstopped\nreason "))
+        << pair;
+  }
   // The last page says the run was stopped, and reloads no more.
   const std::string page = kit_testing::ReadBytes(Results() / "standings.html");
   EXPECT_TRUE(
       std::regex_search(page, std::regex("<p class=\"banner\">stopped: [0-3] of 4 pairs</p>")))
       << page;
   EXPECT_EQ(page.find("http-equiv=\"refresh\""), std::string::npos);
-  EXPECT_NE(kit_testing::ReadBytes(Results() / "standings.json").find("\"complete\": false"),
-            std::string::npos);
+  EXPECT_EQ(Count(page, "\">stopped</td>"), 2) << page;
+  EXPECT_EQ(page.find(">failed<"), std::string::npos) << page;
+  EXPECT_EQ(JsonValue("d['complete']"), "false");
+  EXPECT_EQ(JsonValue("[pair(name, 'KELPA')['status'] for name in ('dora', 'emil')]"),
+            "[\"stopped\", \"stopped\"]");
+  // The standings made afterwards show them stopped in the table.
+  EXPECT_EQ(Run({"--standings-only"}), 1) << Err();
+  EXPECT_NE(Err().find("contest_runner: stopped: dora KELPA: "), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("contest_runner: failed: "), std::string::npos) << Err();
+  const std::string out = kit_testing::ReadBytes(root_ / "out");
+  EXPECT_NE(out.find("  dora        stopped "), std::string::npos) << out;
+  EXPECT_NE(out.find("2 pairs stopped on request"), std::string::npos) << out;
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+}
+
+// A stop that reaches a step of a pair (Ctrl-C at a terminal that signals the whole session, or
+// a termination request to the runner) stops that pair: it is no failure, which is the jury's to
+// mend, and says "stopped" in the progress, the table, the page and the JSON. The run goes on
+// with the other pairs and ends with the status of a stopped run; the same command runs the pair
+// again.
+TEST_F(ContestRunnerTest, APairWhoseStepIsStoppedReadsAsStoppedInEveryForm) {
+  // dora's KELPA program loops for a second on test 2, and she has no RUX program.
+  const pid_t driver = Start({"--only", "dora", "--jobs", "1"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Lines(root_ / "pids.log").empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(Lines(root_ / "pids.log").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The runner's whole process group, as a terminal's Ctrl-C reaches a foreground group.
+  ASSERT_EQ(::kill(-std::stoi(Lines(root_ / "pids.log")[0]), SIGINT), 0);
+  EXPECT_EQ(Wait(driver), 130) << Err();
+  const std::string why = "dora KELPA: timing_runner was stopped by signal 2";
+  EXPECT_NE(Err().find("STOPPED " + why + "\n"), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("FAILED"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("1 pair stopped on request while they ran and earn nothing until they "
+                       "run again:\n  " +
+                       why + "\n"),
+            std::string::npos)
+      << Err();
+  const std::string out = kit_testing::ReadBytes(root_ / "out");
+  EXPECT_NE(out.find("\n   1  dora        stopped  no source rux.* and no program rux      0\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(
+      out.ends_with("\nThe standings are incomplete: 1 pair stopped on request and earn "
+                    "nothing until they run again:\n  " +
+                    why + "\n"))
+      << out;
+  const std::string page = kit_testing::ReadBytes(Results() / "standings.html");
+  EXPECT_NE(page.find("<td class=\"task missing\" title=\"timing_runner was stopped by signal "
+                      "2\">stopped</td>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<li>" + why + "</li>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("failed"), std::string::npos) << page;
+  EXPECT_EQ(JsonValue("[pair('dora', 'KELPA')[key] for key in ('status', 'reason', 'points')]"),
+            "[\"stopped\", \"timing_runner was stopped by signal 2\", 0]");
+  EXPECT_EQ(JsonValue("sorted({t['status'] for t in pair('dora', 'KELPA')['tests']})"),
+            "[\"stopped\"]");
+  // The same command runs it again, and only it.
+  ASSERT_EQ(Run({"--only", "dora", "--jobs", "1"}), 0) << Err();
+  EXPECT_NE(Err().find("] dora KELPA: stopped before, run: 18 points"), std::string::npos) << Err();
 }
 
 TEST_F(ContestRunnerTest, ThePageDuringARunReloadsAndHoldsThePairsFinishedSoFar) {
@@ -584,12 +782,6 @@ TEST_F(ContestRunnerTest, AMissingCompilerStopsTheContestBeforeAnyRun) {
   EXPECT_FALSE(fs::exists(root_ / "compiles.log"));
 }
 
-// The first two lines of a table: the header and the leader.
-std::string Leader(const std::string& table) {
-  const std::size_t end = table.find('\n', table.find('\n') + 1);
-  return table.substr(0, end + 1);
-}
-
 TEST_F(ContestRunnerTest, AChangedExpectedAnswerIsGradedAgainWithoutRunning) {
   ASSERT_EQ(Run({"--only", "anna"}), 0) << Err();
   const std::size_t runs = Runs();
@@ -782,6 +974,13 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
       << dom;
   EXPECT_NE(dom.find("\">failed</td>"), std::string::npos);
   EXPECT_NE(dom.find("<p class=\"banner\">10 of 12 pairs have no result</p>"), std::string::npos);
+  // The JSON says it failed and why, and no test of it reads as run.
+  EXPECT_EQ(JsonValue("[pair('anna', 'KELPA')[key] for key in ('status', 'reason', 'points')]"),
+            "[\"failed\", \"" + reason + "\", 0]");
+  EXPECT_EQ(
+      JsonValue("sorted({(t['status'], t['reason']) for t in pair('anna', 'KELPA')['tests']})"),
+      "[[\"failed\", \"failed: " + reason + "\"]]");
+  EXPECT_EQ(JsonValue("len(pair('anna', 'KELPA')['tests'])"), "10");
   const fs::path pair = Results() / "anna" / "KELPA";
   EXPECT_EQ(kit_testing::ReadBytes(pair / "grader.err"), said + "\n");
   EXPECT_EQ(kit_testing::ReadBytes(pair / "runner.err"), "");
@@ -790,6 +989,18 @@ TEST_F(ContestRunnerTest, AFailedPairSaysWhyAndLeavesTheStandingsIncomplete) {
                 Contest() / "kelpa/tests/KELPA2.KI", fs::copy_options::overwrite_existing);
   EXPECT_EQ(Run({"--only", "anna"}), 0) << Err();
   EXPECT_NE(Err().find("] anna KELPA: failed before, run: 19 points"), std::string::npos) << Err();
+}
+
+// A contestant's folder named in an older code page (ISO-8859-2's byte 0xE1 for á) is no UTF-8:
+// standings.json stays valid JSON, the name with U+FFFD for the byte and its bytes beside it.
+TEST_F(ContestRunnerTest, ANameThatIsNotUtf8LeavesTheJsonValid) {
+  const std::string name = "B\xe1lint";
+  fs::create_directory(Contest() / "contestants" / name);
+  EXPECT_EQ(Run({"--only", name}), 0) << Err();
+  EXPECT_EQ(JsonValue("[(c['name'], c['name_hex']) for c in d['contestants'] if 'name_hex' in c]"),
+            "[[\"B\\ufffdlint\", \"42e16c696e74\"]]");
+  EXPECT_EQ(JsonValue("pair('B\\ufffdlint', 'KELPA')['status']"), "\"no-program\"");
+  EXPECT_EQ(JsonValue("len(d['contestants'])"), "7");
 }
 
 // The claim that a running contest_runner holds on its pairs: its path once it is there.
@@ -890,7 +1101,8 @@ TEST_F(ContestRunnerTest, AShardsExitStatusIsItsOwnAndTheStandingsSayWhatIsMissi
   for (const char* pair : {"bela KELPA", "bela RUX", "csaba KELPA", "dora RUX", "feri RUX"}) {
     EXPECT_NE(err.find("contest_runner: not graded: " + std::string(pair) + "\n"),
               std::string::npos)
-        << pair << "\n" << err;
+        << pair << "\n"
+        << err;
   }
   for (const char* task : {"KELPA", "RUX"}) {
     EXPECT_NE(err.find("contest_runner: failed: emil " + std::string(task) +
@@ -933,6 +1145,10 @@ TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
     const std::vector<std::string> compiles = Lines(root_ / "compiles.log");
     EXPECT_EQ(std::set<std::string>(compiles.begin(), compiles.end()).size(), compiles.size())
         << shards << " shards: a source was compiled twice";
+    // Every file the shards wrote took its name: none is left under a name of its own.
+    for (const auto& [name, bytes] : kit_testing::FolderBytes(Results())) {
+      EXPECT_EQ(name.find(".new-"), std::string::npos) << shards << " shards left " << name;
+    }
     ASSERT_EQ(Run({"--standings-only"}), 0) << shards << " shards: " << Err();
     EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), csv) << shards << " shards";
     EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), table) << shards << " shards";

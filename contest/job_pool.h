@@ -1,8 +1,12 @@
-// Runs jobs, each a short sequence of steps, with at most `slots` jobs at once. A job holds its
-// slot from its first step to its last: no two jobs running at once share one. A step that does not
-// succeed ends its job. A job whose steps all succeeded has its end told after its slot took the
-// next job, so that the work of its end does not hold the next one back. A stop request ends the
-// running steps (asked first, then killed) and starts nothing more.
+// Runs jobs, each a short sequence of steps, with at most `slots` steps at once, each step in a
+// slot of its own: no two steps running at once share one. A step that does not succeed ends its
+// job. A job whose first step runs tests may have them shared out: its tests run in ranges, each
+// range a step in a slot of its own, when slots would otherwise stay idle (fewer jobs wait than
+// slots are free, or none waits and a range still has tests ahead of it, which is then asked to
+// yield at once, giving up its test at hand, and its rest shared out); the ranges together stand
+// for the first step. A job whose steps all succeeded has its end told after its slot took the next
+// job, so that the work of its end does not hold the next one back. A stop request ends the running
+// steps (asked first, then killed) and starts nothing more.
 #pragma once
 
 #include <chrono>
@@ -13,6 +17,14 @@
 #include "contest/process_host.h"
 
 namespace contest {
+
+/// One range of a shared first step: the tests first..last it runs, or, once it has ended, those
+/// it finished (all of them, but for a range that yielded or failed).
+struct RangeRun {
+  int first = 1;
+  int last = 0;
+  StepCommand command;
+};
 
 struct PoolCallbacks {
   /// The steps of a job, made when it starts in the given box.
@@ -26,6 +38,20 @@ struct PoolCallbacks {
   std::function<bool(std::size_t job, std::size_t next)> goes_on;
   /// Called at least once a second while jobs run, for the live progress line.
   std::function<void()> tick;
+
+  /// How many tests the job's first step runs where they may be shared out in ranges (0, or no
+  /// callback: the step runs whole). Asked once, when the job's steps are made.
+  std::function<int(std::size_t job)> shared_tests;
+  /// The first step on the tests first..last alone.
+  std::function<StepCommand(std::size_t job, int first, int last)> range_step;
+  /// The last of the tests first..last that the range's step has finished so far; first - 1
+  /// when none.
+  std::function<int(std::size_t job, const RangeRun& range)> tests_done;
+  /// Once no range of a job's first step runs: makes what one step over all the tests would have
+  /// left of the ranges' own (`ranges`, every one that ran, in the order of their tests; a range
+  /// that failed with its whole span), and gives the end of the first step as a whole when every
+  /// range ended well. The first range that failed is the step's end otherwise.
+  std::function<StepEnd(std::size_t job, const std::vector<RangeRun>& ranges)> ranges_ended;
 };
 
 enum class PoolEnd { kAllFinished, kRefused, kStopped };

@@ -79,7 +79,8 @@ TEST(JobPoolTest, AJobEndsFinishedWhereItsStepsSoFarSayItNeedsNoMore) {
   ASSERT_EQ(RunJobs(host, 2, PoolOptions{.slots = 1}, callbacks), PoolEnd::kAllFinished);
   EXPECT_EQ(finished[0].size(), 2u) << "job 0 needs no explaining";
   EXPECT_EQ(finished[1].size(), 3u);
-  EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}))
+  EXPECT_EQ(asked,
+            (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}))
       << "asked before each step after the first, never before the first";
 }
 
@@ -136,6 +137,122 @@ TEST(JobPoolTest, AJobThatRefusesTheRestLetsTheRunningOnesFinishAndStartsNoMore)
   };
   EXPECT_EQ(RunJobs(host, 10, PoolOptions{.slots = 2}, callbacks), PoolEnd::kRefused);
   EXPECT_EQ(finished, (std::set<std::size_t>{0, 1}));
+}
+
+// Jobs whose first step, a runner, runs `tests` tests that each take their job's `test_ms`; the
+// fake host plays each range of them as a step "run" of its own.
+class SharedTests : public ::testing::Test {
+ protected:
+  SharedTests() {
+    host_.tests = [this](const StepCommand& step) {
+      std::vector<milliseconds> ends;
+      if (step.argv[0] != "run") return ends;
+      const int tests = std::stoi(step.argv[4]) - std::stoi(step.argv[3]) + 1;
+      const int test_ms = test_ms_[std::stoul(step.argv[5])];
+      for (int test = 1; test <= tests; ++test) ends.push_back(milliseconds(test * test_ms));
+      return ends;
+    };
+    callbacks_.steps = [](std::size_t, int) {
+      return std::vector{Step("whole", 0), Step("grade", 10)};
+    };
+    callbacks_.shared_tests = [this](std::size_t) { return tests_; };
+    callbacks_.range_step = [this](std::size_t job, int first, int last) {
+      const int ms = (last - first + 1) * test_ms_[job];
+      const int status = job == failing_job_ && first <= 2 && 2 <= last ? 1 : 0;
+      return StepCommand{{"run", std::to_string(ms), std::to_string(status), std::to_string(first),
+                          std::to_string(last), std::to_string(job)},
+                         ".",
+                         "log",
+                         {}};
+    };
+    callbacks_.tests_done = [this](std::size_t, const RangeRun& range) {
+      long id = 0;
+      for (const auto& [step_id, step] : host_.steps) {
+        if (step.command.argv == range.command.argv) id = step_id;
+      }
+      return range.first - 1 + (id == 0 ? 0 : host_.TestsDone(id));
+    };
+    callbacks_.ranges_ended = [this](std::size_t job, const std::vector<RangeRun>& ranges) {
+      ranges_[job] = ranges;
+      return StepEnd{true, 0, 0, ""};
+    };
+    callbacks_.finished = [this](std::size_t job, const std::vector<StepEnd>& ends) {
+      finished_[job] = ends;
+      return true;
+    };
+  }
+
+  // The ranges each job's tests ran in, as "first-last".
+  std::vector<std::string> RangesOf(std::size_t job) {
+    std::vector<std::string> shown;
+    for (const RangeRun& range : ranges_[job]) {
+      shown.push_back(std::to_string(range.first) + "-" + std::to_string(range.last));
+    }
+    return shown;
+  }
+
+  FakeHost host_;
+  PoolCallbacks callbacks_;
+  int tests_ = 8;
+  std::map<std::size_t, int> test_ms_;
+  std::size_t failing_job_ = 99;
+  std::map<std::size_t, std::vector<RangeRun>> ranges_;
+  std::map<std::size_t, std::vector<StepEnd>> finished_;
+};
+
+TEST_F(SharedTests, AJobAloneSharesItsTestsAmongTheIdleSlots) {
+  test_ms_[0] = 100;
+  ASSERT_EQ(RunJobs(host_, 1, PoolOptions{.slots = 4}, callbacks_), PoolEnd::kAllFinished);
+  EXPECT_EQ(RangesOf(0), (std::vector<std::string>{"1-2", "3-4", "5-6", "7-8"}));
+  EXPECT_EQ(host_.MostAtOnce(), 4);
+  ASSERT_EQ(finished_[0].size(), 2u) << "the ranges stand for the first step, then the grader";
+  EXPECT_TRUE(finished_[0][1].Succeeded());
+  // Eight tests of 100 ms in four slots, then the grader's 10 ms.
+  EXPECT_EQ(host_.now, milliseconds(210));
+}
+
+TEST_F(SharedTests, WhileJobsWaitNoJobIsShared) {
+  for (std::size_t job = 0; job < 6; ++job) test_ms_[job] = 10;
+  ASSERT_EQ(RunJobs(host_, 6, PoolOptions{.slots = 2}, callbacks_), PoolEnd::kAllFinished);
+  for (std::size_t job = 0; job < 4; ++job) {
+    EXPECT_EQ(RangesOf(job), (std::vector<std::string>{"1-8"})) << job;
+  }
+}
+
+TEST_F(SharedTests, ASlowRangeYieldsToIdleSlotsOnceNoJobWaits) {
+  // Job 0 is slow; job 1, fast, leaves its slot idle long before job 0 is through.
+  test_ms_[0] = 100;
+  test_ms_[1] = 10;
+  tests_ = 6;
+  ASSERT_EQ(
+      RunJobs(host_, 2, PoolOptions{.slots = 3, .tick_interval = milliseconds(20)}, callbacks_),
+      PoolEnd::kAllFinished);
+  EXPECT_EQ(RangesOf(1), (std::vector<std::string>{"1-3", "4-6"}))
+      << "a job that starts with slots to spare shares at once";
+  const std::vector<std::string> ranges = RangesOf(0);
+  ASSERT_GE(ranges.size(), 2u);
+  EXPECT_EQ(ranges.front().substr(0, 2), "1-");
+  EXPECT_EQ(ranges.back().substr(ranges.back().size() - 2), "-6");
+  for (std::size_t at = 1; at < ranges.size(); ++at) {
+    EXPECT_EQ(std::stoi(ranges[at]),
+              std::stoi(ranges[at - 1].substr(ranges[at - 1].find('-') + 1)) + 1)
+        << "the ranges follow one another: " << ranges[at - 1] << " " << ranges[at];
+  }
+  EXPECT_LT(host_.now, milliseconds(450)) << "six tests of 100 ms in one slot take 600 ms";
+  EXPECT_TRUE(finished_[0][1].Succeeded());
+}
+
+TEST_F(SharedTests, ARangeThatFailsFailsTheStepAndTheOthersAreAskedToEnd) {
+  test_ms_[0] = 100;
+  failing_job_ = 0;
+  ASSERT_EQ(RunJobs(host_, 1, PoolOptions{.slots = 4}, callbacks_), PoolEnd::kAllFinished);
+  ASSERT_EQ(finished_[0].size(), 1u) << "no grader after a failed runner";
+  EXPECT_EQ(finished_[0][0].exit_status, 1);
+  EXPECT_EQ(RangesOf(0), (std::vector<std::string>{"1-2", "3-4", "5-6", "7-8"}))
+      << "every range's logs are joined, so that they say why";
+  int asked = 0;
+  for (const auto& [id, step] : host_.steps) asked += step.asked ? 1 : 0;
+  EXPECT_EQ(asked, 3);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ void ChooseAction(const std::optional<PairResult>& kept, bool rerun_asked, bool 
   plan.why.clear();
   plan.action = PairAction::kRun;
   if (!kept) return;
-  if (kept->Failed()) {
-    plan.why = "failed before";
+  if (kept->Unfinished()) {
+    plan.why = kept->Failed() ? "failed before" : "stopped before";
     return;
   }
   if (rerun_asked) {

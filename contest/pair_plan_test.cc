@@ -19,6 +19,8 @@ TEST(ChooseAction, KeepsAResultOnlyForWhatMadeIt) {
   kept.grade_from = grade;
   PairResult failed = kept;
   failed.failure = "grader stopped with exit status 2";
+  PairResult stopped = kept;
+  stopped.stopped = "the run was stopped while the pair ran";
   PairResult without = kept;
   without.kind = PairKind::kNoProgram;
   PairResult older;  // written without fingerprints
@@ -34,6 +36,7 @@ TEST(ChooseAction, KeepsAResultOnlyForWhatMadeIt) {
       {"no result", std::nullopt, run, grade, false, false, PairAction::kRun, ""},
       {"all the same", kept, run, grade, false, false, PairAction::kKeep, ""},
       {"a failed pair", failed, run, grade, false, false, PairAction::kRun, "failed before"},
+      {"a stopped pair", stopped, run, grade, false, false, PairAction::kRun, "stopped before"},
       {"--rerun", kept, run, grade, true, false, PairAction::kRun, "asked for by --rerun"},
       {"new tests", kept, {{"tests", "T"}, {"program", "p"}}, grade, false, false,
        PairAction::kRun, "test inputs changed"},

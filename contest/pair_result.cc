@@ -33,6 +33,7 @@ constexpr const char* kSecondResultHeader = "contest_runner result 2";
 constexpr const char* kFirstResultHeader = "contest_runner result 1";
 constexpr const char* kGraded = "graded";
 constexpr const char* kFailed = "failed";
+constexpr const char* kStopped = "stopped";
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   return textio::ReadFileWhole(path.string());
@@ -93,6 +94,12 @@ std::string_view KindWord(PairKind kind) {
       break;
   }
   return kGraded;
+}
+
+std::string_view StatusWord(const PairResult& result) {
+  if (result.Failed()) return kFailed;
+  if (result.Stopped()) return kStopped;
+  return KindWord(result.kind);
 }
 
 namespace {
@@ -208,9 +215,9 @@ namespace {
 std::string ResultText(const PairResult& result) {
   std::ostringstream text;
   text << kResultHeader << "\n";
-  if (result.Failed()) {
-    text << kFailed << "\n"
-         << "reason " << OneLine(result.failure) << "\n";
+  if (result.Unfinished()) {
+    text << StatusWord(result) << "\n"
+         << "reason " << OneLine(result.Failed() ? result.failure : result.stopped) << "\n";
   } else {
     text << KindWord(result.kind);
     for (const std::string& candidate : result.candidates) text << ' ' << candidate;
@@ -266,6 +273,8 @@ bool ReadNote(const std::string& line, PairResult& result, bool& malformed) {
   if (key == "reason") {
     if (result.Failed()) {
       result.failure = rest;
+    } else if (result.Stopped()) {
+      result.stopped = rest;
     } else if (result.kind == PairKind::kNoProgram) {
       result.why_no_program = rest;
     } else {
@@ -314,11 +323,13 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
   std::string word;
   kind_words >> word;
   const std::optional<PairKind> kind = KindOfWord(word);
-  if (!kind && word != kFailed) return std::nullopt;
+  if (!kind && word != kFailed && word != kStopped) return std::nullopt;
   PairResult result;
-  // A failed pair's reason is its failure: marked before the reason line is read.
+  // A failed or stopped pair's reason says why: marked before the reason line is read.
   if (word == kFailed) {
     result.failure = "?";
+  } else if (word == kStopped) {
+    result.stopped = "?";
   } else {
     result.kind = *kind;
   }
@@ -355,6 +366,7 @@ std::optional<PairResult> ReadResultFile(const fs::path& folder) {
 
 std::string RunSummary(const PairResult& result) {
   if (result.Failed()) return "failed: " + result.failure;
+  if (result.Stopped()) return "stopped: " + result.stopped;
   switch (result.kind) {
     case PairKind::kNoProgram:
       return "no program: " + result.why_no_program;

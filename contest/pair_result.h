@@ -48,6 +48,10 @@ struct PairResult {
   /// Not empty: the pair failed (the runner or the grader did), earns nothing and runs again on
   /// the next run of the contest; the first line of the reason.
   std::string failure;
+  /// Not empty: the pair was stopped while it ran, by a request to stop (Ctrl-C, a termination
+  /// request, a hang-up) that reached the run or one of its steps. Like a failure it earns nothing
+  /// and runs again on the next run, but it is no fault of the jury's; the first line of why.
+  std::string stopped;
   Fingerprint run_from;    // what its runs were made from
   Fingerprint grade_from;  // what its grading was made from
   /// How the runner counted the pair's tests: processes when any test was counted without a
@@ -60,6 +64,9 @@ struct PairResult {
   std::optional<run_record::MemoryAccounting> memory_accounting;
 
   bool Failed() const { return !failure.empty(); }
+  bool Stopped() const { return !stopped.empty(); }
+  /// Failed or stopped: the pair has no points to count and runs again.
+  bool Unfinished() const { return Failed() || Stopped(); }
   /// Whether any test's CPU time or memory was counted by the runner rather than by the kernel
   /// (accounting processes, memory-accounting estimate), as the standings mark it.
   bool CountedOutsideTheKernel() const {
@@ -75,6 +82,9 @@ struct PairResult {
 
 /// The kind's word in the result file: "graded", "no-program", "compile-error", "two-candidates".
 std::string_view KindWord(PairKind kind);
+/// The pair's word in the results: its kind's, or "failed" or "stopped" for a pair that did not
+/// finish.
+std::string_view StatusWord(const PairResult& result);
 
 /// The file in a pair's folder that marks it finished.
 inline constexpr const char* kResultFileName = "result";
@@ -120,7 +130,7 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& bytes);
 std::optional<PairResult> ReadResultFile(const std::filesystem::path& folder);
 
 /// "10 tests: 9 ok, 1 time limit", "no program: kelpa is not executable (chmod +x)", "compile
-/// error", "two candidates: kelpa.c, kelpa.cpp" or "failed: ...".
+/// error", "two candidates: kelpa.c, kelpa.cpp", "failed: ..." or "stopped: ...".
 std::string RunSummary(const PairResult& result);
 
 }  // namespace contest

@@ -158,6 +158,13 @@ TEST(PairResultTest, TheResultFileReadsBackAsWrittenAndHalfAFileIsNone) {
   EXPECT_TRUE(read->Failed());
   EXPECT_EQ(read->failure, "route_grader stopped with exit status 2: no answer") << "one line";
   EXPECT_EQ(read->Total(), 0);
+  // A pair stopped on request reads back as stopped, not failed, with why.
+  PairResult stopped = failed;
+  stopped.failure.clear();
+  stopped.stopped = "cut_grader was stopped by signal 2";
+  ASSERT_TRUE(WriteResultFile(".", stopped));
+  EXPECT_EQ(ReadResultFile("."), stopped);
+  EXPECT_EQ(RunSummary(stopped), "stopped: cut_grader was stopped by signal 2");
 
   ASSERT_TRUE(WriteResultFile(".", graded));
   const std::string whole = kit_testing::ReadBytes("result");

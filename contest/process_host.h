@@ -17,6 +17,8 @@ struct StepCommand {
   std::filesystem::path directory;
   std::filesystem::path output;  // standard output; standard input reads /dev/null
   std::filesystem::path error;   // standard error; empty: the file of standard output
+  /// A runner that may be asked to yield: it holds the request from its start.
+  bool yields = false;
 };
 
 struct StepEnd {
@@ -47,6 +49,9 @@ class ProcessHost {
   virtual WaitEvent Wait(std::chrono::milliseconds timeout) = 0;
   /// Asks every process of the step's group to end, so that a runner can clean its box up.
   virtual void AskToEnd(long id) = 0;
+  /// Asks the step's own process, a runner, to yield: to end well at once, after the last test
+  /// it finished, leaving the rest.
+  virtual void AskToYield(long id) = 0;
   /// Kills every process started by this one, and whatever they started, and waits for them all.
   virtual void EndEverything() = 0;
   virtual std::chrono::steady_clock::time_point Now() = 0;

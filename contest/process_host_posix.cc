@@ -48,6 +48,7 @@ class PosixProcessHost : public ProcessHost {
     request.output = output.get();
     request.error = own_error ? own_error.get() : output.get();
     request.own_group = true;
+    request.yield_held = step.yields;
     // A driver that crashes leaves no runner behind to write into a pair's folder while the
     // next run uses it.
     request.dies_with_parent = true;
@@ -76,6 +77,8 @@ class PosixProcessHost : public ProcessHost {
   }
 
   void AskToEnd(long id) override { process::AskToEnd(static_cast<pid_t>(id), true); }
+  // The runner alone: the processes of its box are its own business.
+  void AskToYield(long id) override { process::AskToYield(static_cast<pid_t>(id)); }
 
   void EndEverything() override {
     for (const pid_t pid : running_) process::Kill(pid, true);

@@ -33,9 +33,13 @@ void Progress::PairFinished(const std::string& text, int tests, bool ran) {
   std::fflush(out_);
 }
 
-void Progress::PairFailed(const std::string& text) {
+void Progress::PairFailed(const std::string& text) { OwnLine("FAILED", text); }
+
+void Progress::PairStopped(const std::string& text) { OwnLine("STOPPED", text); }
+
+void Progress::OwnLine(const char* word, const std::string& text) {
   ClearLine();
-  std::fprintf(out_, "FAILED %s\n", text.c_str());
+  std::fprintf(out_, "%s %s\n", word, text.c_str());
   std::fflush(out_);
 }
 

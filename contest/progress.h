@@ -1,7 +1,7 @@
 // The driver's progress on standard error. On a terminal one live line (pairs done of all, tests
 // run, time elapsed, an estimate of the time left, and the pairs running with their tests done),
-// redrawn in place; otherwise one line per finished pair. A failed pair is always a line of its
-// own.
+// redrawn in place; otherwise one line per finished pair. A failed pair, and one stopped on
+// request while it ran, is always a line of its own.
 #pragma once
 
 #include <chrono>
@@ -25,6 +25,9 @@ class Progress {
   void PairFinished(const std::string& text, int tests, bool ran);
   /// A pair failed: its line is shown whatever the mode.
   void PairFailed(const std::string& text);
+  /// A pair was stopped on request while it ran: its line is shown whatever the mode, and does
+  /// not say failed, which is the jury's to mend.
+  void PairStopped(const std::string& text);
   /// Redraws the live line when it is due: at most every kRedrawInterval, so that a contest of
   /// fast pairs spends its time on the pairs rather than on the line.
   void Tick(Clock::time_point now);
@@ -40,6 +43,7 @@ class Progress {
 
  private:
   void Draw(Clock::time_point now);
+  void OwnLine(const char* word, const std::string& text);
   void ClearLine();
 
   std::FILE* out_;

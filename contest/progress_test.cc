@@ -23,10 +23,12 @@ TEST(Progress, WithoutATerminalEachFinishedPairIsALine) {
   progress.PairFinished("anna KELPA: 19 points, 10 tests: 10 ok", 10, true);
   progress.Tick(kStart + seconds(5));
   progress.PairFailed("bela RUX: the grader stopped");
+  progress.PairStopped("cili RUX: cut_grader was stopped by signal 2");
   progress.Close();
   EXPECT_EQ(out.Text(),
             "[2/3] anna KELPA: 19 points, 10 tests: 10 ok\n"
-            "FAILED bela RUX: the grader stopped\n");
+            "FAILED bela RUX: the grader stopped\n"
+            "STOPPED cili RUX: cut_grader was stopped by signal 2\n");
 }
 
 TEST(Progress, OnATerminalTheLineNamesThePairsRunningAndTheTimeLeft) {

@@ -2,9 +2,12 @@
 // its names of the kit, letter-case fallback and run-time error codes) has no place: taking the
 // answer out when it is a plain file of the program's own, the host's top directories that a box
 // shows, whether every user reaches a file, a file opened to be copied in, whether an answer or
-// the box's file system is full, how much it holds, placing a test's input and emptying the box
-// for the next test whatever the program did to it. Links are never followed unless told.
+// the box's file system is full, how much it holds (seen from inside or, through a process of the
+// box, from outside), placing a test's input and emptying the box for the next test whatever the
+// program did to it. Links are never followed unless told.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <span>
@@ -43,6 +46,10 @@ bool FileAtLeast(const std::string& name, std::int64_t bytes);
 
 /// True when the file system holding `directory` has no free block left.
 bool FileSystemFull(const std::string& directory);
+
+/// The path by which this process reaches `path` as the process `pid` sees it, through its root
+/// and mounts (a file of a box, seen from outside it).
+std::string PathSeenBy(pid_t pid, std::string_view path);
 
 /// What the kernel holds for one name in a memory file system, which no block of data shows: its
 /// inode and its entry take about 950 bytes on Linux 6 and 7 (a folder, an empty file; a hard

@@ -76,6 +76,10 @@ bool FileSystemFull(const std::string& directory) {
   return statvfs(directory.c_str(), &status) == 0 && status.f_bavail == 0;
 }
 
+std::string PathSeenBy(pid_t pid, std::string_view path) {
+  return "/proc/" + std::to_string(pid) + "/root" + std::string(path);
+}
+
 std::int64_t FileSystemUsedBytes(const std::string& directory) {
   struct statvfs status {};
   if (statvfs(directory.c_str(), &status) != 0) return -1;

@@ -62,6 +62,9 @@ struct StartRequest {
   /// A handle on a control group's cgroup.procs, or -1: the program joins that group before it
   /// starts, so that everything it does is counted there from its first instruction.
   int group_handle = -1;
+  /// The program starts with SIGUSR1 blocked, so that a request to yield sent before it holds
+  /// such requests waits for it (HoldYieldRequests) rather than ends it.
+  bool yield_held = false;
 };
 
 struct Started {
@@ -72,7 +75,7 @@ struct Started {
 };
 
 /// Starts the program and returns once it is executing or has failed to. Signals are unblocked
-/// and at their defaults in the program.
+/// (but SIGUSR1 for yield_held) and at their defaults in the program.
 Started Start(const StartRequest& request);
 
 /// How a reaped process ended and what it and the children it reaped used.
@@ -96,6 +99,8 @@ void Kill(pid_t pid, bool group = false);
 /// process or to a process group.
 void AskToEnd(pid_t pid, bool group = false);
 /// SIGINT, what Ctrl-C at a terminal sends, to one process.
+/// Asks `pid` to yield (SIGUSR1): a runner that holds the request ends after its test at hand.
+void AskToYield(pid_t pid);
 void Interrupt(pid_t pid);
 /// True while a process or group with this id exists.
 bool Exists(pid_t pid, bool group = false);
@@ -103,6 +108,10 @@ bool Exists(pid_t pid, bool group = false);
 /// every child until none is left; with BecomeReaperOfDescendants, the orphans they leave come
 /// back and end too. True when some child was still running and had to be killed.
 bool EndAllChildren();
+
+/// Whether the signal is one that asks a process to stop (SIGINT, SIGTERM, SIGHUP): a process it
+/// ended was stopped on request rather than crashed or killed.
+bool IsStopSignal(int signal_number);
 
 /// While an instance lives, the signals that ask this process to stop (SIGINT from Ctrl-C,
 /// SIGTERM, SIGHUP) and SIGCHLD are held rather than delivered, so that a loop that waits for

@@ -126,9 +126,10 @@ void CloseAllBut(const int* kept, std::size_t count) {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     signal(signal_number, SIG_DFL);
   }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  if (request.yield_held) sigaddset(&blocked, SIGUSR1);
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
   execvp(argv[0], argv);
   Fail(report, errno);
 }
@@ -209,6 +210,8 @@ void Kill(pid_t pid, bool group) { kill(group ? -pid : pid, SIGKILL); }
 void AskToEnd(pid_t pid, bool group) { kill(group ? -pid : pid, SIGTERM); }
 
 void Interrupt(pid_t pid) { kill(pid, SIGINT); }
+
+void AskToYield(pid_t pid) { kill(pid, SIGUSR1); }
 
 bool Exists(pid_t pid, bool group) { return kill(group ? -pid : pid, 0) == 0 || errno != ESRCH; }
 
@@ -538,9 +541,21 @@ bool EndAllChildren() {
   }
 }
 
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+bool IsStopSignal(int signal_number) {
+  return std::find(std::begin(kStopSignals), std::end(kStopSignals), signal_number) !=
+         std::end(kStopSignals);
+}
+
 HeldStopSignals::HeldStopSignals() {
   sigemptyset(&held_);
-  for (const int number : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, number);
+  sigaddset(&held_, SIGCHLD);
+  for (const int number : kStopSignals) sigaddset(&held_, number);
   sigprocmask(SIG_BLOCK, &held_, &caller_mask_);
 }
 
@@ -551,7 +566,7 @@ bool HeldStopSignals::WaitForStop(std::chrono::nanoseconds timeout) {
   const timespec wait_time{static_cast<time_t>(nanoseconds / 1'000'000'000),
                            static_cast<long>(nanoseconds % 1'000'000'000)};
   const int signal_number = sigtimedwait(&held_, nullptr, &wait_time);
-  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+  return IsStopSignal(signal_number);
 }
 
 std::vector<ProcessSample> ProcessTable::Members() {

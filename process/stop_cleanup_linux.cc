@@ -27,6 +27,7 @@ struct Hold {
   char kill[PATH_MAX];
   char folders[kStopFolders][PATH_MAX];
   int folder_count;
+  bool last_is_shared;  // the last folder is tried once
 };
 Hold holds[kStopGroups];
 std::atomic<bool> installed{false};
@@ -45,9 +46,12 @@ void EndGroup(Hold& hold) {
   }
   for (int f = 0; f < hold.folder_count; ++f) {
     const timespec pause{0, kRetryNanoseconds};
-    // EBUSY while the group still holds a dying process; anything else will not change.
-    for (int t = 0; t < kRemoveTries && rmdir(hold.folders[f]) != 0 && errno == EBUSY; ++t) {
-      nanosleep(&pause, nullptr);
+    // EBUSY while the group still holds a dying process; anything else will not change. A
+    // shared folder that holds other runners' groups is EBUSY as long as they run.
+    const bool once = hold.last_is_shared && f == hold.folder_count - 1;
+    const int tries = once ? 1 : kRemoveTries;
+    for (int t = 0; t < tries && rmdir(hold.folders[f]) != 0 && errno == EBUSY; ++t) {
+      if (t + 1 < tries) nanosleep(&pause, nullptr);
     }
   }
 }
@@ -79,7 +83,10 @@ void InstallOnce() {
 
 }  // namespace
 
-int RemoveOnStop(const std::string& group, const std::vector<std::string>& folders) {
+int RemoveOnStop(const std::string& group, const std::vector<std::string>& own_folders,
+                 const std::string& shared_folder) {
+  std::vector<std::string> folders = own_folders;
+  if (!shared_folder.empty()) folders.push_back(shared_folder);
   if (folders.size() > static_cast<std::size_t>(kStopFolders)) return -1;
   InstallOnce();
   for (int n = 0; n < kStopGroups; ++n) {
@@ -90,6 +97,7 @@ int RemoveOnStop(const std::string& group, const std::vector<std::string>& folde
       fits = fits && CopyPath(folders[f], hold.folders[f]);
     if (!fits) return -1;
     hold.folder_count = static_cast<int>(folders.size());
+    hold.last_is_shared = !shared_folder.empty();
     hold.used.store(true);
     return n;
   }

@@ -12,7 +12,7 @@ namespace {
 
 std::string TaskCell(const std::optional<contest::PairResult>& result) {
   if (!result) return "-";
-  if (result->Failed()) return "failed";
+  if (result->Unfinished()) return std::string(contest::StatusWord(*result));
   if (result->kind == contest::PairKind::kNoProgram) return result->why_no_program;
   if (!result->Graded()) {
     const std::string summary =
@@ -49,10 +49,32 @@ bool IsCombining(char32_t c) {
          (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200B || c == 0x200D;
 }
 
+// The pairs whose `why` (their failure, or why they were stopped) is not empty, as
+// "anna KELPA: why", in the rows' order.
+std::vector<std::string> PairsThat(const contest::Contest& contest,
+                                   const std::vector<StandingsRow>& rows,
+                                   std::string contest::PairResult::*why) {
+  std::vector<std::string> pairs;
+  for (const StandingsRow& row : rows) {
+    for (std::size_t t = 0; t < row.tasks.size(); ++t) {
+      if (row.tasks[t] && !((*row.tasks[t]).*why).empty()) {
+        pairs.push_back(row.contestant + " " + contest.tasks[t].name + ": " + (*row.tasks[t]).*why);
+      }
+    }
+  }
+  return pairs;
+}
+
 }  // namespace
 
+std::string UnfinishedSentence(std::size_t count, UnfinishedWords what) {
+  return cli::Counted(static_cast<std::int64_t>(count), "pair") +
+         (what == UnfinishedWords::kFailed ? " failed" : " stopped on request") +
+         " and earn nothing until they run again";
+}
+
 bool CountedWithoutGroup(const std::optional<contest::PairResult>& result) {
-  return result && !result->Failed() && result->CountedOutsideTheKernel();
+  return result && !result->Unfinished() && result->CountedOutsideTheKernel();
 }
 
 std::string OutsideTheKernelLabel(const contest::PairResult& result) {
@@ -117,24 +139,23 @@ std::vector<StandingsRow> RankContestants(
 
 std::vector<std::string> FailedPairs(const contest::Contest& contest,
                                      const std::vector<StandingsRow>& rows) {
-  std::vector<std::string> failed;
-  for (const StandingsRow& row : rows) {
-    for (std::size_t t = 0; t < row.tasks.size(); ++t) {
-      if (row.tasks[t] && row.tasks[t]->Failed()) {
-        failed.push_back(row.contestant + " " + contest.tasks[t].name + ": " +
-                         row.tasks[t]->failure);
-      }
-    }
-  }
-  return failed;
+  return PairsThat(contest, rows, &contest::PairResult::failure);
 }
 
-std::string IncompleteNote(const std::vector<std::string>& failed) {
-  if (failed.empty()) return "";
-  std::string text = "\nThe standings are incomplete: " +
-                     cli::Counted(static_cast<std::int64_t>(failed.size()), "pair") +
-                     " failed and earn nothing until they run again:\n";
-  for (const std::string& line : failed) text += "  " + line + "\n";
+std::vector<std::string> StoppedPairs(const contest::Contest& contest,
+                                      const std::vector<StandingsRow>& rows) {
+  return PairsThat(contest, rows, &contest::PairResult::stopped);
+}
+
+std::string IncompleteNote(const std::vector<std::string>& failed,
+                           const std::vector<std::string>& stopped) {
+  std::string text;
+  for (const auto& [pairs, what] : {std::pair{&failed, UnfinishedWords::kFailed},
+                                    std::pair{&stopped, UnfinishedWords::kStopped}}) {
+    if (pairs->empty()) continue;
+    text += "\nThe standings are incomplete: " + UnfinishedSentence(pairs->size(), what) + ":\n";
+    for (const std::string& line : *pairs) text += "  " + line + "\n";
+  }
   return text;
 }
 
@@ -169,7 +190,8 @@ std::string StandingsTable(const contest::Contest& contest, const std::vector<St
     while (out.ends_with(' ')) out.pop_back();
     text += out + "\n";
   }
-  return text + WithoutGroupNote(rows) + IncompleteNote(FailedPairs(contest, rows));
+  return text + WithoutGroupNote(rows) +
+         IncompleteNote(FailedPairs(contest, rows), StoppedPairs(contest, rows));
 }
 
 std::string StandingsCsv(const contest::Contest& contest, const std::vector<StandingsRow>& rows) {
@@ -181,7 +203,7 @@ std::string StandingsCsv(const contest::Contest& contest, const std::vector<Stan
     text.append(std::to_string(row.rank)).append(",").append(CsvField(row.contestant));
     for (const auto& result : row.tasks) {
       text.append(",");
-      if (result && !result->Failed()) text.append(std::to_string(result->Total()));
+      if (result && !result->Unfinished()) text.append(std::to_string(result->Total()));
     }
     text.append(",").append(std::to_string(row.total)).append("\r\n");
   }

@@ -29,11 +29,19 @@ std::vector<StandingsRow> RankContestants(
 /// rows' order: while there is one, the standings are incomplete.
 std::vector<std::string> FailedPairs(const contest::Contest& contest,
                                      const std::vector<StandingsRow>& rows);
+/// The pairs stopped on request while they ran, "anna KELPA: cut_grader was stopped by signal
+/// 2": they too leave the standings incomplete, through no fault of the jury's.
+std::vector<std::string> StoppedPairs(const contest::Contest& contest,
+                                      const std::vector<StandingsRow>& rows);
+
+enum class UnfinishedWords { kFailed, kStopped };
+/// "2 pairs failed and earn nothing until they run again", or "... stopped on request ...".
+std::string UnfinishedSentence(std::size_t count, UnfinishedWords what);
 
 /// The table for the console, LF lines: a task's cell is "19 (10+9)", why the contestant has no
-/// program ("no file named rux or rux.py"), "failed" or "-"; a pair counted without a control
-/// group is marked "*", with a line below the table that says what that means; below it, when
-/// pairs failed, that the standings are incomplete and why each failed.
+/// program ("no file named rux or rux.py"), "failed", "stopped" or "-"; a pair counted without a
+/// control group is marked "*", with a line below the table that says what that means; below
+/// it, when pairs failed or were stopped, that the standings are incomplete and why for each.
 std::string StandingsTable(const contest::Contest& contest, const std::vector<StandingsRow>& rows);
 
 /// RFC 4180 (CR LF lines): the header `rank,contestant,<TASK>...,total`, then a row per
@@ -43,20 +51,26 @@ std::string StandingsCsv(const contest::Contest& contest, const std::vector<Stan
 /// What the standings say beside the ranking: when they were written, whether they are final,
 /// what is missing, and the most points each test can give.
 struct StandingsState {
-  std::string written;             // "2026-12-26T00:10:00Z"
-  bool complete = false;           // every pair of the contest has its result, and no run goes on
-  bool live = false;               // a run goes on: the page reloads itself
-  std::vector<std::string> notes;  // banners: "stopped: 5 of 12 pairs", the failed pairs
+  std::string written;    // "2026-12-26T00:10:00Z"
+  bool complete = false;  // every pair of the contest has its result, and no run goes on
+  bool live = false;      // a run goes on: the page reloads itself
+  /// Live standings only: the run rewrites them within this many seconds of `written` while it
+  /// goes on, so that a page older than that was left by a run that ended without finishing.
+  int fresh_seconds = 0;
+  std::vector<std::string> notes;             // banners: "stopped: 5 of 12 pairs", the failed pairs
   std::vector<std::vector<int>> most_points;  // per task, per test
 };
 
 /// The time now as StandingsState::written has it.
 std::string TimeWritten();
 
-/// One page, self-contained (inline CSS, no script): the contest's name, when it was written,
-/// a banner per note, the ranked table with the most points of each task, and per test of
-/// every pair a chip under its number, coloured by its outcome, telling the outcome, the reason
-/// and the CPU time on hover; the score links to the pair's page. A live page reloads itself.
+/// One page, self-contained (inline CSS, nothing fetched): the contest's name, when it was
+/// written, a banner per note, the ranked table with the most points of each task, and per test
+/// of every pair a chip under its number, coloured by its outcome, telling the outcome, the
+/// reason and the CPU time on hover; the score links to the pair's page. A live page reloads
+/// itself while it is fresh: its one script, the only script of any page, compares its age
+/// against StandingsState::fresh_seconds, and a page older than that says that the run that
+/// wrote it ended without finishing, and reloads no more. A browser without scripts reloads it.
 std::string StandingsHtml(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state);
 

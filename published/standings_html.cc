@@ -3,7 +3,6 @@
 #include <numeric>
 #include <string_view>
 
-#include "cli/counted.h"
 #include "published/page_parts.h"
 #include "published/pair_page.h"
 #include "published/standings.h"
@@ -14,10 +13,32 @@ namespace {
 /// Seconds between reloads of a page written while the run goes on.
 constexpr int kReloadSeconds = 5;
 
+// A live page's one script. A page that no run rewrote within its fresh seconds was left by a
+// run that ended without finishing (killed, or its machine stopped): it says so and reloads no
+// more, rather than claiming a run that goes on. The reader's clock judges the age.
+constexpr std::string_view kFreshnessScript = R"(<script>
+(function () {
+  var line = document.getElementById("written");
+  var written = Date.parse(line.dataset.written);
+  var due = written + 1000 * Number(line.dataset.fresh);
+  if (Date.now() <= due) {
+    setTimeout(function () { location.reload(); }, 1000 * RELOAD);
+    return;
+  }
+  line.className = "written stale";
+  line.textContent = "Written " + line.dataset.written + " by a run that would have written " +
+      "it again by " + new Date(due).toISOString().replace(/\.\d+Z$/, "Z") + " and has not: " +
+      "that run ended without finishing, and this page no longer reloads. The same command " +
+      "goes on from where it ended.";
+})();
+</script>
+)";
+
 constexpr std::string_view kStyle = R"(
 body { font-family: system-ui, sans-serif; margin: 2em; color: #212121; }
 h1 { font-size: 1.4em; margin-bottom: 0.2em; }
 p.written { color: #616161; margin-top: 0; }
+p.stale { color: #b71c1c; }
 p.banner { background: #fff3e0; border-left: 4px solid #ef6c00; padding: 0.4em 0.8em; }
 table.standings { border-collapse: collapse; }
 table.standings th, table.standings td { border: 1px solid #bdbdbd; padding: 0.3em 0.6em; }
@@ -64,8 +85,10 @@ std::string TaskCell(const contest::Contest& contest, std::size_t t, const Stand
   const contest::TaskSpec& task = contest.tasks[t];
   const std::optional<contest::PairResult>& result = row.tasks[t];
   if (!result) return "<td class=\"task missing\">not graded</td>";
-  if (result->Failed()) {
-    return "<td class=\"task missing\" title=\"" + Escaped(result->failure) + "\">failed</td>";
+  if (result->Unfinished()) {
+    return "<td class=\"task missing\" title=\"" +
+           Escaped(result->Failed() ? result->failure : result->stopped) + "\">" +
+           std::string(contest::StatusWord(*result)) + "</td>";
   }
   if (result->kind == contest::PairKind::kNoProgram) {
     return "<td class=\"task missing\">" + Escaped(result->why_no_program) + "</td>";
@@ -100,11 +123,18 @@ std::string Head(const contest::Contest& contest, const StandingsState& state) {
   const std::string title = contest.name.empty() ? "Standings" : contest.name;
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   if (state.live) {
-    html += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(kReloadSeconds) + "\">\n";
+    // The script reloads a fresh page; without scripts the browser reloads it every time.
+    html += "<noscript><meta http-equiv=\"refresh\" content=\"" + std::to_string(kReloadSeconds) +
+            "\"></noscript>\n";
   }
   html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) +
           std::string(kOutcomeStyle) + "</style>\n</head>\n<body>\n<h1>" + Escaped(title) +
-          "</h1>\n<p class=\"written\">Written " + Escaped(state.written);
+          "</h1>\n<p class=\"written\"";
+  if (state.live) {
+    html += " id=\"written\" data-written=\"" + Escaped(state.written) + "\" data-fresh=\"" +
+            std::to_string(state.fresh_seconds) + "\"";
+  }
+  html += ">Written " + Escaped(state.written);
   if (state.live) {
     html += "; the run goes on, and this page reloads every " + std::to_string(kReloadSeconds) +
             " seconds";
@@ -143,15 +173,22 @@ std::string StandingsHtml(const contest::Contest& contest, const std::vector<Sta
     html += "<td class=\"total\">" + std::to_string(row.total) + "</td></tr>\n";
   }
   html += "</tbody>\n</table>\n";
-  const std::vector<std::string> failed = FailedPairs(contest, rows);
-  if (!failed.empty()) {
+  for (const auto& [pairs, what] :
+       {std::pair{FailedPairs(contest, rows), UnfinishedWords::kFailed},
+        std::pair{StoppedPairs(contest, rows), UnfinishedWords::kStopped}}) {
+    if (pairs.empty()) continue;
     html += "<p class=\"incomplete\">The standings are incomplete: " +
-            cli::Counted(static_cast<std::int64_t>(failed.size()), "pair") +
-            " failed and earn nothing until they run again.</p>\n<ul class=\"incomplete\">\n";
-    for (const std::string& line : failed) html += "<li>" + Escaped(line) + "</li>\n";
+            UnfinishedSentence(pairs.size(), what) + ".</p>\n<ul class=\"incomplete\">\n";
+    for (const std::string& line : pairs) html += "<li>" + Escaped(line) + "</li>\n";
     html += "</ul>\n";
   }
-  return html + LegendHtml() + "</body>\n</html>\n";
+  html += LegendHtml();
+  if (state.live) {
+    std::string script(kFreshnessScript);
+    script.replace(script.find("RELOAD"), 6, std::to_string(kReloadSeconds));
+    html += script;
+  }
+  return html + "</body>\n</html>\n";
 }
 
 }  // namespace published

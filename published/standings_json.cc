@@ -1,6 +1,9 @@
 // The standings as JSON, format 1, for programs that read the results: a public interface, so
-// its keys only ever grow.
+// its keys only ever grow. Written by nlohmann's JSON library with the keys in a fixed order;
+// every text is made valid UTF-8 first, so that whatever bytes a name or a reason holds, the file
+// is JSON that any parser takes.
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "published/standings.h"
@@ -9,150 +12,146 @@
 namespace published {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr int kFormat = 1;
+constexpr int kIndent = 2;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Text is appended piece by piece here: g++ 12 at -O3 misreads "text" + a string as an
-// overlapping copy (-Wrestrict).
+// The length of the well-formed UTF-8 sequence that `bytes` starts with, as Unicode's table of
+// well-formed byte sequences has it (no overlong form, no surrogate, nothing past U+10FFFF); 0
+// when it starts with none.
+std::size_t SequenceLength(std::string_view bytes) {
+  const auto at = [&](std::size_t n) { return static_cast<unsigned char>(bytes[n]); };
+  const unsigned char lead = at(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the second byte's range
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : low;
+    high = lead == 0xED ? 0x9F : high;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : low;
+    high = lead == 0xF4 ? 0x8F : high;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
+  for (std::size_t n = 2; n < length; ++n) {
+    if ((at(n) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
 
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
+// The text as valid UTF-8: each byte that is no part of a well-formed sequence becomes U+FFFD.
+std::string ValidText(std::string_view bytes) {
+  std::string text;
+  while (!bytes.empty()) {
+    const std::size_t length = SequenceLength(bytes);
+    if (length == 0) {
+      text.append(kReplacement);
+      bytes.remove_prefix(1);
     } else {
-      out += c;  // UTF-8 passes as it is
+      text.append(bytes.substr(0, length));
+      bytes.remove_prefix(length);
     }
   }
-  return out + "\"";
+  return text;
 }
 
-std::string Member(std::string_view key, const std::string& value) {
-  return Quoted(key) + ": " + value;
-}
+bool IsValidText(std::string_view bytes) { return ValidText(bytes) == bytes; }
 
-// Appended into one text rather than made of temporaries: the standings are written again each
-// time a pair ends.
-void AppendNumber(std::string& out, std::string_view key, long long value) {
-  out.append(Quoted(key)).append(": ").append(std::to_string(value));
-}
-
-void AppendText(std::string& out, std::string_view key, std::string_view value) {
-  out.append(Quoted(key)).append(": ").append(Quoted(value));
-}
-
-void AppendTest(std::string& out, const contest::PairResult& result,
-                const contest::TestResult& test, int number, std::string_view reason) {
-  out.append("{");
-  AppendNumber(out, "test", number);
-  out.append(", ");
-  AppendNumber(out, "points", test.first + test.second);
-  out.append(", ");
-  AppendNumber(out, "value_point", test.first);
-  out.append(", ");
-  AppendNumber(out, "witness_point", test.second);
-  out.append(", ");
-  AppendText(out, "status", TestStatus(result, test));
-  out.append(", ");
-  AppendNumber(out, "cpu_ms", test.cpu_ms);
-  out.append(", ");
-  AppendNumber(out, "memory_kib", test.memory_kib);
-  out.append(", ");
-  AppendText(out, "reason", reason);
-  out.append("}");
-}
-
-void AppendPair(std::string& out, const contest::TaskSpec& task,
-                const std::optional<contest::PairResult>& result) {
-  out.append("{");
-  AppendText(out, "task", task.name);
-  out.append(", ");
-  AppendText(out, "status", result ? contest::KindWord(result->kind) : "not-graded");
-  out.append(", ");
-  AppendNumber(out, "points", result ? result->Total() : 0);
-  out.append(", ");
-  if (result && result->accounting) {
-    AppendText(out, "accounting", run_record::AccountingWord(*result->accounting));
-  } else {
-    out.append(Quoted("accounting")).append(": null");
+std::string Hexadecimal(std::string_view bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    hex.append(digits);
   }
-  out.append(", ");
-  if (result && result->memory_accounting) {
-    AppendText(out, "memory_accounting",
-               run_record::MemoryAccountingWord(*result->memory_accounting));
-  } else {
-    out.append(Quoted("memory_accounting")).append(": null");
-  }
-  out.append(", ").append(Quoted("kernel_counted")).append(": ");
-  if (result && (result->accounting || result->memory_accounting)) {
-    out.append(result->CountedOutsideTheKernel() ? "false" : "true");
-  } else {
-    out.append("null");
-  }
-  out.append(", \"tests\": [");
-  if (result) {
-    // A pair without runs gives every test the pair's own reason.
-    const std::string pair_reason = result->Graded() ? ""
-                                    : result->kind == contest::PairKind::kNoProgram
-                                        ? "no program"
-                                        : contest::RunSummary(*result);
-    const contest::TestResult none;
-    for (int n = 0; n < task.count; ++n) {
-      const auto index = static_cast<std::size_t>(n);
-      const contest::TestResult& test = index < result->tests.size() ? result->tests[index] : none;
-      out.append(n > 0 ? ",\n        " : "\n        ");
-      AppendTest(out, *result, test, n + 1, result->Graded() ? test.reason : pair_reason);
-    }
-  }
-  out.append("]}");
+  return hex;
 }
 
-std::string NumberList(const std::vector<int>& numbers) {
-  std::string json = "[";
-  for (std::size_t n = 0; n < numbers.size(); ++n) {
-    json.append(n > 0 ? ", " : "").append(std::to_string(numbers[n]));
+Json TestJson(const contest::PairResult& result, const contest::TestResult& test, int number) {
+  return Json{{"test", number},
+              {"points", test.first + test.second},
+              {"value_point", test.first},
+              {"witness_point", test.second},
+              {"status", ValidText(TestStatus(result, test))},
+              {"cpu_ms", test.cpu_ms},
+              {"memory_kib", test.memory_kib},
+              {"reason", ValidText(RowReason(result, test))}};
+}
+
+// Why the pair has no points beyond its tests' own: its failure, why it was stopped, why it has
+// no program or no run; empty for a graded pair and one not graded.
+std::string PairReason(const contest::PairResult& result) {
+  if (result.Failed()) return result.failure;
+  if (result.Stopped()) return result.stopped;
+  if (result.kind == contest::PairKind::kNoProgram) return result.why_no_program;
+  return result.Graded() ? "" : contest::RunSummary(result);
+}
+
+Json PairJson(const contest::TaskSpec& task, const std::optional<contest::PairResult>& result) {
+  Json pair{{"task", ValidText(task.name)},
+            {"status", result ? std::string(contest::StatusWord(*result)) : "not-graded"},
+            {"reason", result ? ValidText(PairReason(*result)) : ""},
+            {"points", result ? result->Total() : 0},
+            {"accounting", nullptr},
+            {"memory_accounting", nullptr},
+            {"kernel_counted", nullptr},
+            {"tests", Json::array()}};
+  if (!result) return pair;
+  if (result->accounting) pair["accounting"] = run_record::AccountingWord(*result->accounting);
+  if (result->memory_accounting) {
+    pair["memory_accounting"] = run_record::MemoryAccountingWord(*result->memory_accounting);
   }
-  return json + "]";
+  if (result->accounting || result->memory_accounting) {
+    pair["kernel_counted"] = !result->CountedOutsideTheKernel();
+  }
+  const contest::TestResult none;
+  for (int n = 0; n < task.count; ++n) {
+    const auto index = static_cast<std::size_t>(n);
+    pair["tests"].push_back(
+        TestJson(*result, index < result->tests.size() ? result->tests[index] : none, n + 1));
+  }
+  return pair;
+}
+
+// A name that is not UTF-8 (a folder named in an older code page) keeps its bytes beside it.
+Json ContestantJson(const contest::Contest& contest, const StandingsRow& row) {
+  Json contestant{{"name", ValidText(row.contestant)}};
+  if (!IsValidText(row.contestant)) contestant["name_hex"] = Hexadecimal(row.contestant);
+  contestant["rank"] = row.rank;
+  contestant["total"] = row.total;
+  contestant["tasks"] = Json::array();
+  for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
+    contestant["tasks"].push_back(PairJson(contest.tasks[t], row.tasks[t]));
+  }
+  return contestant;
 }
 
 }  // namespace
 
 std::string StandingsJson(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state) {
-  std::string json = "{\n  " + Member("format", std::to_string(kFormat)) + ",\n  " +
-                     Member("name", Quoted(contest.name)) + ",\n  " +
-                     Member("written", Quoted(state.written)) + ",\n  " +
-                     Member("complete", state.complete ? "true" : "false") + ",\n  \"tasks\": [";
+  Json json{{"format", kFormat},        {"name", ValidText(contest.name)},
+            {"written", state.written}, {"complete", state.complete},
+            {"tasks", Json::array()},   {"contestants", Json::array()}};
   for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
     const contest::TaskSpec& task = contest.tasks[t];
-    const std::vector<int> most =
-        t < state.most_points.size() ? state.most_points[t] : std::vector<int>{};
-    json += std::string(t > 0 ? "," : "") + "\n    {" + Member("name", Quoted(task.name)) + ", " +
-            Member("tests", std::to_string(task.count)) + ", " +
-            Member("most_points", NumberList(most)) + "}";
+    json["tasks"].push_back({{"name", ValidText(task.name)},
+                             {"tests", task.count},
+                             {"most_points", t < state.most_points.size() ? state.most_points[t]
+                                                                          : std::vector<int>{}}});
   }
-  json += "\n  ],\n  \"contestants\": [";
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const StandingsRow& row = rows[r];
-    json.append(r > 0 ? ",\n    {" : "\n    {");
-    AppendText(json, "name", row.contestant);
-    json.append(", ");
-    AppendNumber(json, "rank", row.rank);
-    json.append(", ");
-    AppendNumber(json, "total", row.total);
-    json.append(", \"tasks\": [");
-    for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
-      json.append(t > 0 ? ",\n      " : "\n      ");
-      AppendPair(json, contest.tasks[t], row.tasks[t]);
-    }
-    json.append("]}");
-  }
-  return json + "\n  ]\n}\n";
+  for (const StandingsRow& row : rows) json["contestants"].push_back(ContestantJson(contest, row));
+  // Strict: every text was made valid above, so a fault here is the kit's own.
+  return json.dump(kIndent, ' ', false, Json::error_handler_t::strict) + "\n";
 }
 
 }  // namespace published

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace published {
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 contest::PairResult Points(int first, int second) {
   contest::PairResult result;
@@ -100,31 +104,63 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
   state.written = "2026-12-26T00:00:00Z";
   state.complete = false;
   state.most_points = {{2, 1}};
-  EXPECT_EQ(StandingsJson(contest, rows, state),
-            "{\n"
-            "  \"format\": 1,\n"
-            "  \"name\": \"Round \\\"1\\\"\",\n"
-            "  \"written\": \"2026-12-26T00:00:00Z\",\n"
-            "  \"complete\": false,\n"
-            "  \"tasks\": [\n"
-            "    {\"name\": \"KELPA\", \"tests\": 2, \"most_points\": [2, 1]}\n"
-            "  ],\n"
-            "  \"contestants\": [\n"
-            "    {\"name\": \"ann\", \"rank\": 1, \"total\": 3, \"tasks\": [\n"
-            "      {\"task\": \"KELPA\", \"status\": \"graded\", \"points\": 3, "
-            "\"accounting\": \"processes\", \"memory_accounting\": null, "
-            "\"kernel_counted\": false, \"tests\": [\n"
-            "        {\"test\": 1, \"points\": 2, \"value_point\": 1, \"witness_point\": 1, "
-            "\"status\": \"ok\", \"cpu_ms\": 10, \"memory_kib\": 64, \"reason\": \"\"},\n"
-            "        {\"test\": 2, \"points\": 1, \"value_point\": 1, \"witness_point\": 0, "
-            "\"status\": \"signal-11\", \"cpu_ms\": 20, \"memory_kib\": 32, \"reason\": "
-            "\"signal 11 (Segmentation fault)\\u0009x\"}]}]},\n"
-            "    {\"name\": \"bo\", \"rank\": 2, \"total\": 0, \"tasks\": [\n"
-            "      {\"task\": \"KELPA\", \"status\": \"not-graded\", \"points\": 0, "
-            "\"accounting\": null, \"memory_accounting\": null, \"kernel_counted\": null, "
-            "\"tests\": []}]}\n"
-            "  ]\n"
-            "}\n");
+  const std::string text = StandingsJson(contest, rows, state);
+  EXPECT_TRUE(text.ends_with("}\n"));
+  EXPECT_NE(text.find("\"complete\": false"), std::string::npos) << "the documented spacing";
+  EXPECT_EQ(Json::parse(text), Json::parse(R"({
+    "format": 1, "name": "Round \"1\"", "written": "2026-12-26T00:00:00Z", "complete": false,
+    "tasks": [{"name": "KELPA", "tests": 2, "most_points": [2, 1]}],
+    "contestants": [
+      {"name": "ann", "rank": 1, "total": 3, "tasks": [
+        {"task": "KELPA", "status": "graded", "reason": "", "points": 3,
+         "accounting": "processes", "memory_accounting": null, "kernel_counted": false,
+         "tests": [
+          {"test": 1, "points": 2, "value_point": 1, "witness_point": 1, "status": "ok",
+           "cpu_ms": 10, "memory_kib": 64, "reason": ""},
+          {"test": 2, "points": 1, "value_point": 1, "witness_point": 0, "status": "signal-11",
+           "cpu_ms": 20, "memory_kib": 32, "reason": "signal 11 (Segmentation fault)\tx"}]}]},
+      {"name": "bo", "rank": 2, "total": 0, "tasks": [
+        {"task": "KELPA", "status": "not-graded", "reason": "", "points": 0,
+         "accounting": null, "memory_accounting": null, "kernel_counted": null,
+         "tests": []}]}]})"));
+}
+
+// Whatever bytes a folder's name or a reason holds, the file is valid JSON: each byte that is no
+// part of a well-formed UTF-8 sequence reads as U+FFFD, and a name that was not UTF-8 keeps its
+// bytes in hexadecimal beside it, a key present only then.
+TEST(StandingsTest, JsonIsValidWhateverBytesANameOrAReasonHolds) {
+  const struct {
+    const char* bytes;
+    const char* name;  // as the file has it
+    const char* hex;   // nullptr: no name_hex key
+  } cases[] = {
+      {"B\xe1lint", "B\uFFFDlint", "42e16c696e74"},                   // ISO-8859-2
+      {"B\xc3\xa1lint", "B\u00E1lint", nullptr},                      // the same name in UTF-8
+      {"\xe6\x97\xa5\xf0\x9f\x99\x82", "\u65E5\U0001F642", nullptr},  // wide, and four bytes
+      {"a\xc0\x80", "a\uFFFD\uFFFD", "61c080"},                       // an overlong form
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD", "eda080"},               // a surrogate
+      {"z\xe1\x80", "z\uFFFD\uFFFD", "7ae180"},                       // a sequence cut short
+      {"\xf5\x80\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD", "f5808080"},   // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hex ? c.hex : c.bytes);
+    contest::PairResult failed;
+    failed.failure = std::string("cut_grader: cannot open ") + c.bytes;
+    const auto rows = RankContestants({c.bytes}, {{failed}});
+    contest::Contest contest = TwoTasks();
+    contest.tasks.resize(1);
+    const std::string text = StandingsJson(contest, rows, StandingsState{});
+    Json json;
+    ASSERT_NO_THROW(json = Json::parse(text)) << text;
+    const Json& contestant = json["contestants"][0];
+    EXPECT_EQ(contestant["name"], Json::parse(std::string("\"") + c.name + "\""));
+    EXPECT_EQ(contestant.contains("name_hex"), c.hex != nullptr);
+    if (c.hex) {
+      EXPECT_EQ(contestant["name_hex"], c.hex);
+    }
+    EXPECT_EQ(contestant["tasks"][0]["reason"],
+              Json::parse(std::string("\"cut_grader: cannot open ") + c.name + "\""));
+  }
 }
 
 TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
@@ -135,8 +171,16 @@ TEST(StandingsTest, ThePageReloadsOnlyWhileTheRunGoesOnAndShowsItsBanners) {
   state.written = "2026-12-26T00:00:00Z";
   state.live = true;
   state.notes = {"failed: adam KELPA: route_grader stopped"};
+  state.fresh_seconds = 60;
   const std::string live = StandingsHtml(contest, rows, state);
-  EXPECT_NE(live.find("<meta http-equiv=\"refresh\" content=\"5\">"), std::string::npos);
+  // Without scripts the browser reloads the page; with them the page's script does, while the
+  // page is fresh by the run's own measure.
+  EXPECT_NE(live.find("<noscript><meta http-equiv=\"refresh\" content=\"5\"></noscript>"),
+            std::string::npos);
+  EXPECT_NE(live.find("<p class=\"written\" id=\"written\" data-written=\"2026-12-26T00:00:00Z\" "
+                      "data-fresh=\"60\">Written"),
+            std::string::npos);
+  EXPECT_NE(live.find("<script>"), std::string::npos);
   EXPECT_NE(live.find("<h1>Spring &lt;round&gt;</h1>"), std::string::npos);
   EXPECT_NE(live.find("Written 2026-12-26T00:00:00Z; the run goes on"), std::string::npos);
   EXPECT_NE(live.find("<p class=\"banner\">failed: adam KELPA: route_grader stopped</p>"),
@@ -190,44 +234,82 @@ TEST(StandingsTest, PairsCountedWithoutTheKernelAreMarked) {
   EXPECT_EQ(page.find(title, std::max(both, memory) + 1), std::string::npos) << "only two pairs";
   StandingsState state;
   state.most_points = {{2}, {2}};
-  const std::string json = StandingsJson(TwoTasks(), rows, state);
-  for (const char* pair :
-       {"\"accounting\": \"control-group\", \"memory_accounting\": \"memory-controller\", "
-        "\"kernel_counted\": true",
-        "\"accounting\": \"processes\", \"memory_accounting\": \"estimate\", "
-        "\"kernel_counted\": false",
-        "\"accounting\": \"control-group\", \"memory_accounting\": \"estimate\", "
-        "\"kernel_counted\": false"}) {
-    EXPECT_NE(json.find(pair), std::string::npos) << pair << "\n" << json;
+  const Json json = Json::parse(StandingsJson(TwoTasks(), rows, state));
+  Json marks = Json::array();  // per pair, in rank order: accounting, memory, kernel_counted
+  for (const Json& contestant : json["contestants"]) {
+    for (const Json& pair : contestant["tasks"]) {
+      marks.push_back({pair["accounting"], pair["memory_accounting"], pair["kernel_counted"]});
+    }
   }
+  EXPECT_EQ(marks, Json::parse(R"([
+      ["control-group", "estimate", false], ["control-group", "memory-controller", true],
+      ["control-group", "memory-controller", true], ["processes", "estimate", false]])"));
   EXPECT_EQ(StandingsTable(TwoTasks(), Example()).find('*'), std::string::npos);
 }
 
-// A failed pair earns nothing, shows as failed, and the table and the page say that the
-// standings are incomplete and why the pair failed; its CSV cell is empty, as a pair not graded.
-TEST(StandingsTest, AFailedPairLeavesTheStandingsIncompleteAndSaysWhy) {
+// A pair that failed, and one stopped on request while it ran, earn nothing and read as what
+// they are in each form: the table's cell and the note below it, an empty CSV cell as a pair not
+// graded, the page's cell and its paragraph, and the JSON's status and reason, with no test
+// that reads as run. A stopped pair is no failure, which is the jury's to mend.
+TEST(StandingsTest, AFailedOrStoppedPairLeavesTheStandingsIncompleteAndSaysWhy) {
   contest::PairResult failed;
   failed.failure = "route_grader stopped with exit status 2: route_grader: cannot open <x>";
-  const std::vector<StandingsRow> rows =
-      RankContestants({"anna", "bela"}, {{failed, Points(1, 1)}, {Points(1, 0), Points(1, 1)}});
-  EXPECT_EQ(
-      StandingsTable(TwoTasks(), rows),
-      "rank  contestant  KELPA    RUX      total\n"
-      "   1  bela        1 (1+0)  2 (1+1)      3\n"
-      "   2  anna        failed   2 (1+1)      2\n"
-      "\n"
-      "The standings are incomplete: 1 pair failed and earn nothing until they run again:\n"
-      "  anna KELPA: route_grader stopped with exit status 2: route_grader: cannot open <x>\n");
-  EXPECT_EQ(StandingsCsv(TwoTasks(), rows),
-            "rank,contestant,KELPA,RUX,total\r\n"
-            "1,bela,1,2,3\r\n"
-            "2,anna,,2,2\r\n");
-  const std::string page = StandingsHtml(TwoTasks(), rows, StandingsState{});
-  EXPECT_NE(page.find("<p class=\"incomplete\">The standings are incomplete: 1 pair failed"),
-            std::string::npos);
-  EXPECT_NE(page.find("<li>anna KELPA: route_grader stopped with exit status 2: route_grader: "
-                      "cannot open &lt;x&gt;</li>"),
-            std::string::npos);
+  contest::PairResult stopped;
+  stopped.stopped = "cut_grader was stopped by signal 2";
+  const struct {
+    contest::PairResult result;
+    const char* word;
+    const char* note;  // the table's, after its first line
+    const char* paragraph;
+    const char* item;
+  } cases[] = {
+      {failed, "failed",
+       "1 pair failed and earn nothing until they run again:\n  anna KELPA: "
+       "route_grader stopped with exit status 2: route_grader: cannot open <x>\n",
+       "1 pair failed and earn nothing",
+       "<li>anna KELPA: route_grader stopped with exit status 2: route_grader: cannot open "
+       "&lt;x&gt;</li>"},
+      {stopped, "stopped",
+       "1 pair stopped on request and earn nothing until they run again:\n"
+       "  anna KELPA: cut_grader was stopped by signal 2\n",
+       "1 pair stopped on request and earn nothing",
+       "<li>anna KELPA: cut_grader was stopped by signal 2</li>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    contest::Contest contest = TwoTasks();
+    contest.tasks[0].count = 2;
+    const std::vector<StandingsRow> rows =
+        RankContestants({"anna", "bela"}, {{c.result, Points(1, 1)}, {Points(1, 0), Points(1, 1)}});
+    EXPECT_EQ(StandingsTable(contest, rows),
+              std::string("rank  contestant  KELPA    RUX      total\n"
+                          "   1  bela        1 (1+0)  2 (1+1)      3\n"
+                          "   2  anna        ") +
+                  c.word + std::string(8 - std::string(c.word).size(), ' ') +
+                  " 2 (1+1)      2\n\nThe standings are incomplete: " + c.note);
+    EXPECT_EQ(StandingsCsv(contest, rows),
+              "rank,contestant,KELPA,RUX,total\r\n"
+              "1,bela,1,2,3\r\n"
+              "2,anna,,2,2\r\n");
+    const std::string page = StandingsHtml(contest, rows, StandingsState{});
+    EXPECT_NE(page.find("\">" + std::string(c.word) + "</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string("<p class=\"incomplete\">The standings are incomplete: ") +
+                        c.paragraph),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find(c.item), std::string::npos) << page;
+    const Json pair =
+        Json::parse(StandingsJson(contest, rows, StandingsState{}))["contestants"][1]["tasks"][0];
+    EXPECT_EQ(pair["status"], c.word);
+    EXPECT_EQ(pair["reason"], c.result.Failed() ? c.result.failure : c.result.stopped);
+    EXPECT_EQ(pair["points"], 0);
+    ASSERT_EQ(pair["tests"].size(), 2u);
+    for (const Json& test : pair["tests"]) {
+      EXPECT_EQ(test["status"], c.word);
+      EXPECT_EQ(test["points"], 0);
+      EXPECT_EQ(test["reason"], contest::RunSummary(c.result));
+    }
+  }
   EXPECT_EQ(StandingsHtml(TwoTasks(), Example(), StandingsState{}).find("incomplete\">"),
             std::string::npos);
 }

@@ -53,42 +53,67 @@ std::size_t StandingsWriter::Failed() const {
   return failed;
 }
 
+std::size_t StandingsWriter::Stopped() const {
+  std::size_t stopped = 0;
+  for (const auto& result : results_) stopped += result && result->Stopped() ? 1 : 0;
+  return stopped;
+}
+
 std::size_t StandingsWriter::Missing() const {
   std::size_t missing = 0;
   for (const auto& result : results_) missing += result ? 0 : 1;
   return missing;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The page reloads itself every few seconds: a rewrite a second is as fresh as a reader sees, and
+// 99 parts waiting for each part writing keep a large contest's rewrites to a hundredth of the
+// run, where the run's own figure for the driver is a twentieth.
+constexpr int kWaitPerWrite = 99;
+constexpr std::chrono::seconds kFewestBetween{1};
+// While the run goes on the standings are written at least this often, pairs ending or not, so
+// that a page older than a few of these tells a run that ended without finishing.
+constexpr std::chrono::seconds kHeartbeat{30};
+
+}  // namespace
+
 void StandingsWriter::WriteLive() {
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   if (start < next_live_) {
     held_back_ = true;
     return;
   }
   held_back_ = false;
+  last_live_ = start;
   // A page that cannot be written now is written again when the next pair ends.
   static_cast<void>(Write(true));
-  // The page reloads itself every few seconds: a rewrite a second is as fresh as a reader sees,
-  // and 99 parts waiting for each part writing keep a large contest's rewrites to a hundredth of
-  // the run, where the run's own figure for the driver is a twentieth.
-  constexpr int kWaitPerWrite = 99;
-  constexpr std::chrono::seconds kFewestBetween{1};
   const Clock::time_point end = Clock::now();
+  last_duration_ = end - start;
   next_live_ = std::max(end + kWaitPerWrite * (end - start), start + kFewestBetween);
 }
 
 void StandingsWriter::WriteIfDue() {
-  if (held_back_) WriteLive();
+  if (held_back_ || Clock::now() - last_live_ >= kHeartbeat) WriteLive();
+}
+
+int StandingsWriter::FreshSeconds() const {
+  // The next heartbeat, held back by as long as the last writing makes it wait, and as long
+  // again for a tick that comes late or clocks a little apart.
+  const auto wait = std::max<Clock::duration>(kHeartbeat, kWaitPerWrite * last_duration_);
+  return 2 * static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
 }
 
 bool StandingsWriter::Write(bool live, const std::vector<std::string>& notes) {
   StandingsState state;
   state.written = TimeWritten();
   state.live = live;
+  state.fresh_seconds = live ? FreshSeconds() : 0;
   state.most_points = most_points_;
   const std::size_t missing = Missing();
-  state.complete = whole_ && !live && missing == 0 && Failed() == 0;
+  state.complete = whole_ && !live && missing == 0 && Failed() == 0 && Stopped() == 0;
   state.notes = notes;
   if (!live && missing > 0) {
     state.notes.push_back(std::to_string(missing) + " of " + std::to_string(results_.size()) +

@@ -43,7 +43,10 @@ class StandingsWriter {
   /// the time since, at the next call after that (WriteIfDue, at the latest). The rewrites then
   /// take at most a hundredth of the run however fast the pairs end.
   void WriteLive();
-  /// Writes live standings held back by WriteLive, once their time has come.
+  /// Writes live standings held back by WriteLive, once their time has come, and the live
+  /// standings again when they were last written half a minute ago: a page that is not rewritten
+  /// for much longer was left by a run that ended without finishing. Called at least once a
+  /// second while the run goes on.
   void WriteIfDue();
 
   std::vector<StandingsRow> Rows() const;
@@ -54,17 +57,24 @@ class StandingsWriter {
   std::size_t Missing() const;
   /// The pairs whose result says they failed.
   std::size_t Failed() const;
+  /// The pairs whose result says they were stopped on request while they ran.
+  std::size_t Stopped() const;
   std::size_t PairCount() const { return results_.size(); }
 
  private:
+  /// How long after its writing a live page is still fresh: the run writes it again by then.
+  int FreshSeconds() const;
+
   const contest::Contest& contest_;
   std::vector<std::string> contestants_;
   const std::vector<contest::Pair>& pairs_;
   bool whole_;
   std::vector<std::optional<contest::PairResult>> results_;  // by pair
-  std::vector<std::vector<int>> most_points_;                // by task, by test
-  bool held_back_ = false;                                   // live standings wait for their time
+  std::vector<std::vector<int>> most_points_;  // by task, by test
+  bool held_back_ = false;                     // live standings wait for their time
   std::chrono::steady_clock::time_point next_live_{};
+  std::chrono::steady_clock::time_point last_live_{};
+  std::chrono::steady_clock::duration last_duration_{};
 };
 
 }  // namespace published

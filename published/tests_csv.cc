@@ -5,9 +5,18 @@
 
 namespace published {
 
+bool HasRuns(const contest::PairResult& result) { return result.Graded() && !result.Unfinished(); }
+
 std::string TestStatus(const contest::PairResult& result, const contest::TestResult& test) {
-  if (!result.Graded()) return std::string(contest::KindWord(result.kind));
+  if (!HasRuns(result)) return std::string(contest::StatusWord(result));
   return test.run;
+}
+
+std::string RowReason(const contest::PairResult& result, const contest::TestResult& test) {
+  if (HasRuns(result)) return test.reason;
+  return result.kind == contest::PairKind::kNoProgram && !result.Unfinished()
+             ? "no program"
+             : contest::RunSummary(result);
 }
 
 std::string TestsCsv(const contest::PairResult& result, int count) {
@@ -17,10 +26,7 @@ std::string TestsCsv(const contest::PairResult& result, int count) {
     const auto index = static_cast<std::size_t>(n);
     const contest::TestResult test =
         index < result.tests.size() ? result.tests[index] : contest::TestResult{};
-    const std::string reason = result.Graded() ? test.reason
-                               : result.kind == contest::PairKind::kNoProgram
-                                   ? "no program"
-                                   : contest::RunSummary(result);
+    const std::string reason = RowReason(result, test);
     // Appended field by field: GCC's -Wrestrict misreads chains of "," + text at -O3.
     text.append(std::to_string(n + 1)).append(",");
     text.append(std::to_string(test.first + test.second)).append(",");

@@ -2,7 +2,8 @@
 // that nobody waits for (SIGCHLD ignored, or SA_NOCLDWAIT; one after another, or four at once) is
 // counted and stopped where the box has a control group, and refused with the default of one task
 // where it has none (an unprivileged user without a delegated folder), with the warning and
-// "accounting: processes" when more tasks are allowed. The unprivileged cases drop to a user of
+// "accounting: processes" when more tasks are allowed; without a group the estimate of the memory
+// sees what no process's own line shows. The unprivileged cases drop to a user of
 // their own (nobody), with a hand-made delegation for the delegated case. Runners killed in their
 // first milliseconds leave nothing once the next runner on their box has started; a runner stopped
 // by SIGINT or SIGTERM ends its box and removes its group before it dies of the signal. A runner
@@ -208,6 +209,27 @@ TEST_F(Accounting, WithoutAGroupAMappingSharedDownForksCountsOnce) {
   EXPECT_GE(NumberOf(Detail("memory-kib")), 16 * 1024) << "the 16 MiB held counted";
 }
 
+// Without a group, and for a runner that may not look behind a mapping (not root), the estimate
+// still sees memory that no process's own line shows: the threads of a process whose main thread
+// has ended, and a shared mapping filled a chunk at a time through a window, with one task.
+TEST_F(Accounting, WithoutAGroupTheEstimateSeesMemoryOutOfSightOfAProcesssLine) {
+  RequireRootAndBoxes();
+  const struct {
+    const char* processes;
+    std::vector<std::string> mode;
+    const char* what;
+  } cases[] = {
+      {"8", {"zombie-leaders", "3", "8", "1000"}, "three processes whose main thread ended"},
+      {"1", {"shared-window", "64", "4", "chunks"}, "a shared mapping a chunk at a time"},
+  };
+  for (const auto& c : cases) {
+    Run({"--memory=16", std::string("--processes=") + c.processes, "--wall=30"}, c.mode, "50",
+        kUnprivileged);
+    EXPECT_EQ(Detail("memory-accounting"), "estimate") << c.what << "\n" << Details();
+    EXPECT_EQ(Detail("status"), "memory-limit") << c.what << "\n" << Details();
+  }
+}
+
 // A folder of the hierarchy delegated by hand to the unprivileged user, as a service manager
 // would: the folder and its cgroup.procs, cgroup.subtree_control and cgroup.threads are the
 // user's, and the runner starts inside it.
@@ -405,10 +427,10 @@ bool SomethingOfTheRunsLeft() {
 }
 
 // A runner on this test run's box whose program sleeps, marked as this test run's.
-process::Started StartSleepingRun() {
+process::Started StartSleepingRun(int box = OwnBox()) {
   process::StartRequest request;
   request.command = {TIMING_RUNNER,
-                     "--box=" + std::to_string(OwnBox()),
+                     "--box=" + std::to_string(box),
                      "KELPA",
                      "tests",
                      "1",
@@ -443,8 +465,11 @@ TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOn
 
 // A runner stopped while its program runs dies of the signal, as without a group, and leaves no
 // folder of its box and no process of it behind: the next runner on the number finds nothing.
+// It dies at once though another runner's box shares the kit's folder, which then stays.
 TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
   RequireGroup();
+  const process::Started neighbour = StartSleepingRun(OwnBox() + 1);
+  ASSERT_GT(neighbour.pid, 0);
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
   const std::string box =
       place.parent + "/" + std::string(cgroup::kKitFolder) + "/box-" + std::to_string(OwnBox());
@@ -463,14 +488,19 @@ TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
       if (!running) std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(running) << "the program never ran in " << box;
+    const auto asked = std::chrono::steady_clock::now();
     c.send(runner.pid);
     const std::optional<process::Ended> ended = process::WaitToEnd(runner.pid);
     ASSERT_TRUE(ended);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s)
+        << "the stop waited for the kit's folder, which the neighbour's box keeps";
     EXPECT_TRUE(ended->signalled && ended->code == c.signal_number)
         << "signal " << c.signal_number << ": ended " << ended->signalled << " " << ended->code;
     EXPECT_FALSE(fs::exists(box)) << "signal " << c.signal_number;
-    EXPECT_FALSE(SomethingOfTheRunsLeft()) << "signal " << c.signal_number;
   }
+  process::AskToEnd(neighbour.pid);
+  process::WaitToEnd(neighbour.pid);
+  EXPECT_FALSE(SomethingOfTheRunsLeft());
 }
 
 // Without a group nothing holds what a killed runner left but the box's user id: a process of

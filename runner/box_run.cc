@@ -19,6 +19,7 @@
 #include "process/process.h"
 #include "runner/box_command.h"
 #include "runner/box_keeper.h"
+#include "runner/message_ends.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
 #include "runner/run_watch.h"
@@ -137,10 +138,19 @@ pid_t ReadKeeperId(int status_handle, Clock::time_point give_up) {
   return pid > 0 ? pid : -1;
 }
 
+std::int64_t PageRounded(std::int64_t bytes) {
+  const std::int64_t page = process::PageBytes();
+  return (bytes + page - 1) / page * page;
+}
+
+// What a test may add to the box's file system: the output, and room for its folders.
+std::int64_t WrittenBytes(const RunLimits& limits) {
+  return limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
+}
+
 std::int64_t FileSystemBytes(std::int64_t largest_input_bytes, std::int64_t output_bytes) {
   const std::int64_t page = process::PageBytes();
-  return (largest_input_bytes + page - 1) / page * page + output_bytes +
-         kFileSystemSlackPages * page;
+  return PageRounded(largest_input_bytes) + output_bytes + kFileSystemSlackPages * page;
 }
 
 // The start of a box whose file system holds `largest_input_bytes` and the output.
@@ -309,8 +319,7 @@ bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   orders.answer_handle = handles.answer;
   orders.input_name = request_.input_name;
   orders.answer_name = request_.answer_name;
-  orders.written_bytes =
-      request_.limits.output_bytes + kFileSystemSlackPages * process::PageBytes();
+  orders.written_bytes = WrittenBytes(request_.limits);
   // The keeper runs as the program's user, in the same user namespace: its one process is
   // added, so that the program itself has exactly its number of tasks.
   orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 1);
@@ -373,15 +382,31 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   WatchedProcesses watched_processes{
       bubblewrap_, root, true, keeper_ <= 0, handles.errors.read, request_.group != nullptr};
   watched_processes.error_tail_bytes = request_.error_tail_bytes;
+  watched_processes.error_head_bytes = request_.error_head_bytes;
   watched_processes.group = request_.group;
   // The keeper itself ends what the test left; the box goes on for the next test.
   watched_processes.kill_leftovers = false;
   watched_processes.over_handle = handles.report.read;
+  if (keeper_ > 0) {
+    // Names in the box's file system hold memory as they are made: the runner watches them
+    // through the keeper's view of the box, against what the keeper checks when the test ends.
+    watched_processes.file_system = process::PathSeenBy(keeper_, kBoxRoot);
+    watched_processes.file_system_bytes = PageRounded(input_bytes) + WrittenBytes(request_.limits);
+  }
   const Watched watched = WatchRun(watched_processes, request_.limits);
   if (watched.ends_run_reaped) bubblewrap_reaped_ = true;
+  if (watched.abandoned) {
+    run.abandoned = true;
+    End();
+    return run;
+  }
   run.error_tail = watched.error_tail;
+  run.error_head = watched.error_head;
+  run.error_bytes = watched.error_bytes;
   // All of this test's standard error, so that none of it reaches the next test's tail.
   for (std::string more; !(more = process::ReadAvailable(handles.errors.read)).empty();) {
+    KeepHead(run.error_head, more, request_.error_head_bytes);
+    run.error_bytes += static_cast<std::int64_t>(more.size());
     KeepTail(run.error_tail, more, request_.error_tail_bytes);
   }
   // A keeper that ends the box after its report may be seen ending first.

@@ -55,6 +55,7 @@ struct BoxRequest {
   std::vector<std::string> binds;
   /// How much of the end of the program's standard error is kept.
   std::size_t error_tail_bytes = kErrorTailBytes;
+  std::size_t error_head_bytes = 0;  // the start of the standard error kept too
   /// The box's control group, or none: then the program runs in its leaf, made afresh, under
   /// the limits its controllers take, and the box's own processes in the other.
   cgroup::BoxGroup* group = nullptr;

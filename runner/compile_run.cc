@@ -6,6 +6,7 @@
 #include "runner/box_command.h"
 #include "runner/box_run.h"
 #include "runner/file_steps.h"
+#include "runner/message_ends.h"
 #include "runner/program_run.h"
 #include "runner/timing_run.h"
 #include "textio/fatal_stop.h"
@@ -100,14 +101,15 @@ int RunCompile(const CompileOptions& options) {
   request.answer_name = FileName(options.program);
   request.limits = CompileLimits(options);
   request.binds = options.binds;
-  request.error_tail_bytes = kCompileMessageBytes;
+  request.error_tail_bytes = kCompileTailBytes;
+  request.error_head_bytes = kCompileHeadBytes;
   ConfinedBox box(request, source_bytes);
   if (!box.Open(why)) {
     process::CloseHandle(source);
     return CannotMakeBox(why);
   }
   const ProgramRun run = box.Run(source, source_bytes);
-  PrintMessages(run.error_tail);
+  PrintMessages(JoinedEnds(run.error_head, run.error_tail, run.error_bytes));
   if (!run.box_failure.empty()) {
     process::CloseHandle(source);
     std::fprintf(stderr, "timing_runner: %s\n", run.box_failure.c_str());

@@ -14,9 +14,11 @@
 
 namespace runner {
 
-/// How much of the end of the compiler's messages is kept: enough for the first errors of most
-/// sources, and a source that makes a compiler write without end cannot fill the jury's disk.
-inline constexpr std::size_t kCompileMessageBytes = std::size_t{64} * 1024;
+/// How much of the start and of the end of the compiler's messages is kept: the first errors,
+/// which matter, and why it stopped; a source that makes a compiler write without end cannot fill
+/// the jury's disk.
+inline constexpr std::size_t kCompileHeadBytes = std::size_t{32} * 1024;
+inline constexpr std::size_t kCompileTailBytes = std::size_t{32} * 1024;
 
 /// The runner's exit status for a source that did not compile: the contestant's fault.
 inline constexpr int kNotCompiled = exit_status::kFindings;

@@ -104,7 +104,7 @@ TEST_F(Compile, ACheckOnlyCommandLeavesTheSourceAsTheProgram) {
   EXPECT_EQ(kit_testing::ReadBytes("kelpa"), script);
 }
 
-TEST_F(Compile, MessagesAreBothStreamsInTheirOrderAndOnlyTheirEndIsKept) {
+TEST_F(Compile, MessagesAreBothStreamsInTheirOrderAndOfAFloodItsTwoEndsAreKept) {
   kit_testing::WriteBytes("kelpa.c", "");
   const CompileEnd together =
       Run({}, "kelpa.c", "kelpa",
@@ -118,8 +118,17 @@ TEST_F(Compile, MessagesAreBothStreamsInTheirOrderAndOnlyTheirEndIsKept) {
   const CompileEnd flood =
       Run({}, "kelpa.c", "kelpa", {"sh", "-c", "seq -w 0 99999 >&2; exit 1", "{program}"});
   EXPECT_EQ(flood.status, kNotCompiled);
-  ASSERT_EQ(flood.messages.size(), kCompileMessageBytes);
+  // The first lines (the first errors) and the last (why it stopped), whole lines only, and
+  // where the rest was, told.
+  EXPECT_TRUE(flood.messages.starts_with("00000\n00001\n")) << flood.messages.substr(0, 80);
   EXPECT_TRUE(flood.messages.ends_with("99998\n99999\n"));
+  const std::size_t cut = flood.messages.find("\n[... ");
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_EQ(cut % 6, 5u) << "the head ends at a line end";
+  const std::size_t after = flood.messages.find("are kept ...]\n", cut);
+  ASSERT_NE(after, std::string::npos);
+  EXPECT_EQ((flood.messages.size() - after - 14) % 6, 0u) << "the tail starts a line";
+  EXPECT_LE(flood.messages.size(), kCompileHeadBytes + kCompileTailBytes + 100);
 }
 
 TEST_F(Compile, WhatACompileCannotReachOrDoFailsIt) {

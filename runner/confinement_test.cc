@@ -350,6 +350,8 @@ TEST_F(Confined, NothingHoldsMemoryOutsideTheProgramsOwnPages) {
       {{"outside", "pipe-size"}, "an enlarged pipe"},
       {{"outside", "vmsplice"}, "pages handed to a pipe"},
       {{"outside", "xattr"}, "extended attributes"},
+      {{"outside", "inotify"}, "watches on files"},
+      {{"outside", "record-locks"}, "record locks"},
   };
   for (const Case& c : cases) {
     const RunnerRun run = Run({"--processes=4"}, c.mode);
@@ -432,6 +434,11 @@ TEST_F(Confined, NamesInTheBoxsFileSystemCountAgainstTheOutput) {
     Run({"--output=2"}, {"many-names", kind, "100"});
     EXPECT_EQ(Status(), "ok") << kind << "\n" << Details();
   }
+  // Names held while the program goes on are watched as they are made: stopped at the output
+  // limit long before the wall clock, and long before a hundred thousand.
+  Run({"--output=2", "--wall=100"}, {"many-names", "folder", "100000", "hold"});
+  EXPECT_EQ(Status(), "output-limit") << Details();
+  EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 5000) << Details();
 }
 
 TEST_F(Confined, ALinkInPlaceOfTheAnswerIsNoAnswer) {

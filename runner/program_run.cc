@@ -57,6 +57,7 @@ ProgramRun RunUnconfined(const std::vector<std::string>& command, const RunLimit
   }
   const Watched watched =
       WatchRun({started.pid, started.pid, false, true, error_tail.get(), true}, limits);
+  run.abandoned = watched.abandoned;
   Ending ending;
   if (watched.end) ending = {watched.end->signalled, watched.end->code};
   ending.output_full = ending.signalled && ending.code == SIGXFSZ;

@@ -32,11 +32,16 @@ process::Limits ProcessLimits(const RunLimits& limits, std::int64_t tasks);
 struct ProgramRun {
   RunDetails details;
   std::string error_tail;  // the last bytes of the program's standard error
+  std::string error_head;  // its first bytes, where the run asked for them
+  std::int64_t error_bytes = 0;  // all of it that was read
   /// A memory file holding the answer at its start, when the run left one that counts (a
   /// confined run only; an unconfined run leaves its answer file in the current directory).
   process::OwnedHandle answer;
   /// Why the box itself failed, for the runner's own standard error; empty when it worked.
   std::string box_failure;
+  /// Given up at a request to yield while the program ran: the test has no verdict and leaves no
+  /// file.
+  bool abandoned = false;
 };
 
 /// Runs the program in the current directory, in a process group of its own, with the limits but

@@ -24,6 +24,10 @@ std::string MemoryMessage(const Watched& watched, const RunLimits& limits) {
          Mib(limits.memory_bytes);
 }
 
+std::string OutputMessage(const RunLimits& limits) {
+  return "output reached the limit of " + Mib(limits.output_bytes);
+}
+
 void SetEnding(RunDetails& details, const Ending& ending) {
   if (ending.signalled) {
     details.signal = ending.code;
@@ -54,6 +58,11 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
       details.signal = SIGKILL;
       details.message = MemoryMessage(watched, limits);
       return details;
+    case LimitPassed::kOutput:
+      details.status = RunStatus::kOutputLimit;
+      details.signal = SIGKILL;
+      details.message = OutputMessage(limits);
+      return details;
     case LimitPassed::kNone:
       break;
   }
@@ -70,7 +79,7 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
   }
   if (ending.output_full) {
     details.status = RunStatus::kOutputLimit;
-    details.message = "output reached the limit of " + Mib(limits.output_bytes);
+    details.message = OutputMessage(limits);
     return details;
   }
   if (ending.signalled) {

@@ -5,7 +5,10 @@
 #include <map>
 #include <vector>
 
+#include "process/box_files.h"
 #include "process/shared_memory.h"
+#include "process/yield_request.h"
+#include "runner/message_ends.h"
 
 namespace runner {
 namespace {
@@ -39,6 +42,13 @@ class Watch {
     for (;;) {
       ReapEnded();
       if (result_.end || Over()) break;
+      // The runner was asked to yield: a test whose program still runs is given up, to run again
+      // elsewhere, rather than waited for.
+      if (process::YieldRequested()) {
+        Stop();
+        result_.abandoned = true;
+        break;
+      }
       Clock::time_point now = Clock::now();
       // The runner looks on its own clock, whatever wakes it: a program that writes a byte to
       // its standard error at every moment must not make it read the process table as often.
@@ -107,6 +117,9 @@ class Watch {
   }
 
   void Look() {
+    if (!processes_.file_system.empty()) {
+      file_system_used_ = process::FileSystemUsedBytes(processes_.file_system);
+    }
     if (processes_.group != nullptr) {
       LookAtGroup(*processes_.group);
       return;
@@ -166,7 +179,12 @@ class Watch {
     } else {
       previous_total_ = total;
     }
-    total += SharedBeyondResident(counted);
+    // The shared objects are read after the resident sizes: a process that unmaps its pages
+    // between the two reads (as it ends) would count them twice. So they count only as far as
+    // the look before confirms them.
+    const std::int64_t shared = SharedBeyondResident(counted);
+    total += std::min(shared, previous_shared_);
+    previous_shared_ = shared;
     resident_bytes_ = total;
     result_.peak_resident_kib = std::max(result_.peak_resident_kib, total / kBytesPerKib);
   }
@@ -179,9 +197,14 @@ class Watch {
     std::map<process::SharedObject, std::int64_t> objects;
     std::int64_t most_resident_kib = 0;
     for (const process::ProcessSample& sample : counted) {
-      for (const auto& [object, size] : process::SharedObjectsOf(sample.memory_id)) {
+      const std::map<process::SharedObject, std::int64_t> own =
+          process::SharedObjectsOf(sample.memory_id);
+      // Most programs map no such object: their status need not be read.
+      if (own.empty()) continue;
+      for (const auto& [object, size] : own) {
+        const auto seen = shared_seen_.find(object);
         std::int64_t& largest = objects[object];
-        largest = std::max({largest, size, shared_seen_[object]});
+        largest = std::max({largest, size, seen == shared_seen_.end() ? 0 : seen->second});
       }
       most_resident_kib =
           std::max(most_resident_kib, process::SharedResidentKib(sample.memory_id).value_or(0));
@@ -199,6 +222,9 @@ class Watch {
     }
     if (limits_.memory_bytes > 0 && resident_bytes_ > limits_.memory_bytes) {
       return LimitPassed::kMemory;
+    }
+    if (processes_.file_system_bytes > 0 && file_system_used_ > processes_.file_system_bytes) {
+      return LimitPassed::kOutput;
     }
     if (past_deadline) return LimitPassed::kWall;
     return LimitPassed::kNone;
@@ -250,9 +276,10 @@ class Watch {
 
   void TakeErrorOutput() {
     if (processes_.error_handle >= 0) {
-      KeepTail(result_.error_tail,
-               process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook),
-               processes_.error_tail_bytes);
+      const std::string more = process::ReadAvailable(processes_.error_handle, kErrorBytesPerLook);
+      KeepHead(result_.error_head, more, processes_.error_head_bytes);
+      result_.error_bytes += static_cast<std::int64_t>(more.size());
+      KeepTail(result_.error_tail, more, processes_.error_tail_bytes);
     }
   }
 
@@ -265,7 +292,9 @@ class Watch {
   std::int64_t reaped_microseconds_ = 0;
   std::int64_t live_microseconds_ = 0;
   std::int64_t resident_bytes_ = 0;
-  std::int64_t previous_total_ = 0;  // the memory total of the look before
+  std::int64_t file_system_used_ = 0;  // at the last look, -1 when it could not be seen
+  std::int64_t previous_shared_ = 0;   // the shared memory beyond resident of the look before
+  std::int64_t previous_total_ = 0;    // the memory total of the look before
   // Each shared object still mapped at the last look, with the most seen of it.
   std::map<process::SharedObject, std::int64_t> shared_seen_;
   bool ends_run_reaped_ = false;

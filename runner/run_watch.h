@@ -42,15 +42,21 @@ struct WatchedProcesses {
   /// What is left of the root's group when ends_run ends is killed too (a box ends whole).
   bool kill_leftovers = false;
   std::size_t error_tail_bytes = kErrorTailBytes;  // how much of the standard error's end is kept
+  std::size_t error_head_bytes = 0;                // and of its start
   /// A handle that becomes readable when the run is over though ends_run goes on (a box's
   /// report of its test), or -1: then only the end of ends_run ends the run.
   int over_handle = -1;
   /// The box's control group, or none: then its program leaf's accounts are the run's, and
   /// ending the run is ending everything in the group.
   cgroup::BoxGroup* group = nullptr;
+  /// A folder of the box's memory file system as the runner reaches it, or empty; with it, the
+  /// most the file system may hold in use (its blocks, and a kibibyte for each name it holds)
+  /// before the run is stopped at the output limit.
+  std::string file_system{};
+  std::int64_t file_system_bytes = 0;
 };
 
-enum class LimitPassed { kNone, kCpu, kWall, kMemory };
+enum class LimitPassed { kNone, kCpu, kWall, kMemory, kOutput };
 
 struct Watched {
   LimitPassed limit = LimitPassed::kNone;
@@ -58,7 +64,9 @@ struct Watched {
   /// ends_run was reaped here, by itself or after a kill: its pid may already be another
   /// process's, so nobody waits for it or signals it again.
   bool ends_run_reaped = false;
-  bool over = false;                  // over_handle became readable first
+  bool over = false;  // over_handle became readable first
+  /// A request to yield came while the run went on: it was killed, and has no verdict.
+  bool abandoned = false;
   std::int64_t cpu_microseconds = 0;  // at the last look, with what the runner reaped
   std::int64_t peak_resident_kib = 0;
   /// The kernel's memory controller counted the memory and held the program to its limit: the
@@ -66,12 +74,14 @@ struct Watched {
   bool memory_by_kernel = false;
   std::int64_t wall_milliseconds = 0;
   std::string error_tail;
+  std::string error_head;        // the first error_head_bytes of it
+  std::int64_t error_bytes = 0;  // all that was read of the standard error
 };
 
-/// Watches until ends_run ends, or kills the run at the first limit passed: the root and its
-/// group or namespace (or the control group), then ends_run. Without a control group every
-/// child the runner reaps meanwhile counts its time. A run the kernel ended at the memory
-/// controller's limit has passed the memory limit.
+/// Watches until ends_run ends, or kills the run at the first limit passed, or at a request to
+/// yield (abandoned): the root and its group or namespace (or the control group), then ends_run.
+/// Without a control group every child the runner reaps meanwhile counts its time. A run the kernel
+/// ended at the memory controller's limit has passed the memory limit.
 Watched WatchRun(const WatchedProcesses& processes, const RunLimits& limits);
 
 /// Keeps the last `keep` bytes of what it is given.

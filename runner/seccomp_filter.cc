@@ -18,6 +18,9 @@ constexpr unsigned long kNamespaceFlags[] = {CLONE_NEWNS,  CLONE_NEWCGROUP, CLON
                                              CLONE_NEWIPC, CLONE_NEWUSER,   CLONE_NEWPID,
                                              CLONE_NEWNET, CLONE_NEWTIME};
 
+// The fcntl commands that set a record lock, classic or of the open file.
+constexpr unsigned long kRecordLockCommands[] = {F_SETLK, F_SETLKW, F_OFD_SETLK, F_OFD_SETLKW};
+
 bool DenyAll(scmp_filter_ctx filter) {
   for (const std::string_view name : DeniedSystemCalls()) {
     const int number = seccomp_syscall_resolve_name(std::string(name).c_str());
@@ -39,6 +42,16 @@ bool DenyAll(scmp_filter_ctx filter) {
   if (seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(fcntl), 1,
                              &is_set_pipe_size) != 0) {
     return false;
+  }
+  // A record lock of a file's byte range is kept by the kernel, and a file takes any number of
+  // them: the box has none to give, as a system whose lock table is full (flock, one lock per
+  // open file, stays).
+  for (const unsigned long command : kRecordLockCommands) {
+    const scmp_arg_cmp is_record_lock{1, SCMP_CMP_EQ, command, 0};
+    if (seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(ENOLCK), SCMP_SYS(fcntl), 1,
+                               &is_record_lock) != 0) {
+      return false;
+    }
   }
   // Pushing bytes into a terminal's input would type commands for whoever owns the terminal.
   const scmp_arg_cmp is_tiocsti{1, SCMP_CMP_MASKED_EQ, 0xFFFFFFFFu, TIOCSTI};
@@ -71,8 +84,10 @@ const std::vector<std::string_view>& DeniedSystemCalls() {
       // Pages handed to a pipe by reference stay held by it once the program unmaps them, a
       // piece of a huge page holding the whole huge page; extended attributes are kept by the
       // file system beside its files, counted neither as their data nor as any process's.
-      // Reading and removing attributes hold nothing and stay allowed.
-      "vmsplice", "setxattr", "lsetxattr", "fsetxattr", "setxattrat"};
+      // Reading and removing attributes hold nothing and stay allowed. A watch on a file's
+      // changes costs the kernel a kibibyte or so, and the box shows every file of /usr.
+      "vmsplice", "setxattr", "lsetxattr", "fsetxattr", "setxattrat", "inotify_init",
+      "inotify_init1", "inotify_add_watch"};
   return *names;
 }
 

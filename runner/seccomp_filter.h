@@ -1,8 +1,9 @@
 // The system-call filter of a box: calls that a contestant's program never needs and that would
 // weaken the box (tracing, mounting, kernel keys and modules, new namespaces, ...) or hold memory
 // outside every process (shared memory, message queues, memory files, sockets, enlarged pipes,
-// pages handed to pipes, extended attributes) fail with EPERM; everything else is allowed. The
-// filter is made with libseccomp and handed to the box as a compiled program in a memory file.
+// pages handed to pipes, extended attributes, watches on files) fail with EPERM, record locks
+// with ENOLCK; everything else is allowed. The filter is made with libseccomp and handed to the
+// box as a compiled program in a memory file.
 #pragma once
 
 #include <string_view>

@@ -216,6 +216,21 @@ bool HoldOutside(std::string_view kind) {
            lsetxattr("held", "user.held", value.data(), value.size(), 0) == 0 ||
            fsetxattr(handle, "user.held", value.data(), value.size(), 0) == 0;
   }
+  if (kind == "inotify") return syscall(SYS_inotify_init1, 0) >= 0;
+  if (kind == "record-locks") {
+    // Every other byte locked: no two locks merge, each is kept on its own.
+    if (WriteText("held", "") != 0) return false;
+    const int handle = open("held", O_RDWR);
+    for (off_t at = 0; at < 2000; at += 2) {
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = at;
+      lock.l_len = 1;
+      if (fcntl(handle, F_SETLK, &lock) != 0) return false;
+    }
+    return true;
+  }
   if (kind == "posix-mq") {
     mq_attr attributes{};
     attributes.mq_maxmsg = 1;
@@ -333,7 +348,9 @@ int SharedPieces(long mebibytes, int links) {
   const std::size_t piece = bytes / static_cast<std::size_t>(links);
   for (int link = 0; link < links; ++link) {
     std::memset(static_cast<char*>(mapping) + piece * static_cast<std::size_t>(link), 1, piece);
-    usleep(30'000);
+    // The program itself is the first link: its end ends the run, so it stays for a few of the
+    // runner's looks even on a busy machine.
+    usleep(link == 0 ? 100'000 : 30'000);
     const pid_t child = fork();
     if (child < 0) return kRefused;
     if (child > 0) std::_Exit(0);
@@ -402,7 +419,8 @@ int SharedWindow(long mebibytes, long chunk_mebibytes, std::string_view way) {
 }
 
 // Makes `count` names in /tmp, each of `kind`: empty folders, empty files or hard links to one
-// file. None holds a block of data; each holds the kernel's memory for its name.
+// file. None holds a block of data; each holds the kernel's memory for its name. With "hold"
+// after them, the program keeps them until it is stopped.
 int ManyNames(std::string_view kind, long count) {
   if (kind == "link" && WriteText("/tmp/target", "") != 0) return kRefused;
   for (long i = 0; i < count; ++i) {
@@ -629,7 +647,11 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "shared-window") {
     return SharedWindow(std::atol(arg), std::atol(second), argc > 4 ? argv[4] : "chunks");
   }
-  if (mode == "many-names") return ManyNames(arg, std::atol(second));
+  if (mode == "many-names") {
+    const int made = ManyNames(arg, std::atol(second));
+    if (argc > 4 && std::string_view(argv[4]) == "hold") SleepForEver();
+    return made;
+  }
   if (mode == "hidden-chain") return HiddenBurn(std::atol(arg), 1, second);
   if (mode == "hidden-parallel") return HiddenBurn(std::atol(arg), 4, second);
   if (mode == "recurse") return Recurse(std::atol(arg) * 1024) > 0 ? 0 : 1;

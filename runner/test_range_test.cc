@@ -1,13 +1,20 @@
 // Runners on ranges of a run's tests, each in a box of its own, leave what one runner over every
-// test leaves: the answers and stopwatch records byte for byte, each run record's outcome; and
-// a runner on a range leaves the files of the tests outside it as they were.
+// test leaves: the answers and stopwatch records byte for byte, each run record's outcome; a
+// runner on a range leaves the files of the tests outside it as they were; and a runner asked to
+// yield ends at once, as a run of the tests up to its last whole one would.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "process/process.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -102,6 +109,58 @@ TEST_F(TestRange, TheTestsOutsideTheRangeAreLeftAsTheyWere) {
             "test  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
   EXPECT_FALSE(fs::exists("split/KELPA2.KI")) << "test 2 wrote no answer: the stale one goes";
   EXPECT_EQ(kit_testing::ReadBytes("split/KELPA3.KI"), "three");
+}
+
+// A runner whose tests each spin to a CPU limit of 3 s: asked to yield, it ends at once.
+process::Started StartSpinningRunner(bool yield_held) {
+  process::StartRequest request;
+  request.command = {TIMING_RUNNER,       "KELPA", "../tests", std::to_string(kTests), "30",
+                     RUNNER_TEST_PROGRAM, "burn",  "-1"};
+  request.directory = (fs::current_path() / "split").string();
+  request.output = process::OpenOutputFile("split/progress.out");
+  request.yield_held = yield_held;
+  const process::Started started = process::Start(request);
+  process::CloseHandle(request.output);
+  return started;
+}
+
+TEST_F(TestRange, ARunnerAskedToYieldEndsAtOnceAfterItsLastWholeTest) {
+  const process::Started started = StartSpinningRunner(false);
+  ASSERT_GT(started.pid, 0);
+  // The first progress line says the runner holds requests to yield.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (kit_testing::ReadBytes("split/progress.out").empty() &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto asked = std::chrono::steady_clock::now();
+  process::AskToYield(started.pid);
+  const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);
+  ASSERT_TRUE(ended);
+  if (!ended->signalled && ended->code == kNoBox) GTEST_SKIP() << "no box can be made here";
+  EXPECT_FALSE(ended->signalled);
+  EXPECT_EQ(ended->code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500))
+      << "the test at hand, 3 s of CPU, was waited for";
+  // Test 1 was whole; test 2, given up, left nothing: it runs again elsewhere.
+  EXPECT_EQ(kit_testing::ReadBytes("split/progress.out"), "test  1:   3.0 s  time limit\r\n");
+  for (int test = 1; test <= kTests; ++test) {
+    EXPECT_EQ(fs::exists(fs::path("split") / TestFile(test, ".STP")), test == 1) << test;
+    EXPECT_EQ(fs::exists(fs::path("split") / TestFile(test, ".RUN")), test == 1) << test;
+  }
+}
+
+TEST_F(TestRange, ARequestToYieldHeldFromTheStartIsTakenNotDiedOf) {
+  const process::Started started = StartSpinningRunner(true);
+  ASSERT_GT(started.pid, 0);
+  // At once, before the runner can hold requests itself.
+  process::AskToYield(started.pid);
+  const std::optional<process::Ended> ended = process::WaitToEnd(started.pid);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(ended->signalled) << "signal " << ended->code;
+  EXPECT_EQ(ended->code, 0);
+  EXPECT_EQ(kit_testing::ReadBytes("split/progress.out"), "");
+  EXPECT_FALSE(fs::exists("split/KELPA1.STP"));
 }
 
 }  // namespace

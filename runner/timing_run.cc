@@ -12,10 +12,12 @@
 #include "cgroup/hierarchy.h"
 #include "process/process.h"
 #include "process/this_process.h"
+#include "process/yield_request.h"
 #include "runner/box_run.h"
 #include "runner/file_steps.h"
 #include "runner/program_run.h"
 #include "runner/run_classification.h"
+#include "runner/test_inputs.h"
 #include "stopwatch/stopwatch_record.h"
 #include "test_files/test_files.h"
 #include "textio/fatal_stop.h"
@@ -138,6 +140,10 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   CopyFile(test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input);
   EraseIfPresent(output);
   ProgramRun result = RunUnconfined(run.command, run.limits);
+  if (result.abandoned) {
+    EraseIfPresent(output);
+    return result;
+  }
   if (MoveIfPresent(output, answer) &&
       !(KeepOnlyPlainFile(answer) && AnswerCounts(result.details))) {
     EraseIfPresent(answer);
@@ -145,10 +151,13 @@ ProgramRun RunHere(const TimingRun& run, int test) {
   return result;
 }
 
-void RunTest(TimingRun& run, int test) {
+// Runs one test and leaves its files; false when it was given up at a request to yield, leaving
+// none (its stale answer gone all the same).
+bool RunTest(TimingRun& run, int test) {
   // Neither an answer of an earlier test nor one of an earlier run may pass as this run's.
   EraseIfPresent(TestFile(run, test, ".KI"));
   ProgramRun result = run.options.unconfined ? RunHere(run, test) : RunInBox(run, test);
+  if (result.abandoned) return false;
   result.details.accounting =
       run.group ? run_record::Accounting::kControlGroup : run_record::Accounting::kProcesses;
   result.details.memory_accounting = run.group && run.group->controllers().memory
@@ -160,24 +169,13 @@ void RunTest(TimingRun& run, int test) {
   WriteWholeFile("the standard error's tail", TestFile(run, test, ".ERR"), result.error_tail);
   TellCannotStart(run, result);
   PrintProgress(test, result.details);
+  return true;
 }
 
-// A missing test input stops the run before any program runs, not after the tests before it.
-// The largest one sizes the box that the tests share.
-void CheckTestInputs(TimingRun& run) {
-  for (int test = 1; test <= run.options.test_count; ++test) {
-    const std::string name =
-        test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE");
-    textio::TextFile input("the test input");
-    textio::OpenForReading(input, name);
-    textio::CheckIo();
-    textio::CloseFile(input);
-    textio::CheckIo();
-    const textio::HostEntry entry =
-        textio::CurrentHost().Inspect(textio::UsedFileName(name), textio::HostLinks::kFollow);
-    run.largest_input_bytes =
-        std::max(run.largest_input_bytes, static_cast<std::int64_t>(entry.bytes));
-  }
+// The largest test input sizes the box that the tests share.
+void TakeTestInputs(TimingRun& run) {
+  run.largest_input_bytes =
+      CheckTestInputs(run.test_prefix, run.options.task, run.options.test_count);
 }
 
 // The box's control group, where one can be had, with `why` none can be; false only when the
@@ -206,7 +204,9 @@ int RunTests(TimingRun& run) {
   // A box that ends while its input is on the way must not end the runner.
   process::IgnoreBrokenPipes();
   for (int test = run.options.first_test; test <= LastTest(run.options); ++test) {
-    RunTest(run, test);
+    // Asked to yield, the run ends as a run of the tests up to its last whole one would: its
+    // asker runs the rest elsewhere.
+    if (!RunTest(run, test) || process::YieldRequested()) break;
   }
   run.box_of_tests.reset();
   return 0;
@@ -235,7 +235,7 @@ int RunClaimed(const RunnerOptions& options) {
                 0,
                 {}};
   if (options.unconfined) {
-    CheckTestInputs(run);
+    TakeTestInputs(run);
     return RunTests(run);
   }
   std::string why;
@@ -260,7 +260,7 @@ int RunClaimed(const RunnerOptions& options) {
   }
   if (!PrepareBox(process::OwnExecutable(), run.box, why)) return CannotMakeBox(why);
   // The largest input sizes the box's file system.
-  CheckTestInputs(run);
+  TakeTestInputs(run);
   // Opened even for no test, so that a machine that cannot make boxes says so.
   run.box_of_tests = std::make_unique<ConfinedBox>(SharedBoxRequest(run), run.largest_input_bytes);
   if (!run.box_of_tests->Open(why)) return CannotMakeBox(why);
@@ -299,6 +299,7 @@ std::string ProgressLine(int test, const RunDetails& details) {
 }
 
 int RunTiming(const RunnerOptions& asked) {
+  process::HoldYieldRequests();
   textio::RangeCheck("COUNT", asked.test_count, 0, test_files::kMaxTests);
   // A negative limit would stop every program before it starts: the jury mistyped it.
   textio::RangeCheck("LIMIT", asked.limit_tenths, 0, std::numeric_limits<std::int32_t>::max());

@@ -13,10 +13,15 @@ void FileFindings::Warning(Place place, std::string message) {
   findings_.push_back({place, Severity::kWarning, std::move(message)});
 }
 
+void FileFindings::LeadingWarning(Place place, std::string message) {
+  findings_.push_back({place, Severity::kWarning, std::move(message), true});
+}
+
 void FileFindings::WriteTo(std::ostream& out, bool warnings_are_errors) const {
   std::vector<Finding> sorted = findings_;
   std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
-    return std::tie(a.place.line, a.place.column) < std::tie(b.place.line, b.place.column);
+    return std::make_tuple(!a.leads, a.place.line, a.place.column) <
+           std::make_tuple(!b.leads, b.place.line, b.place.column);
   });
   for (const Finding& finding : sorted) {
     const bool error = finding.severity == Severity::kError || warnings_are_errors;

@@ -1,6 +1,6 @@
 // What test_checker says about one file of a test set: errors and warnings at places in it,
 // written one to a line as "FILE:LINE:COLUMN: error|warning: message", in the order of their
-// places.
+// places, but for a finding that explains the others (LF line ends), which comes first.
 #pragma once
 
 #include <ostream>
@@ -21,6 +21,7 @@ struct Finding {
   Place place;
   Severity severity = Severity::kError;
   std::string message;
+  bool leads = false;  // written before the others: the cause of what they say
 };
 
 class FileFindings {
@@ -30,11 +31,14 @@ class FileFindings {
 
   void Error(Place place, std::string message);
   void Warning(Place place, std::string message);
+  /// A warning that explains the findings after it, written first.
+  void LeadingWarning(Place place, std::string message);
 
   /// Writes every finding in the order of their places (in the order found at the same place),
-  /// warnings as errors when `warnings_are_errors`.
+  /// the leading ones first, warnings as errors when `warnings_are_errors`.
   void WriteTo(std::ostream& out, bool warnings_are_errors) const;
   int Count(Severity severity) const;
+  const std::string& FileName() const { return file_name_; }
 
  private:
   std::string file_name_;

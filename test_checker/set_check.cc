@@ -14,6 +14,7 @@
 #include "test_checker/task_checks.h"
 #include "test_checker/text_scan.h"
 #include "test_files/test_files.h"
+#include "textio/host.h"
 #include "textio/io_error.h"
 #include "textio/number_token.h"
 #include "textio/text_file.h"
@@ -77,22 +78,50 @@ class TestSetCheck {
     }
     const std::optional<textio::IoCode> read_stop = task->ReadInput(test);
     if (read_stop) ReportStop(test.input, grader, *read_stop, scanned);
-    if (!read_stop && task->Solve(test)) WriteMissingAnswer(test, *task);
+    const bool solved = !read_stop && task->Solve(test);
+    std::string unwritten;  // why a missing answer that was to be written was not
+    if (options_.write_answers && AnswerMissing(test.answer_name)) {
+      ++missing_;
+      const bool no_input =
+          read_stop && (*read_stop == textio::kFileNotFound || *read_stop == textio::kPathNotFound);
+      if (solved) {
+        WriteMissingAnswer(test, *task);
+      } else if (!no_input) {  // a missing input is said as such, of both files
+        unwritten = std::string(read_stop ? grader + " cannot read the test input"
+                                          : std::string(task->Solver()) +
+                                                " finds no answer to the test input") +
+                    ", so no expected answer was written: mend " + test.input.FileName() +
+                    " (its findings above) and check again";
+      }
+    }
 
     AnswerLayout layout;
     if (const auto bytes = ReadWholeFile(test.answer_name)) {
       TextScan scan(*bytes, test.answer);
       layout = task->ScanAnswer(scan, !read_stop);
     }
+    if (!unwritten.empty()) {
+      test.answer.Error({}, unwritten);
+      return;
+    }
     const std::optional<std::int32_t> expected = ExpectedValue(test, layout, grader);
     if (!expected) return;
     if (const auto disagreement = task->Disagreement(*expected, !read_stop)) {
-      test.answer.Error(layout.value_place, *disagreement);
+      // A value the reference solution disagrees with is most often an answer left from an
+      // earlier version of the input.
+      const std::string fix = solved ? "; if the test input is right, remove " +
+                                           test.answer.FileName() +
+                                           " and run test_checker --write-answers to write it anew"
+                                     : "";
+      test.answer.Error(layout.value_place, *disagreement + fix);
     }
     if (read_stop || !layout.has_witness) return;
     GradeWitness(test, layout.value_place, grader,
                  [&](frame::GradingRun& run) { task->Grade(run, test, console_); });
   }
+
+  const std::vector<std::string>& Written() const { return written_; }
+  int Missing() const { return missing_; }
 
  private:
   // The jury's answer graded by the grader's own check as if a contestant had written it.
@@ -140,17 +169,51 @@ class TestSetCheck {
 
   // Writes the reference solution's answer where the jury has none; an existing one stays.
   void WriteMissingAnswer(CheckedTest& test, TaskCheck& task) {
-    if (!options_.write_answers || !AnswerMissing(test.answer_name)) return;
     if (const auto stop = StopOf([&] { task.WriteAnswer(test); })) {
       test.answer.Error({},
                         "the reference solution's answer cannot be written: " + ErrorText(*stop));
+      return;
     }
+    written_.push_back(test.answer.FileName());
   }
 
   const CheckOptions& options_;
   std::string prefix_;
   textio::TextFile console_;
+  std::vector<std::string> written_;  // the expected answers written, in the order of the tests
+  int missing_ = 0;                   // the expected answers there were not, to be written
 };
+
+// What --write-answers did, in one line: a jury should not have to count the files.
+void TellWritten(const std::vector<std::string>& written, int missing, std::ostream& out) {
+  if (written.empty()) {
+    out << "no expected answer written" << (missing == 0 ? ": every test has one" : "") << '\n';
+    return;
+  }
+  out << cli::Counted(static_cast<std::int64_t>(written.size()), "expected answer") << " written:";
+  for (const std::string& name : written) out << ' ' << name;
+  out << '\n';
+}
+
+// A test after 9 is named by a letter: a file named by its number is never read, and says so.
+int WarnOfNumberedNames(const std::string& prefix, std::string_view task, bool as_errors,
+                        std::ostream& out) {
+  int warnings = 0;
+  for (int number = 10; number <= test_files::kMaxTests; ++number) {
+    for (const char* extension : {".BE", ".KI"}) {
+      const std::string numbered = prefix + std::string(task) + std::to_string(number) + extension;
+      const textio::HostEntry entry =
+          textio::CurrentHost().Inspect(textio::UsedFileName(numbered), textio::HostLinks::kFollow);
+      if (entry.kind == textio::HostKind::kMissing) continue;
+      out << textio::HostSpelling(numbered) << ":1:1: " << (as_errors ? "error" : "warning")
+          << ": never read: test " << number << "'s file is "
+          << test_files::TestFileName("", task, number, extension)
+          << " (tests 10 to 15 are named a to f)\n";
+      ++warnings;
+    }
+  }
+  return warnings;
+}
 
 }  // namespace
 
@@ -169,6 +232,8 @@ int CheckTestSet(const CheckOptions& options, std::ostream& out) {
       warnings += findings->Count(Severity::kWarning);
     }
   }
+  warnings += WarnOfNumberedNames(prefix, task, options.warnings_are_errors, out);
+  if (options.write_answers) TellWritten(check.Written(), check.Missing(), out);
   if (options.warnings_are_errors) {
     errors += warnings;
     warnings = 0;

@@ -24,6 +24,7 @@ namespace {
 class KelpaCheck final : public TaskCheck {
  public:
   std::string_view Grader() const override { return "route_grader"; }
+  std::string_view Solver() const override { return "route_solver"; }
 
   std::optional<ReaderStop> ScanInput(TextScan& scan) override { return ScanGraphTest(scan); }
 
@@ -73,6 +74,7 @@ class RuxCheck final : public TaskCheck {
   explicit RuxCheck(const std::string& test_prefix) : prefix_(test_prefix) {}
 
   std::string_view Grader() const override { return "cut_grader"; }
+  std::string_view Solver() const override { return "cut_solver"; }
 
   std::optional<ReaderStop> ScanInput(TextScan& scan) override { return ScanStickTest(scan).stop; }
 

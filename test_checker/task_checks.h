@@ -37,6 +37,8 @@ class TaskCheck {
 
   /// The grader whose reading the checks stand for ("route_grader").
   virtual std::string_view Grader() const = 0;
+  /// The reference solution that writes the expected answers.
+  virtual std::string_view Solver() const = 0;
   /// Where the grader's reading of the input stops, as the scan of its bytes finds it.
   virtual std::optional<ReaderStop> ScanInput(TextScan& scan) = 0;
   /// The grader's own reading of the input: the code of its stop, nothing when it read it.

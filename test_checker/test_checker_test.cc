@@ -79,7 +79,8 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
       {"a clean RUX test", "RUX", kStick, kCuts, "", "", 0},
       // Line ends and the end mark.
       {"an answer with LF line ends", "KELPA", g, "1\n1 2 3 4 5\n", "",
-       "tests/KELPA1.KI:1:2: warning: lines end in LF alone: the readers end a line only at CR\n"
+       "tests/KELPA1.KI:1:2: warning: lines end in LF alone, not CR LF: the graders read the "
+       "whole file as one line; add the CRs (sed -i 's/$/\\r/' tests/KELPA1.KI) and check again\n"
        "tests/KELPA1.KI:2:1: warning: text after the expected count on its line is not read\n",
        0},
       {"a line ended by LF among CR LF", "KELPA", g, "1\r\n1 2 3 4 5\n", "",
@@ -144,15 +145,20 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        1},
       {"a position outside the stick", "RUX", "10\r\n3\r\n2 4 10\r\n", "", "--write-answers",
        "tests/RUX1.BE:3:5: warning: position 10 is outside (0, L): no cut can make it\n"
-       "tests/RUX1.KI:1:1: error: cut_grader stops with run-time error 002: the file does not "
-       "exist\n",
+       "tests/RUX1.KI:1:1: error: cut_solver finds no answer to the test input, so no expected "
+       "answer was written: mend tests/RUX1.BE (its findings above) and check again\n"
+       "no expected answer written\n",
        1},
       {"more positions than the solver takes", "RUX", "200\r\n101\r\n" + Positions(101), "",
        "--write-answers",
-       "tests/RUX1.BE:2:1: warning: N 101 is more than the 100 positions cut_solver takes\n", 0},
+       "tests/RUX1.BE:2:1: warning: N 101 is more than the 100 positions cut_solver takes\n"
+       "1 expected answer written: tests/RUX1.KI\n",
+       0},
       {"a longer stick than the solver takes", "RUX", "20000\r\n3\r\n2 4 7\r\n", "",
        "--write-answers",
-       "tests/RUX1.BE:1:1: warning: L 20000 is outside the 1..10000 that cut_solver takes\n", 0},
+       "tests/RUX1.BE:1:1: warning: L 20000 is outside the 1..10000 that cut_solver takes\n"
+       "1 expected answer written: tests/RUX1.KI\n",
+       0},
       // The graders' fatal stops.
       {"a token that is no number", "KELPA", "5 2\r\n1 2 x 0\r\n", kRoute, "",
        "tests/KELPA1.BE:2:5: error: route_grader stops with run-time error 106: a member of "
@@ -181,16 +187,21 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
       // Values and witnesses.
       {"a wrong count", "KELPA", g, "2\r\n1 2 3 4 5\r\n", "",
        "tests/KELPA1.KI:1:1: error: the expected count is 2, but the least number of group "
-       "changes from S to T is 1\n"
+       "changes from S to T is 1; if the test input is right, remove tests/KELPA1.KI and run "
+       "test_checker --write-answers to write it anew\n"
        "tests/KELPA1.KI:1:1: error: route_grader gives the jury's answer, graded as a "
        "contestant's, 1 0 and not both points: 1 group change, the value says 2\n",
        1},
       {"no path where one exists", "KELPA", g, "-1\r\n", "",
        "tests/KELPA1.KI:1:1: error: the expected count is -1, but the least number of group "
-       "changes from S to T is 1\n",
+       "changes from S to T is 1; if the test input is right, remove tests/KELPA1.KI and run "
+       "test_checker --write-answers to write it anew\n",
        1},
       {"a wrong cost", "RUX", kStick, "21\r\n7 4 2 \r\n", "",
-       "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n", 1},
+       "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20; if the test "
+       "input is right, remove tests/RUX1.KI and run "
+       "test_checker --write-answers to write it anew\n",
+       1},
       {"a path over a missing edge", "KELPA", g, "1\r\n1 3 4 5\r\n", "",
        "tests/KELPA1.KI:2:3: error: route_grader gives the jury's answer, graded as a "
        "contestant's, 1 0 and not both points: no edge between 1 and 3\n",
@@ -201,6 +212,20 @@ TEST(TestCheckerTest, EachFaultGivesItsLines) {
        1},
       {"warnings as errors", "RUX", "10\r\n3\r\n4 2 7\r\n", kCuts, "--warnings-are-errors",
        "tests/RUX1.BE:3:3: error: the positions are not in increasing order\n", 1},
+      // The cause of the other findings comes first, and the answer it kept from being written
+      // is told as such.
+      {"an input with LF line ends, its answer to be written", "KELPA",
+       "5 2\n1 2 3 0\n4 5 0\n4\n1 2\n2 3\n3 4\n4 5\n1 5\n", "", "--write-answers",
+       "tests/KELPA1.BE:1:4: warning: lines end in LF alone, not CR LF: the graders read the "
+       "whole file as one line; add the CRs (sed -i 's/$/\\r/' tests/KELPA1.BE) and check again\n"
+       "tests/KELPA1.BE:1:1: warning: vertex 1 is in no group (and 4 more)\n"
+       "tests/KELPA1.BE:2:1: warning: text after G on its line is not read\n"
+       "tests/KELPA1.BE:10:1: warning: S 0 is outside 1..N\n"
+       "tests/KELPA1.BE:10:1: warning: T 0 is outside 1..N\n"
+       "tests/KELPA1.KI:1:1: error: route_solver finds no answer to the test input, so no "
+       "expected answer was written: mend tests/KELPA1.BE (its findings above) and check again\n"
+       "no expected answer written\n",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,7 +258,10 @@ TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
       std::filesystem::remove("tests/KELPA" + std::to_string(test) + ".KI");
     }
     const Outcome outcome = CheckTests("KELPA", 9, "--write-answers");
-    EXPECT_EQ(outcome.console, "9 tests checked: 0 errors, 0 warnings\n");
+    EXPECT_EQ(outcome.console,
+              "9 expected answers written: tests/KELPA1.KI tests/KELPA2.KI tests/KELPA3.KI "
+              "tests/KELPA4.KI tests/KELPA5.KI tests/KELPA6.KI tests/KELPA7.KI tests/KELPA8.KI "
+              "tests/KELPA9.KI\n9 tests checked: 0 errors, 0 warnings\n");
     EXPECT_EQ(outcome.status, 0);
     // Test 2 has no path: -1 earns the first point, and no second point can be earned.
     EXPECT_EQ(GradeJuryAnswers(ROUTE_GRADER_PATH, "KELPA", 9),
@@ -249,12 +277,30 @@ TEST(TestCheckerTest, WrittenAnswersEarnEveryPointFromTheGraders) {
     const Outcome outcome = CheckTests("RUX", 9, "--write-answers");
     EXPECT_EQ(outcome.console,
               "tests/RUX4.BE:2:1: warning: N 150 is more than the 100 positions cut_solver "
-              "takes\n9 tests checked: 0 errors, 1 warning\n");
+              "takes\n9 expected answers written: tests/RUX1.KI tests/RUX2.KI tests/RUX3.KI "
+              "tests/RUX4.KI tests/RUX5.KI tests/RUX6.KI tests/RUX7.KI tests/RUX8.KI "
+              "tests/RUX9.KI\n9 tests checked: 0 errors, 1 warning\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "20\r\n4 2 7 \r\n");
     EXPECT_EQ(GradeJuryAnswers(CUT_GRADER_PATH, "RUX", 9),
               "  1  1  1  1  1  1  1  1  1\r\n  1  1  1  1  1  1  1  1  1\r\n");
   }
+}
+
+TEST(TestCheckerTest, AFileNamedByATestNumberAboveNineIsNamedForTheTestItMeant) {
+  const kit_testing::ScratchDirectory scratch;
+  PlantTest("KELPA", kGraph, kRoute);
+  kit_testing::WriteBytes("tests/KELPA10.BE", kGraph);
+  kit_testing::WriteBytes("tests/KELPA15.KI", kRoute);
+  const Outcome outcome = CheckTests("KELPA", 1, "--write-answers");
+  EXPECT_EQ(outcome.console,
+            "tests/KELPA10.BE:1:1: warning: never read: test 10's file is KELPAa.BE (tests 10 to "
+            "15 are named a to f)\n"
+            "tests/KELPA15.KI:1:1: warning: never read: test 15's file is KELPAf.KI (tests 10 to "
+            "15 are named a to f)\n"
+            "no expected answer written: every test has one\n"
+            "1 test checked: 0 errors, 2 warnings\n");
+  EXPECT_EQ(outcome.status, 0);
 }
 
 TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
@@ -265,12 +311,15 @@ TEST(TestCheckerTest, NeverOverwritesAnAnswerAndSpeaksOfTestsInOrder) {
   kit_testing::WriteBytes("tests/RUX2.BE", "10\r\n3\r\n4 2 7\r\n");
   const Outcome outcome = CheckTests("RUX", 3, "--write-answers");
   EXPECT_EQ(outcome.console,
-            "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20\n"
+            "tests/RUX1.KI:1:1: error: the expected cost is 21, but the least cost is 20; if the "
+            "test input is right, remove tests/RUX1.KI and run test_checker --write-answers to "
+            "write it anew\n"
             "tests/RUX2.BE:3:3: warning: the positions are not in increasing order\n"
             "tests/RUX3.BE:1:1: error: cut_grader stops with run-time error 002: the file does "
             "not exist\n"
             "tests/RUX3.KI:1:1: error: cut_grader stops with run-time error 002: the file does "
             "not exist\n"
+            "1 expected answer written: tests/RUX2.KI\n"
             "3 tests checked: 3 errors, 1 warning\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(kit_testing::ReadBytes("tests/RUX1.KI"), "21\r\n");

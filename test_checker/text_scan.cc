@@ -60,10 +60,17 @@ void TextScan::CheckLineEnds() {
     }
   }
   if (!first_lf_alone) return;
+  // Every line read as one explains whatever else is found in the file: it is said first.
+  if (cr_lf == 0) {
+    findings_.LeadingWarning(PlaceOf(*first_lf_alone),
+                             "lines end in LF alone, not CR LF: the graders read the whole file "
+                             "as one line; add the CRs (sed -i 's/$/\\r/' " +
+                                 findings_.FileName() + ") and check again");
+    return;
+  }
   findings_.Warning(PlaceOf(*first_lf_alone),
-                    cr_lf == 0 ? "lines end in LF alone: the readers end a line only at CR"
-                               : "a line ends in LF alone among lines ended by CR LF: the "
-                                 "readers end a line only at CR");
+                    "a line ends in LF alone among lines ended by CR LF: the readers end a line "
+                    "only at CR");
 }
 
 Place TextScan::PlaceOf(std::size_t offset) const {

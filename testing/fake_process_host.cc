@@ -9,8 +9,14 @@ namespace {
 using std::chrono::milliseconds;
 
 PlayedStep PlayFromArguments(const contest::StepCommand& step) {
-  if (step.argv[0] == "missing") return {.failure = "missing: No such file or directory"};
-  return {milliseconds(std::stoi(step.argv[1])), std::stoi(step.argv[2]), ""};
+  PlayedStep played;
+  if (step.argv[0] == "missing") {
+    played.failure = "missing: No such file or directory";
+    return played;
+  }
+  played.takes = milliseconds(std::stoi(step.argv[1]));
+  played.exit_status = std::stoi(step.argv[2]);
+  return played;
 }
 
 }  // namespace
@@ -24,7 +30,14 @@ long FakeProcessHost::Start(const contest::StepCommand& step, std::string& failu
     failure = played.failure;
     return 0;
   }
-  steps[++last_id_] = {step, now, now + played.takes, played.exit_status, false, false};
+  steps[++last_id_] = {step,
+                       now,
+                       now + played.takes,
+                       played.exit_status,
+                       false,
+                       false,
+                       tests ? tests(step) : std::vector<milliseconds>{},
+                       false};
   return last_id_;
 }
 
@@ -59,6 +72,20 @@ contest::WaitEvent FakeProcessHost::Wait(milliseconds timeout) {
 void FakeProcessHost::AskToEnd(long id) {
   steps[id].asked = true;
   steps[id].end = std::min(steps[id].end, now + milliseconds(10));
+}
+
+void FakeProcessHost::AskToYield(long id) {
+  Step& step = steps[id];
+  step.yield_asked = true;
+  step.end = std::min(step.end, now + milliseconds(1));
+}
+
+int FakeProcessHost::TestsDone(long id) const {
+  const Step& step = steps.at(id);
+  const milliseconds until = std::min(now, step.end);
+  return static_cast<int>(
+      std::count_if(step.test_ends.begin(), step.test_ends.end(),
+                    [&](milliseconds end) { return step.start + end <= until; }));
 }
 
 void FakeProcessHost::EndEverything() {

@@ -37,11 +37,16 @@ class FakeProcessHost final : public contest::ProcessHost {
     int exit_status = 0;
     bool asked = false;  // asked to end: it ends 10 ms later, by SIGTERM
     bool done = false;
+    std::vector<std::chrono::milliseconds> test_ends;
+    bool yield_asked = false;
   };
 
   long Start(const contest::StepCommand& step, std::string& failure) override;
   contest::WaitEvent Wait(std::chrono::milliseconds timeout) override;
   void AskToEnd(long id) override;
+  void AskToYield(long id) override;
+  /// How many of the step's tests have ended by now.
+  int TestsDone(long id) const;
   void EndEverything() override;
   std::chrono::steady_clock::time_point Now() override;
 
@@ -50,6 +55,9 @@ class FakeProcessHost final : public contest::ProcessHost {
 
   /// Every step started, by id from 1.
   std::map<long, Step> steps;
+  /// For a runner's step: when each of its tests ends, from its start; asked to yield, it ends
+  /// 1 ms later, well, with the tests that ended by then. None: a step that has no tests.
+  std::function<std::vector<std::chrono::milliseconds>(const contest::StepCommand&)> tests;
   /// A stop asked for at this moment.
   std::optional<std::chrono::milliseconds> stop_at;
   std::chrono::milliseconds now{0};
