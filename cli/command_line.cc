@@ -10,25 +10,37 @@
 namespace cli {
 namespace {
 
-// An option word that the program does not know, told with the option it most likely meant, in
-// place of CLI11's list of the words it did not expect ("2 --job").
-std::optional<std::string> UnknownOption(CLI::App& app, const std::vector<std::string>& words) {
+std::vector<std::string> LongOptions(const CLI::App& app) {
   std::vector<std::string> known;
   for (const CLI::Option* option : app.get_options()) {
     for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
   }
+  return known;
+}
+
+// An option word that the program does not know, told with the option it most likely meant, in
+// place of CLI11's list of the words it did not expect ("2 --job").
+std::optional<std::string> UnknownOption(const CLI::App& app,
+                                         const std::vector<std::string>& words) {
+  const std::vector<std::string> known = LongOptions(app);
   for (const std::string& word : words) {
     if (word == "--") break;
     if (!word.starts_with("--") || word.size() < 3) continue;
     const std::string name = word.substr(0, word.find('='));
-    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-    const std::optional<std::string> meant = NearestWord(name, known);
-    return "unknown option " + name + (meant ? ": did you mean " + *meant + "?" : "");
+    if (std::find(known.begin(), known.end(), name) == known.end()) {
+      return UnknownOptionText(app, word);
+    }
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::string UnknownOptionText(const CLI::App& app, std::string_view word) {
+  const std::string name(word.substr(0, word.find('=')));
+  const std::optional<std::string> meant = NearestWord(name, LongOptions(app));
+  return "unknown option " + name + (meant ? ": did you mean " + *meant + "?" : "");
+}
 
 void SetUpApp(CLI::App& app, std::string_view program) {
   app.name(std::string(program));

@@ -31,6 +31,10 @@ enum class Parsed { kRun, kShown, kMistaken };
 /// mistake, one line.
 Parsed ParseWords(CLI::App& app, const std::vector<std::string>& words, std::string& text);
 
+/// "unknown option --memroy: did you mean --memory?": an option word (with or without "=VALUE")
+/// that `app` lacks, with the option of `app` it most likely meant, when one is near enough.
+std::string UnknownOptionText(const CLI::App& app, std::string_view word);
+
 /// Tells a mistake in the command line found by the program itself, in the same one line as
 /// the parser's own; returns kUsageError.
 int TellMistake(std::string_view program, std::string_view mistake);

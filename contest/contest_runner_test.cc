@@ -432,6 +432,8 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
       << left;
   EXPECT_GE(std::stoi(stamp[2]), 30);
   EXPECT_LE(std::stoi(stamp[2]), 600);
+  EXPECT_EQ(JsonValue("[d['written'], d['live'], d['fresh_seconds']]"),
+            "[\"" + stamp[1].str() + "\", true, " + stamp[2].str() + "]");
   kit_testing::WriteBytes(root_ / "old.html",
                           std::regex_replace(left, std::regex("data-written=\"[^\"]+\""),
                                              "data-written=\"2026-01-01T00:00:00Z\""));
@@ -1113,10 +1115,19 @@ TEST_F(ContestRunnerTest, AShardsExitStatusIsItsOwnAndTheStandingsSayWhatIsMissi
   EXPECT_EQ(err.find("anna"), std::string::npos) << err;
 }
 
+// The published standings but for what differs between two runs of the same pairs: when they
+// were written, and the CPU time and memory measured (a limit's reason tells them too).
+std::string WithoutMeasures(const std::string& text) {
+  static const std::regex kMeasures(
+      "\"written\": \"[^\"]*\"|(\"cpu_ms\": |\"memory_kib\": )[0-9]+|Written [0-9TZ:-]+|CPU "
+      "[0-9.]+ s|[0-9.]+ (s|MiB) of");
+  return std::regex_replace(text, kMeasures, "$1~");
+}
+
 // Shards started at once on one results folder, each contestant's source also handed in by
 // copies of her (identical sources, one compile between them): every shard exits 0, every source
 // is compiled once however many shards want it, and the standings made from their results are
-// one whole run's, byte for byte.
+// one whole run's, byte for byte (the JSON and the page but for the times written and measured).
 TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
   const fs::path contestants = Contest() / "contestants";
   for (int copy = 1; copy <= 8; ++copy) {
@@ -1126,6 +1137,8 @@ TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
   ASSERT_EQ(Run({}), 0) << Err();
   const std::string table = kit_testing::ReadBytes(root_ / "out");
   const std::string csv = kit_testing::ReadBytes(Results() / "standings.csv");
+  const std::string json = WithoutMeasures(kit_testing::ReadBytes(Results() / "standings.json"));
+  const std::string page = WithoutMeasures(kit_testing::ReadBytes(Results() / "standings.html"));
   ASSERT_EQ(Lines(root_ / "compiles.log").size(), static_cast<std::size_t>(kSources));
   for (const int shards : {4, 8}) {
     fs::remove_all(Results());
@@ -1152,6 +1165,10 @@ TEST_F(ContestRunnerTest, ShardsAtOnceWithSharedSourcesEqualOneWholeRun) {
     ASSERT_EQ(Run({"--standings-only"}), 0) << shards << " shards: " << Err();
     EXPECT_EQ(kit_testing::ReadBytes(Results() / "standings.csv"), csv) << shards << " shards";
     EXPECT_EQ(kit_testing::ReadBytes(root_ / "out"), table) << shards << " shards";
+    EXPECT_EQ(WithoutMeasures(kit_testing::ReadBytes(Results() / "standings.json")), json)
+        << shards << " shards";
+    EXPECT_EQ(WithoutMeasures(kit_testing::ReadBytes(Results() / "standings.html")), page)
+        << shards << " shards";
   }
 }
 

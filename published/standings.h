@@ -74,12 +74,14 @@ std::string TimeWritten();
 std::string StandingsHtml(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state);
 
-/// The whole standings for programs (format 1): format, name, written, complete, the tasks
-/// (name, tests, most_points per test) and the contestants in rank order (name, rank, total,
-/// per task its status, points, accounting ("control-group", "processes" or null when the
-/// runner recorded none), memory_accounting ("memory-controller", "estimate" or null),
-/// kernel_counted (false for a pair the table marks, null when the runner recorded neither) and
-/// its tests as in tests.csv).
+/// The whole standings for programs (format 1), written by nlohmann's JSON library from texts
+/// made valid UTF-8: format, name, written, complete, live and fresh_seconds (null when not
+/// live), the tasks (name, tests, most_points per test) and the contestants in rank order (name,
+/// name_hex only for a name that is not UTF-8, rank, total, per task its status (the pair's word,
+/// "not-graded" without a result), reason, points, accounting ("control-group", "processes" or
+/// null when the runner recorded none), memory_accounting ("memory-controller", "estimate" or
+/// null), kernel_counted (false for a pair the table marks, null when the runner recorded
+/// neither) and its tests as in tests.csv).
 std::string StandingsJson(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state);
 

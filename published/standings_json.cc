@@ -139,9 +139,16 @@ Json ContestantJson(const contest::Contest& contest, const StandingsRow& row) {
 
 std::string StandingsJson(const contest::Contest& contest, const std::vector<StandingsRow>& rows,
                           const StandingsState& state) {
-  Json json{{"format", kFormat},        {"name", ValidText(contest.name)},
-            {"written", state.written}, {"complete", state.complete},
-            {"tasks", Json::array()},   {"contestants", Json::array()}};
+  Json json{{"format", kFormat},
+            {"name", ValidText(contest.name)},
+            {"written", state.written},
+            {"complete", state.complete},
+            {"live", state.live},
+            {"fresh_seconds", nullptr},
+            {"tasks", Json::array()},
+            {"contestants", Json::array()}};
+  // A program, like the page, can tell a run that goes on from one that ended without finishing.
+  if (state.live) json["fresh_seconds"] = state.fresh_seconds;
   for (std::size_t t = 0; t < contest.tasks.size(); ++t) {
     const contest::TaskSpec& task = contest.tasks[t];
     json["tasks"].push_back({{"name", ValidText(task.name)},

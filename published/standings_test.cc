@@ -109,6 +109,7 @@ TEST(StandingsTest, JsonHoldsTheWholeStandings) {
   EXPECT_NE(text.find("\"complete\": false"), std::string::npos) << "the documented spacing";
   EXPECT_EQ(Json::parse(text), Json::parse(R"({
     "format": 1, "name": "Round \"1\"", "written": "2026-12-26T00:00:00Z", "complete": false,
+    "live": false, "fresh_seconds": null,
     "tasks": [{"name": "KELPA", "tests": 2, "most_points": [2, 1]}],
     "contestants": [
       {"name": "ann", "rank": 1, "total": 3, "tasks": [

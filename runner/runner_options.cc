@@ -101,7 +101,7 @@ bool TakePositionals(const CLI::App& app, const std::vector<std::string>& rest,
                      RunnerOptions& options, std::string& text) {
   // Options end at TASK, so whatever looks like one there is an option this runner lacks.
   if (!rest.empty() && rest[kTask].size() > 1 && rest[kTask][0] == '-') {
-    text = "unknown option " + rest[kTask];
+    text = cli::UnknownOptionText(app, rest[kTask]);
     return false;
   }
   // One of the runner's options after TASK stands where an argument belongs: say so, rather

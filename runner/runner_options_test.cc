@@ -77,6 +77,8 @@ TEST(RunnerOptions, MistakesAreToldInOneLine) {
   };
   const Case cases[] = {
       {{"--bogus", "KELPA", "t", "1", "10", "p"}, "--bogus"},
+      {{"--memroy=64", "KELPA", "t", "1", "10", "p"},
+       "unknown option --memroy: did you mean --memory?"},
       {{"--memory=abc", "KELPA", "t", "1", "10", "p"}, "memory"},
       {{"--box=1000", "KELPA", "t", "1", "10", "p"}, "box"},
       {{"--memory=0", "KELPA", "t", "1", "10", "p"}, "memory"},
