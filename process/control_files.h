@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace process {
 
@@ -20,5 +21,7 @@ int OpenControlFile(const std::string& path);
 int MakeFolder(const std::string& path);
 /// Removes an empty folder: 0, or the errno of the failure.
 int RemoveFolder(const std::string& path);
+/// The names of the folders in a folder; none when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& path);
 
 }  // namespace process
