@@ -15,9 +15,9 @@ namespace runner {
 namespace {
 
 constexpr std::string_view kOrderKeys[] = {
-    "report",     "orders", "answer-handle", "input-name", "answer-name", "written-bytes",
-    "address-space", "file-size", "processes", "open-files", "stack", "group-channel", "filter",
-    "room-bytes"};
+    "report",        "orders",        "answer-handle", "input-name", "answer-name",
+    "written-bytes", "address-space", "file-size",     "processes",  "open-files",
+    "stack",         "group-channel", "filter",        "room-bytes"};
 constexpr std::string_view kReportKeys[] = {"exec-error",  "signalled",  "code",
                                             "cpu-us",      "peak-kib",   "answer",
                                             "output-full", "box-failure"};
@@ -103,11 +103,10 @@ std::string OneLine(std::string text) {
 bool MakeWorld(const KeeperOrders& orders, const TestOrder& test, KeeperReport& report) {
   process::LeadNewSession();
   std::string why;
-  const bool made =
-      (orders.room_bytes == 0 ||
-       process::MakeRoom(std::string(kBoxWorkDirectory), std::string(kBoxTemporaryFolder),
-                         orders.room_bytes, why)) &&
-      process::MountOwnProcessTable(why);
+  const bool made = (orders.room_bytes == 0 ||
+                     process::MakeRoom(std::string(kBoxWorkDirectory),
+                                       std::string(kBoxTemporaryFolder), orders.room_bytes, why)) &&
+                    process::MountOwnProcessTable(why);
   const int error = made ? 0 : errno;
   if (!process::PlaceFile(orders.orders_handle, test.input_bytes, orders.input_name) && made) {
     why = "cannot place the test input: " + std::string(std::strerror(errno));
