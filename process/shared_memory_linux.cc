@@ -58,6 +58,17 @@ std::optional<std::int64_t> HeldBytes(pid_t pid, const SharedMapping& mapping) {
   return static_cast<std::int64_t>(file.st_blocks) * kBlockBytes;
 }
 
+// Each object of the mappings with the largest end (offset + length) mapped of it.
+std::map<SharedObject, std::int64_t> LargestEnds(const std::vector<SharedMapping>& mappings) {
+  std::map<SharedObject, std::int64_t> objects;
+  for (const SharedMapping& mapping : mappings) {
+    std::int64_t& size = objects[mapping.object];
+    size =
+        std::max(size, static_cast<std::int64_t>(mapping.offset + (mapping.stop - mapping.start)));
+  }
+  return objects;
+}
+
 }  // namespace
 
 std::vector<SharedMapping> ParseSharedMappings(std::string_view maps) {
@@ -91,20 +102,15 @@ std::vector<SharedMapping> ParseSharedMappings(std::string_view maps) {
 }
 
 std::map<SharedObject, std::int64_t> ParseSharedObjects(std::string_view maps) {
-  std::map<SharedObject, std::int64_t> objects;
-  for (const SharedMapping& mapping : ParseSharedMappings(maps)) {
-    std::int64_t& size = objects[mapping.object];
-    size =
-        std::max(size, static_cast<std::int64_t>(mapping.offset + (mapping.stop - mapping.start)));
-  }
-  return objects;
+  return LargestEnds(ParseSharedMappings(maps));
 }
 
 std::map<SharedObject, std::int64_t> SharedObjectsOf(pid_t pid) {
   const std::optional<std::string> maps = ReadProcFile(pid, "maps");
   if (!maps) return {};
-  std::map<SharedObject, std::int64_t> objects = ParseSharedObjects(*maps);
-  for (const SharedMapping& mapping : ParseSharedMappings(*maps)) {
+  const std::vector<SharedMapping> mappings = ParseSharedMappings(*maps);
+  std::map<SharedObject, std::int64_t> objects = LargestEnds(mappings);
+  for (const SharedMapping& mapping : mappings) {
     if (const std::optional<std::int64_t> held = HeldBytes(pid, mapping)) {
       objects[mapping.object] = *held;
     }
