@@ -47,6 +47,9 @@ struct Options {
   int runner_rounds = 21;
   std::int64_t path_vertices = 25'000'000;
   bool keep = false;
+  /// The folder of another build's timing_runner, timed confined beside this one's: a change's
+  /// cost side by side in one run. Empty: none.
+  std::string runner_before;
 };
 
 struct Outcome {
@@ -227,7 +230,7 @@ double CostPerTestMs(const bench::Figures& runner, const bench::Figures& plain) 
 void CompareRunner(const Options& options, const fs::path& directory, const std::string& input,
                    Outcome& outcome) {
   std::vector<bench::Contender> contenders;
-  for (const char* name : {"confined", "ungrouped", "unconfined", "plain"}) {
+  for (const char* name : {"confined", "before", "ungrouped", "unconfined", "plain"}) {
     bench::WriteRunnerTests(directory / name, input, bench::kRunnerTests);
   }
   const bool boxed = bench::RunnerCanMakeBox(options.bin_dir, directory / "confined");
@@ -237,6 +240,14 @@ void CompareRunner(const Options& options, const fs::path& directory, const std:
   if (boxed) {
     contenders.push_back(bench::TimingRunner(options.bin_dir, directory / "confined",
                                              "timing_runner, confined", {}, bench::kRunnerTests));
+  }
+  const bool before = boxed && !options.runner_before.empty();
+  if (before) {
+    bench::Contender other = bench::TimingRunner(options.bin_dir, directory / "before",
+                                                 "timing_runner before, confined", {},
+                                                 bench::kRunnerTests);
+    other.argv[0] = options.runner_before + "/timing_runner";
+    contenders.push_back(other);
   }
   if (ungrouped) {
     for (const fs::path& path : {directory / "ungrouped", directory / "ungrouped" / "tests"}) {
@@ -270,9 +281,13 @@ void CompareRunner(const Options& options, const fs::path& directory, const std:
   const double confined = CostPerTestMs(figures[0], plain);
   std::printf("  per test beyond the plain loop: confined %.2f ms, unconfined %.2f ms\n", confined,
               unconfined);
+  if (before) {
+    std::printf("  per test beyond the plain loop: before, confined %.2f ms\n",
+                CostPerTestMs(figures[1], plain));
+  }
   if (ungrouped) {
     std::printf("  per test, the control group: %.2f ms\n",
-                confined - CostPerTestMs(figures[1], plain));
+                confined - CostPerTestMs(figures[before ? 2 : 1], plain));
   }
   PrintTarget(target, confined <= kMostRunnerCostMs, outcome);
 }
@@ -289,6 +304,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.path_rounds = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--runner-rounds") == 0 && has_value) {
       options.runner_rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--runner-before") == 0 && has_value) {
+      options.runner_before = fs::absolute(argv[++i]).string();
     } else if (std::strcmp(argv[i], "--path-vertices") == 0 && has_value) {
       options.path_vertices = std::atoll(argv[++i]);
     } else {
@@ -315,7 +332,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: bench_compare BIN_DIR [--rounds N] [--runner-rounds N] [--path-vertices N] "
-        "[--keep]\n");
+        "[--runner-before DIR] [--keep]\n");
     return 64;
   }
   const fs::path scratch = MakeScratch();

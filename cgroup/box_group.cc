@@ -82,6 +82,10 @@ int RemoveBox(const std::string& box) {
   return error == ENOENT ? 0 : error;
 }
 
+std::string BoxFolder(const std::string& parent, int box_number) {
+  return parent + "/" + std::string(kKitFolder) + "/box-" + std::to_string(box_number);
+}
+
 // Ends and removes what a killed runner left in the box's folder.
 bool ClearLeftover(const std::string& box, std::string& why) {
   if (!process::ReadControlFile(box + "/cgroup.procs")) return true;
@@ -114,6 +118,27 @@ std::optional<std::int64_t> KeyedValue(std::string_view text, std::string_view k
   return std::nullopt;
 }
 
+std::vector<int> PopulatedBoxNumbers(const std::string& parent) {
+  std::vector<int> numbers;
+  constexpr std::string_view kPrefix = "box-";
+  for (const std::string& name :
+       process::FolderNames(parent + "/" + std::string(kKitFolder))) {
+    if (!name.starts_with(kPrefix)) continue;
+    int number = -1;
+    const char* const end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data() + kPrefix.size(), end, number);
+    if (error == std::errc() && stop == end && number >= 0 &&
+        PopulatedFolder(BoxFolder(parent, number))) {
+      numbers.push_back(number);
+    }
+  }
+  return numbers;
+}
+
+bool ClearLeftBox(const std::string& parent, int box_number, std::string& why) {
+  return ClearLeftover(BoxFolder(parent, box_number), why);
+}
+
 BoxGroup::BoxGroup(std::string kit, std::string box, Controllers controllers)
     : kit_(std::move(kit)),
       box_(std::move(box)),
@@ -126,7 +151,7 @@ BoxGroup::BoxGroup(std::string kit, std::string box, Controllers controllers)
 std::unique_ptr<BoxGroup> BoxGroup::Make(const std::string& parent, int box_number,
                                          std::string& why) {
   const std::string kit = parent + "/" + std::string(kKitFolder);
-  const std::string box = kit + "/box-" + std::to_string(box_number);
+  const std::string box = BoxFolder(parent, box_number);
   if (!ClearLeftover(box, why)) return nullptr;
   for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
     const int kit_error = process::MakeFolder(kit);

@@ -31,6 +31,14 @@ struct Controllers {
 /// is missing or its value is not a number.
 std::optional<std::int64_t> KeyedValue(std::string_view text, std::string_view key);
 
+/// The numbers of the boxes whose groups under `parent`'s kit folder hold a process now: live
+/// runners' boxes, and what killed runners left.
+std::vector<int> PopulatedBoxNumbers(const std::string& parent);
+
+/// Ends and removes what a killed runner left in box `box_number`'s group under `parent`: only
+/// the runner that holds the box's number may call this. False, with `why`, when it stays.
+bool ClearLeftBox(const std::string& parent, int box_number, std::string& why);
+
 class BoxGroup {
  public:
   /// Makes the group of box `box_number` under `parent`, first ending and removing whatever a

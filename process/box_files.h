@@ -3,8 +3,8 @@
 // answer out when it is a plain file of the program's own, the host's top directories that a box
 // shows, whether every user reaches a file, a file opened to be copied in, whether an answer or
 // the box's file system is full, how much it holds (seen from inside or, through a process of the
-// box, from outside), placing a test's input and emptying the box for the next test whatever the
-// program did to it. Links are never followed unless told.
+// box, from outside), placing a test's input, mounting each test's fresh room and process table,
+// and whether the box's own folders are empty. Links are never followed unless told.
 #pragma once
 
 #include <sys/types.h>
@@ -65,15 +65,24 @@ std::int64_t FileSystemUsedBytes(const std::string& directory);
 /// reader that gave up. False, with errno, when the file is not whole.
 bool PlaceFile(int from, std::int64_t bytes, const std::string& name);
 
-/// Removes everything in the folder `root` but the entries named in `kept` (the box's mounts),
-/// however the program left it: folders without permissions, read-only files, links (never
-/// followed), FIFOs and trees of any depth; then makes the folders `made` in it afresh (mode
-/// 0755) and the first of them the current directory. False, with why, when something stays.
-bool EmptyBox(const std::string& root, std::span<const std::string_view> kept,
-              std::span<const std::string_view> made, std::string& why);
+/// Mounts a fresh memory file system of `bytes` (its inode numbers start again, its device
+/// number is the lowest free one) and shows its two folders, empty, at `work` and `tmp`, its own
+/// root hidden, so that both count against one size; `work` becomes the current directory. Only
+/// in a mount namespace of the caller's own, with the right to mount: nothing of it reaches
+/// another namespace, and it goes when the namespace does. False, with why, when it cannot.
+bool MakeRoom(const std::string& work, const std::string& tmp, std::int64_t bytes,
+              std::string& why);
 
-/// For tests: every later EmptyBox of this process fails with `error` after its work, as a box
-/// would whose leftovers cannot be removed. 0 takes the fault away.
+/// Mounts on /proc the process table of the caller's own process namespace, so that it shows the
+/// processes of that namespace only, by their ids there. False, with why, when it cannot.
+bool MountOwnProcessTable(std::string& why);
+
+/// True when each of `folders` is an empty folder, as a box's own folders are between its tests;
+/// false, with why, when one holds something or cannot be read.
+bool FoldersEmpty(std::span<const std::string_view> folders, std::string& why);
+
+/// For tests: every later FoldersEmpty of this process fails with `error`, as for a box whose
+/// test left something that would not go. 0 takes the fault away.
 void FailEmptyingBoxes(int error);
 
 }  // namespace process

@@ -1,6 +1,7 @@
 // The keeper's file questions on Linux.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -120,104 +121,76 @@ namespace {
 
 int planted_emptying_error = 0;
 
-bool IsKept(std::string_view name, std::span<const std::string_view> kept) {
-  for (const std::string_view entry : kept) {
-    if (entry == name) return true;
-  }
-  return false;
-}
-
-// The names in an open folder, "." and ".." left out.
-std::vector<std::string> Names(int folder) {
-  std::vector<std::string> names;
-  const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  DIR* listing = copy < 0 ? nullptr : fdopendir(copy);
-  if (listing == nullptr) {
-    if (copy >= 0) close(copy);
-    return names;
-  }
-  rewinddir(listing);
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(listing);
-  return names;
-}
-
-// Removes an entry that is no folder, or an empty folder; ENOTEMPTY for a folder with entries.
-int RemoveEntry(int folder, const std::string& name) {
-  if (unlinkat(folder, name.c_str(), 0) == 0) return 0;
-  if (errno != EISDIR && errno != EPERM) return errno;
-  // A folder: its own mode may keep it from being read or emptied.
-  fchmodat(folder, name.c_str(), S_IRWXU, 0);
-  return unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
-}
-
-// Empties the tree below `top` without recursion, so that no depth runs the keeper out of
-// stack or handles: it goes down to a folder whose entries all go, then back up by "..", where
-// the emptied folder goes too. Nothing runs in the box meanwhile, so nothing moves under it.
-bool EmptyTree(int top, std::span<const std::string_view> kept, std::string& why) {
-  int folder = fcntl(top, F_DUPFD_CLOEXEC, 0);
-  int depth = 0;
-  while (folder >= 0) {
-    std::string below;
-    for (const std::string& name : Names(folder)) {
-      if (depth == 0 && IsKept(name, kept)) continue;
-      const int error = RemoveEntry(folder, name);
-      if (error == ENOTEMPTY || error == EEXIST) {
-        below = name;
-        break;
-      }
-      if (error != 0) {
-        why = "cannot remove " + name + ": " + std::strerror(error);
-        close(folder);
-        return false;
-      }
-    }
-    const char* next = below.empty() ? ".." : below.c_str();
-    if (below.empty() && depth == 0) break;
-    const int opened = openat(folder, next, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(folder);
-    if (opened < 0) {
-      why = std::string("cannot open a folder to empty it: ") + std::strerror(errno);
-      return false;
-    }
-    folder = opened;
-    depth += below.empty() ? -1 : 1;
-  }
-  if (folder >= 0) close(folder);
-  return true;
+std::string Failure(std::string_view what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
 }  // namespace
 
-bool EmptyBox(const std::string& root, std::span<const std::string_view> kept,
-              std::span<const std::string_view> made, std::string& why) {
-  chmod(root.c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
-  const int top = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (top < 0) {
-    why = "cannot open " + root + ": " + std::strerror(errno);
+bool MakeRoom(const std::string& work, const std::string& tmp, std::int64_t bytes,
+              std::string& why) {
+  // Nothing mounted below may show in the namespace this one was copied from.
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    why = Failure("cannot make private the mounts of", "/");
     return false;
   }
-  bool emptied = EmptyTree(top, kept, why);
-  for (const std::string_view name : made) {
-    if (!emptied) break;
-    if (mkdirat(top, std::string(name).c_str(), 0755) != 0) {
-      why = "cannot make " + root + "/" + std::string(name) + ": " + std::strerror(errno);
-      emptied = false;
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  if (mount("box", work.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    why = Failure("cannot mount a room on", work);
+    return false;
+  }
+  // The room's root is mounted at `work` for a moment; its folders then cover it.
+  const std::string room_work = work + "/work";
+  const std::string room_tmp = work + "/tmp";
+  for (const std::string* folder : {&room_work, &room_tmp}) {
+    if (mkdir(folder->c_str(), 0755) != 0) {
+      why = Failure("cannot make", *folder);
+      return false;
     }
   }
-  close(top);
-  if (emptied && !made.empty() && chdir((root + "/" + std::string(made[0])).c_str()) != 0) {
-    why = "cannot enter " + root + "/" + std::string(made[0]) + ": " + std::strerror(errno);
-    emptied = false;
-  }
-  if (emptied && planted_emptying_error != 0) {
-    why = "cannot empty " + root + ": " + std::strerror(planted_emptying_error);
+  if (mount(room_tmp.c_str(), tmp.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      mount(room_work.c_str(), work.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    why = Failure("cannot show the room at", work);
     return false;
   }
-  return emptied;
+  // The current directory was the folder now covered.
+  if (chdir(work.c_str()) != 0) {
+    why = Failure("cannot enter", work);
+    return false;
+  }
+  return true;
+}
+
+bool MountOwnProcessTable(std::string& why) {
+  if (mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0) return true;
+  why = Failure("cannot mount the process table on", "/proc");
+  return false;
+}
+
+bool FoldersEmpty(std::span<const std::string_view> folders, std::string& why) {
+  for (const std::string_view name : folders) {
+    const std::string folder(name);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+      why = Failure("cannot read", folder);
+      return false;
+    }
+    std::string found;
+    while (const dirent* entry = readdir(listing)) {
+      const std::string_view entry_name = entry->d_name;
+      if (entry_name != "." && entry_name != "..") found = entry_name;
+    }
+    closedir(listing);
+    if (!found.empty()) {
+      why = folder + " still holds " + found;
+      return false;
+    }
+    if (planted_emptying_error != 0) {
+      why = "cannot empty " + folder + ": " + std::strerror(planted_emptying_error);
+      return false;
+    }
+  }
+  return true;
 }
 
 void FailEmptyingBoxes(int error) { planted_emptying_error = error; }

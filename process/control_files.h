@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace process {
 
@@ -27,5 +28,7 @@ int WriteControlHandle(int handle, std::string_view text);
 int MakeFolder(const std::string& path);
 /// Removes an empty folder: 0, or the errno of the failure.
 int RemoveFolder(const std::string& path);
+/// The names of the folders in a folder; none when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& path);
 
 }  // namespace process

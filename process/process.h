@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +63,13 @@ struct StartRequest {
   /// A handle on a control group's cgroup.procs, or -1: the program joins that group before it
   /// starts, so that everything it does is counted there from its first instruction.
   int group_handle = -1;
+  /// The program gets no capability, ambient ones included, and can gain none: for a program
+  /// started by a process that holds capabilities in its box.
+  bool without_capabilities = false;
+  /// A compiled system-call filter (the kernel's classic filter instructions, as libseccomp
+  /// exports them), installed as the last step before the program executes; empty: none. A
+  /// filter that cannot be installed is a program that cannot start.
+  std::string_view system_call_filter;
   /// The program starts with SIGUSR1 blocked, so that a request to yield sent before it holds
   /// such requests waits for it (HoldYieldRequests) rather than ends it.
   bool yield_held = false;
@@ -86,6 +94,15 @@ struct Ended {
   std::int64_t cpu_microseconds = 0;
   std::int64_t peak_resident_kib = 0;
 };
+
+/// Starts a copy of this process as the first process of a process namespace and a mount
+/// namespace of its own: it runs `body` and ends with its result, and everything it starts ends
+/// with it. Needs the right to make namespaces; only for a process of one thread. -1, with errno,
+/// when it cannot be made.
+pid_t StartInNewWorld(const std::function<int()>& body);
+
+/// Makes this process the leader of a new session and process group.
+void LeadNewSession();
 
 /// Reaps one ended child, `pid` or any (-1), without waiting; nothing when none has ended.
 std::optional<Ended> ReapIfEnded(pid_t pid = -1);
@@ -134,6 +151,11 @@ class HeldStopSignals {
 /// Run as root: kills every process of the user `user` (SIGKILL, from a helper that takes on the
 /// user's identity, so that nothing of another user is touched). False when it cannot.
 bool KillEveryProcessOf(uid_t user);
+/// The children of the process `pid` now, by their ids in this process's namespace; none when it
+/// has ended or cannot be read.
+std::vector<pid_t> ChildrenOf(pid_t pid);
+/// The real user ids, from `first` to `last`, that some process runs as now.
+std::vector<uid_t> UsersWithProcesses(uid_t first, uid_t last);
 /// Orphaned descendants come back to this process rather than to the system's first process.
 void BecomeReaperOfDescendants();
 /// Keeps other processes of the same user from reading this one's memory or handles.
@@ -143,6 +165,12 @@ Ended ReapedChildrenUsage();
 
 /// A handle that becomes readable when the process `pid`, a child, ends; -1 when none can be made.
 int OpenEndHandle(pid_t pid);
+enum class Awaited { kEnded, kHungUp, kTimedOut };
+/// Waits until the process behind `end_handle` (from OpenEndHandle) ends, or every writer of the
+/// pipe behind `pipe_handle` has closed it (what it holds is not read), or `timeout` passes; a
+/// negative timeout waits without end.
+Awaited AwaitEndOrHangUp(int end_handle, int pipe_handle, std::chrono::milliseconds timeout);
+
 /// Waits until one of `handles` is readable or `timeout` passes; returns the readable ones.
 std::vector<int> WaitForReadable(std::span<const int> handles, std::chrono::milliseconds timeout);
 

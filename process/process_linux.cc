@@ -2,7 +2,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -86,18 +90,25 @@ void CloseAllBut(const int* kept, std::size_t count) {
   _exit(kCannotStart);
 }
 
-// `open_handles` (sorted) are the request's kept handles and `report`.
+// Every capability goes, the ambient ones (which would pass execution) too, and none can come
+// back through execution.
+void DropCapabilities(int report) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+  if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 ||
+      syscall(SYS_capset, &header, none) != 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+    Fail(report, errno);
+  }
+}
+
+// `open_handles` (sorted) are the request's kept handles and `report`; `filter` is the request's
+// system-call filter, or none.
 [[noreturn]] void BecomeProgram(const StartRequest& request, char* const* argv,
                                 const int* open_handles, std::size_t open_count, pid_t parent,
-                                int report) {
+                                int report, const sock_fprog* filter) {
   // "0" names the writing process itself.
   if (request.group_handle >= 0 && write(request.group_handle, "0", 1) != 1) Fail(report, errno);
   if (request.own_group) setpgid(0, 0);
-  if (request.dies_with_parent) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The parent may have ended before the request took effect.
-    if (getppid() != parent) _exit(kCannotStart);
-  }
   const int null_device = open("/dev/null", O_RDWR);
   if (null_device < 0) Fail(report, errno);
   const int standard[] = {request.input, request.output, request.error};
@@ -119,6 +130,12 @@ void CloseAllBut(const int* kept, std::size_t count) {
       Fail(report, errno);
     }
   }
+  // After the change of identity, which clears the request: the parent may have ended before it
+  // took effect, and then no signal would ever come.
+  if (request.dies_with_parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(kCannotStart);
+  }
   ApplyLimits(request.limits);
   // Ignored signals stay ignored across execution; the program gets them at their defaults.
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
@@ -128,6 +145,13 @@ void CloseAllBut(const int* kept, std::size_t count) {
   sigemptyset(&blocked);
   if (request.yield_held) sigaddset(&blocked, SIGUSR1);
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  if (request.without_capabilities) DropCapabilities(report);
+  if (filter != nullptr) {
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, filter) != 0) {
+      Fail(report, errno);
+    }
+  }
   execvp(argv[0], argv);
   Fail(report, errno);
 }
@@ -149,6 +173,16 @@ Started Start(const StartRequest& request) {
   std::sort(open_handles.begin(), open_handles.end());
   open_handles.erase(std::unique(open_handles.begin(), open_handles.end()), open_handles.end());
   const pid_t parent = getpid();
+  // The filter's instructions stay where the request holds them.
+  const std::string_view filter_bytes = request.system_call_filter;
+  sock_fprog filter{static_cast<unsigned short>(filter_bytes.size() / sizeof(sock_filter)),
+                    reinterpret_cast<sock_filter*>(const_cast<char*>(filter_bytes.data()))};
+  if (filter_bytes.size() % sizeof(sock_filter) != 0 ||
+      filter_bytes.size() / sizeof(sock_filter) > BPF_MAXINSNS) {
+    close(report[0]);
+    close(report[1]);
+    return {-1, EINVAL};
+  }
   // vfork, not fork: the parent's page tables are not copied, which cost the contest driver, with
   // its few megabytes, half a millisecond a start. No signal handler may run in the child on the
   // parent's memory: all are held until the child has put them back to their defaults.
@@ -159,7 +193,7 @@ Started Start(const StartRequest& request) {
   const pid_t child = vfork();
   if (child == 0) {
     BecomeProgram(request, argv.data(), open_handles.data(), open_handles.size(), parent,
-                  report[1]);
+                  report[1], filter_bytes.empty() ? nullptr : &filter);
   }
   // The child's failed calls left their errno here.
   const int fork_error = child < 0 ? errno : 0;
@@ -203,6 +237,17 @@ std::optional<Ended> WaitToEnd(pid_t pid) {
   return FromWait(ended, status, usage);
 }
 
+pid_t StartInNewWorld(const std::function<int()>& body) {
+  // Without a new stack the child goes on from here on a copy of this process's memory, as after
+  // fork.
+  const long child = syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWNS | SIGCHLD, nullptr, nullptr,
+                             nullptr, nullptr);
+  if (child == 0) _exit(body());
+  return child < 0 ? -1 : static_cast<pid_t>(child);
+}
+
+void LeadNewSession() { setsid(); }
+
 void Kill(pid_t pid, bool group) { kill(group ? -pid : pid, SIGKILL); }
 
 void AskToEnd(pid_t pid, bool group) { kill(group ? -pid : pid, SIGTERM); }
@@ -239,6 +284,19 @@ Ended ReapedChildrenUsage() {
 }
 
 int OpenEndHandle(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+Awaited AwaitEndOrHangUp(int end_handle, int pipe_handle, std::chrono::milliseconds timeout) {
+  // No event asked of the pipe: a hang-up is told whatever is asked, its bytes are not.
+  std::array<pollfd, 2> polled = {pollfd{end_handle, POLLIN, 0}, pollfd{pipe_handle, 0, 0}};
+  const int milliseconds = timeout.count() < 0 ? -1 : static_cast<int>(timeout.count());
+  int count = 0;
+  do {
+    count = poll(polled.data(), polled.size(), milliseconds);
+  } while (count < 0 && errno == EINTR);
+  if (count <= 0) return Awaited::kTimedOut;
+  if (polled[0].revents != 0) return Awaited::kEnded;
+  return Awaited::kHungUp;
+}
 
 std::vector<int> WaitForReadable(std::span<const int> handles, std::chrono::milliseconds timeout) {
   std::vector<pollfd> polled;
@@ -467,6 +525,54 @@ std::vector<pid_t> OwnChildren() {
 }
 
 }  // namespace
+
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  const std::string path =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return children;
+  const std::string text = ReadAll(handle);
+  close(handle);
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (at < end) {
+    pid_t child = 0;
+    const auto [stop, error] = std::from_chars(at, end, child);
+    if (error == std::errc() && child > 0) children.push_back(child);
+    at = stop + 1;
+  }
+  return children;
+}
+
+std::vector<uid_t> UsersWithProcesses(uid_t first, uid_t last) {
+  std::vector<uid_t> users;
+  DIR* table = opendir("/proc");
+  if (table == nullptr) return users;
+  std::array<char, 4096> text{};
+  while (const dirent* entry = readdir(table)) {
+    if (!ProcessId(entry->d_name)) continue;
+    // The status, not the entry's owner: a process that forbids inspection shows as root's.
+    const std::string path = std::string("/proc/") + entry->d_name + "/status";
+    const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) continue;
+    const ssize_t got = read(handle, text.data(), text.size() - 1);
+    close(handle);
+    if (got <= 0) continue;
+    const std::string_view status(text.data(), static_cast<std::size_t>(got));
+    const std::size_t at = status.find("\nUid:\t");
+    if (at == std::string_view::npos) continue;
+    uid_t user = 0;
+    const char* digits = status.data() + at + 6;
+    if (std::from_chars(digits, status.data() + status.size(), user).ec != std::errc()) continue;
+    if (user >= first && user <= last &&
+        std::find(users.begin(), users.end(), user) == users.end()) {
+      users.push_back(user);
+    }
+  }
+  closedir(table);
+  return users;
+}
 
 bool EndAllChildren() {
   bool killed = false;

@@ -29,10 +29,12 @@ std::vector<TopDirectory> HostTopDirectories() {
 
 std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   std::vector<std::string> command = {"bwrap"};
-  // Every namespace; no process in the box may make user namespaces of its own; the box dies
-  // with the runner; its first process is the keeper, so that orphans come back to it.
-  Add(command, {"--unshare-all", "--unshare-user", "--disable-userns", "--die-with-parent",
-                "--as-pid-1", "--new-session", "--hostname", "box", "--clearenv"});
+  // Every namespace; no process in the box may make user namespaces of its own; its first
+  // process is the keeper, so that orphans come back to it, and the box ends with it (not with
+  // the runner: see the box's start). The keeper may make namespaces and mounts in the box, for
+  // each test's world.
+  Add(command, {"--unshare-all", "--unshare-user", "--disable-userns", "--as-pid-1", "--new-session", "--hostname", "box", "--clearenv", "--cap-add",
+                "CAP_SYS_ADMIN"});
   Add(command, {"--setenv", "PATH", kBoxPath, "--setenv", "HOME", kBoxWorkDirectory, "--setenv",
                 "TMPDIR", "/tmp", "--setenv", "LANG", "C.UTF-8"});
   Add(command, {"--ro-bind", process::kBoxSystemFolder, process::kBoxSystemFolder});
@@ -49,7 +51,8 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   Add(command, {"--proc", "/proc", "--dir", "/dev"});
   for (const char* device : kDevices) Add(command, {"--dev-bind", device, device});
   Add(command, {"--size", std::to_string(layout.file_system_bytes), "--tmpfs", kBoxRoot});
-  Add(command, {"--dir", kBoxWorkDirectory, "--dir", "/box/tmp", "--symlink", "/box/tmp", "/tmp"});
+  Add(command, {"--dir", kBoxWorkDirectory, "--dir", kBoxTemporaryFolder, "--symlink",
+                kBoxTemporaryFolder, "/tmp"});
   // After the box's own folders: a bind below /tmp must not make /tmp a folder of its own.
   for (const std::string& bind : layout.binds) Add(command, {"--ro-bind", bind, bind});
   // The keeper places each test's input itself.
@@ -63,9 +66,12 @@ std::vector<std::string> BoxCommand(const BoxLayout& layout) {
   } else {
     Add(command, {"--ro-bind", layout.keeper_path, kBoxKeeper});
   }
-  // Only /box may be written: files under / or /dev would hold memory that no limit counts.
+  // Only /box may be written: files under / or /dev would hold memory that no limit counts. With
+  // a room for each test, not even /box: what a test writes goes with its room.
+  if (layout.room_per_test) Add(command, {"--remount-ro", kBoxRoot});
   Add(command, {"--remount-ro", "/", "--chdir", kBoxWorkDirectory});
-  Add(command, {"--seccomp", std::to_string(layout.filter_handle)});
+  // The keeper puts the system-call filter on the program itself: it needs calls that the
+  // program may not make.
   Add(command, {"--json-status-fd", std::to_string(layout.status_handle), "--"});
   command.insert(command.end(), layout.inner_command.begin(), layout.inner_command.end());
   return command;

@@ -1,8 +1,10 @@
 // The command line that makes one box with bubblewrap: new namespaces of every kind (so loopback
 // only, no route out), the system's program and library directories read-only, a minimal /dev,
-// a /proc of its own, and one small memory file system, sized for the largest test input and the
-// output limit, holding the working directory and /tmp. The jury's files,
-// the runner's directory, the host's /tmp and the home directories are not in the box at all.
+// a /proc of its own, and one small memory file system under /box holding the working directory
+// and /tmp (sized for the largest test input and the output limit, or read-only when each test
+// gets a room of its own). The keeper inside holds the one capability it needs to make each
+// test's namespaces and mounts; the program gets none. The jury's files, the runner's directory,
+// the host's /tmp and the home directories are not in the box at all.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@ namespace runner {
 /// Where things are inside every box.
 inline constexpr std::string_view kBoxRoot = "/box";
 inline constexpr std::string_view kBoxWorkDirectory = "/box/work";
+inline constexpr std::string_view kBoxTemporaryFolder = "/box/tmp";
 inline constexpr std::string_view kBoxProgram = "/box/program";
 inline constexpr std::string_view kBoxKeeper = "/box/keeper";
 inline constexpr std::string_view kBoxPath = "/usr/local/bin:/usr/bin:/bin";
@@ -32,13 +35,16 @@ struct BoxLayout {
   /// else copied from keeper_handle.
   std::string keeper_path;
   int keeper_handle = -1;
-  int filter_handle = -1;  // the compiled system-call filter
   int status_handle = -1;  // where bubblewrap tells the box's first process id
   /// Files or folders of the host, bound read-only at the same paths: what a compiler needs
   /// beyond /usr.
   std::vector<std::string> binds;
-  /// The size of the box's file system: the input and what the program may write.
+  /// The size of the box's own file system under /box: the input and what the program may
+  /// write, unless each test gets a room of its own.
   std::int64_t file_system_bytes = 0;
+  /// Each test gets a fresh room for the working directory and /tmp from the keeper: the box's
+  /// own /box is then read-only, so that nothing a test writes outlives it.
+  bool room_per_test = false;
   /// The host's /bin, /lib, ... as they are, so that the box looks the same.
   std::vector<TopDirectory> top_directories;
   /// The command inside the box: the keeper and its orders.

@@ -17,7 +17,6 @@ TEST(BoxCommand, BindsOnlyWhatTheProgramNeedsAndEndsWithTheKeeper) {
   BoxLayout layout;
   layout.program_handle = 6;
   layout.keeper_handle = 7;
-  layout.filter_handle = 8;
   layout.status_handle = 9;
   layout.file_system_bytes = 4096;
   layout.top_directories = {{"/bin", "usr/bin"}, {"/lib64", ""}};
@@ -37,7 +36,13 @@ TEST(BoxCommand, BindsOnlyWhatTheProgramNeedsAndEndsWithTheKeeper) {
   EXPECT_TRUE(Holds(command, {"--perms", "0555", "--ro-bind-data", "7", "/box/keeper"}));
   layout.keeper_path = "/usr/bin/timing_runner";
   EXPECT_TRUE(Holds(BoxCommand(layout), {"--ro-bind", "/usr/bin/timing_runner", "/box/keeper"}));
-  EXPECT_TRUE(Holds(command, {"--seccomp", "8"}));
+  // The keeper filters the program's calls itself; its own would be refused.
+  EXPECT_FALSE(Holds(command, {"--seccomp"}));
+  EXPECT_TRUE(Holds(command, {"--cap-add", "CAP_SYS_ADMIN"}));
+  // /box itself stays writable only where no test gets a room of its own.
+  EXPECT_FALSE(Holds(command, {"--remount-ro", "/box"}));
+  layout.room_per_test = true;
+  EXPECT_TRUE(Holds(BoxCommand(layout), {"--remount-ro", "/box"}));
   EXPECT_TRUE(Holds(command, {"--chdir", "/box/work"}));
   // Nothing of the host's own places but the system's directories.
   for (const char* hidden : {"/home", "/root", "/tmp", "/etc", "/work"}) {

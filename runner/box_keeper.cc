@@ -15,17 +15,18 @@ namespace runner {
 namespace {
 
 constexpr std::string_view kOrderKeys[] = {
-    "report",        "orders",    "answer-handle", "input-name", "answer-name", "written-bytes",
-    "address-space", "file-size", "processes",     "open-files", "stack",       "group"};
+    "report",     "orders", "answer-handle", "input-name", "answer-name", "written-bytes",
+    "address-space", "file-size", "processes", "open-files", "stack", "group", "filter",
+    "room-bytes"};
 constexpr std::string_view kReportKeys[] = {"exec-error",  "signalled",  "code",
                                             "cpu-us",      "peak-kib",   "answer",
                                             "output-full", "box-failure"};
 constexpr std::string_view kTestOrderKeys[] = {"input-bytes"};
 constexpr std::string_view kReadyKeys[] = {"keeper"};
+constexpr std::string_view kBoxStateKeys[] = {"box-failure"};
 constexpr std::string_view kReady = "ready";
-// The box's own entries: its two mounts stay, its two folders are made again for every test.
-constexpr std::string_view kBoxMounts[] = {"program", "keeper"};
-constexpr std::string_view kBoxFolders[] = {"work", "tmp"};
+// The box's own folders, under each test's room; empty between its tests.
+constexpr std::string_view kBoxFolders[] = {kBoxWorkDirectory, kBoxTemporaryFolder};
 constexpr std::string_view kTextEnd = "end\n";
 
 // A number of the fields; false when any is not one.
@@ -61,8 +62,8 @@ struct TestUsage {
   }
 };
 
-// The program has ended: nothing of it may go on and change the answer, use time unseen or meet
-// the next test. As the namespace's first process the keeper reaches every other one.
+// The program has ended: nothing of it may go on and change the answer or use time unseen. As
+// the first process of the test's namespace the test's init reaches every other one.
 void EndEverythingElse(TestUsage& usage) {
   process::Kill(-1);
   while (const std::optional<process::Ended> ended = process::WaitToEnd(-1)) usage.Add(*ended);
@@ -97,13 +98,37 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-KeeperReport RunTest(const KeeperOrders& orders, const TestOrder& test) {
+// The test's world made: its own room where the orders give it one, its own process table. The
+// input's bytes are read from the orders whatever happens, so that the runner never waits.
+bool MakeWorld(const KeeperOrders& orders, const TestOrder& test, KeeperReport& report) {
+  process::LeadNewSession();
+  std::string why;
+  const bool made =
+      (orders.room_bytes == 0 ||
+       process::MakeRoom(std::string(kBoxWorkDirectory), std::string(kBoxTemporaryFolder),
+                         orders.room_bytes, why)) &&
+      process::MountOwnProcessTable(why);
+  const int error = made ? 0 : errno;
+  if (!process::PlaceFile(orders.orders_handle, test.input_bytes, orders.input_name) && made) {
+    why = "cannot place the test input: " + std::string(std::strerror(errno));
+    report.exec_error = errno;
+    report.box_failure = OneLine(why);
+    return false;
+  }
+  if (made) return true;
+  report.exec_error = error;
+  report.box_failure = "cannot make the test's world: " + OneLine(why);
+  return false;
+}
+
+// The life of a test's init, the first process of the test's world: it starts the program as the
+// second, reaps everything until the program ends, kills the rest, takes the answer out and
+// reports. Its world, room and processes, ends when it does.
+int ServeTest(const KeeperOrders& orders, const std::string& filter, const TestOrder& test) {
   KeeperReport report;
   process::EmptyFile(orders.answer_handle);
-  if (!process::PlaceFile(orders.orders_handle, test.input_bytes, orders.input_name)) {
-    report.exec_error = errno;
-    report.box_failure = "cannot place the test input: " + std::string(std::strerror(errno));
-    return report;
+  if (!MakeWorld(orders, test, report)) {
+    return process::WriteAll(orders.report_handle, ReportText(report)) ? 0 : 1;
   }
   const std::int64_t used_before = process::FileSystemUsedBytes(".");
   process::StartRequest request;
@@ -111,6 +136,8 @@ KeeperReport RunTest(const KeeperOrders& orders, const TestOrder& test) {
   request.error = STDERR_FILENO;
   request.limits = orders.limits;
   request.group_handle = orders.group_handle;
+  request.without_capabilities = true;
+  request.system_call_filter = filter;
   const process::Started started = process::Start(request);
   report.exec_error = started.exec_error;
   TestUsage usage;
@@ -132,11 +159,40 @@ KeeperReport RunTest(const KeeperOrders& orders, const TestOrder& test) {
     report.answer = process::TakeAnswer(orders.answer_name, orders.limits.file_size_bytes,
                                         orders.answer_handle);
   }
-  std::string why;
-  if (!process::EmptyBox(std::string(kBoxRoot), kBoxMounts, kBoxFolders, why)) {
-    report.box_failure = OneLine(why);
+  return process::WriteAll(orders.report_handle, ReportText(report)) ? 0 : 1;
+}
+
+enum class Served { kWhole, kBroken, kRunnerGone };
+
+// One test in a world of its own. The test's init reports to the runner itself; the keeper waits
+// for the world's end, which the kernel makes (its processes killed, its room's files freed),
+// and then says whether the box is whole for the next test. A runner that is gone ends it all.
+Served ServeInWorld(const KeeperOrders& orders, const std::string& filter,
+                    const TestOrder& test) {
+  const pid_t world = process::StartInNewWorld([&] { return ServeTest(orders, filter, test); });
+  std::string failure;
+  if (world < 0) {
+    KeeperReport report;
+    report.exec_error = errno;
+    failure = "cannot make the test's world: " + std::string(std::strerror(errno));
+    report.box_failure = failure;
+    process::PlaceFile(orders.orders_handle, test.input_bytes, "");
+    process::WriteAll(orders.report_handle, ReportText(report));
+  } else {
+    const process::OwnedHandle end(process::OpenEndHandle(world));
+    if (process::AwaitEndOrHangUp(end.get(), orders.orders_handle, std::chrono::milliseconds{-1}) ==
+        process::Awaited::kHungUp) {
+      process::Kill(world);
+      return Served::kRunnerGone;
+    }
+    process::WaitToEnd(world);
+    // The box's own folders lie under the room: nothing may have reached them.
+    if (orders.room_bytes > 0) process::FoldersEmpty(kBoxFolders, failure);
   }
-  return report;
+  if (!process::WriteAll(orders.report_handle, BoxStateText(OneLine(failure)))) {
+    return Served::kRunnerGone;
+  }
+  return failure.empty() ? Served::kWhole : Served::kBroken;
 }
 
 }  // namespace
@@ -170,6 +226,8 @@ std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrde
   fields.Add("open-files", orders.limits.open_files);
   fields.Add("stack", orders.limits.stack_bytes);
   fields.Add("group", orders.group_handle);
+  fields.Add("filter", orders.filter_handle);
+  fields.Add("room-bytes", orders.room_bytes);
   std::vector<std::string> words = {std::string(keeper), std::string(kKeeperMode), fields.Text()};
   words.insert(words.end(), orders.command.begin(), orders.command.end());
   return words;
@@ -188,6 +246,8 @@ std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& wo
       !Take(*fields, "written-bytes", orders.written_bytes) ||
       !TakeHandle(*fields, "answer-handle", orders.answer_handle) ||
       !TakeHandle(*fields, "group", orders.group_handle) ||
+      !TakeHandle(*fields, "filter", orders.filter_handle) ||
+      !Take(*fields, "room-bytes", orders.room_bytes) || orders.room_bytes < 0 ||
       !Take(*fields, "address-space", limits.address_space_bytes) ||
       !Take(*fields, "file-size", limits.file_size_bytes) ||
       !Take(*fields, "processes", limits.processes) ||
@@ -210,6 +270,18 @@ std::string ReadyText() {
 bool IsReadyText(std::string_view text) {
   const std::optional<Fields> fields = Fields::Read(text, kReadyKeys);
   return fields && fields->Text(kReadyKeys[0]) == kReady;
+}
+
+std::string BoxStateText(std::string_view failure) {
+  FieldWriter fields;
+  fields.Add(kBoxStateKeys[0], failure);
+  return fields.Text();
+}
+
+std::optional<std::string> ParseBoxState(std::string_view text) {
+  const std::optional<Fields> fields = Fields::Read(text, kBoxStateKeys);
+  if (!fields) return std::nullopt;
+  return fields->Text(kBoxStateKeys[0]);
 }
 
 std::string ReportText(const KeeperReport& report) {
@@ -261,13 +333,16 @@ int KeepBox(const std::vector<std::string>& words) {
   // Nothing in the box may read the keeper's handles: they lead out of the box.
   process::ForbidInspection();
   process::MakeBlocking(orders->orders_handle);
-  // The runner waits for this word before it sends the first order and starts its clocks.
+  process::Rewind(orders->filter_handle);
+  const std::string filter = process::ReadAll(orders->filter_handle);
+  process::CloseHandle(orders->filter_handle);
+  if (filter.empty()) return process::kCannotStart;
+  // The runner waits for this word before it sends the first order and starts its clocks; a
+  // runner that is already gone takes no word.
   if (!process::WriteAll(orders->report_handle, ReadyText())) return 1;
   while (const std::optional<TestOrder> test = ReadTestOrder(orders->orders_handle)) {
-    const KeeperReport report = RunTest(*orders, *test);
-    if (!process::WriteAll(orders->report_handle, ReportText(report))) return 1;
     // A box that failed is not used again: the runner makes a fresh one.
-    if (!report.box_failure.empty()) return 0;
+    if (ServeInWorld(*orders, filter, *test) != Served::kWhole) return 0;
   }
   return 0;
 }

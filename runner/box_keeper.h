@@ -1,11 +1,16 @@
-// The keeper: the first process of every box, a copy of the runner started with kKeeperMode.
-// As the first process of the box's process namespace it cannot be killed or traced from inside
-// the box, and every orphan of the box comes back to it. Once it holds its orders it says that
-// it is ready, so that no test's clocks count the making of its box. It serves one test after
-// another, each ordered through a pipe made outside the box: it places the test's input, starts the
-// program under its limits, reaps everything, and when the program ends it kills whatever is left
-// in the box, takes the answer out, empties the box for the next test and reports how the run
-// ended, what it used and whether the box can serve again. The end of the orders ends the keeper.
+// The keeper: the first process of every box, a copy of the runner started with kKeeperMode,
+// holding the right to make namespaces and mounts inside the box (and nothing outside it). It
+// serves one test after another, each ordered through a pipe made outside the box, and gives each
+// test a world of its own: a process namespace and a mount namespace made for the test, whose
+// first process (the keeper's copy, the test's init) mounts a fresh room for the working
+// directory and /tmp and a process table of that namespace, places the input, starts the program
+// as the namespace's second process without any capability and under its limits and system-call
+// filter, reaps everything, and when the program ends kills what is left, takes the answer out
+// and reports how the run ended and what it used. The program never sees the keeper: nothing it
+// can name by an id, signal or change (limits, priority, scheduling, CPUs) is the keeper's, and
+// its whole world ends after its test, its files with it. The keeper then says whether the box is
+// whole again for the next test, off the test's clocks. The end of the orders ends the keeper,
+// also while a test runs: a runner that is gone leaves no box behind.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +44,11 @@ struct KeeperOrders {
   /// The cgroup.procs of the program's own control group, which the program joins before it
   /// starts; -1 without a group.
   int group_handle = -1;
+  /// The compiled system-call filter that the program runs under, a memory file at its start.
+  int filter_handle = -1;
+  /// The size of each test's fresh room (its working directory and /tmp together); 0: the tests
+  /// use the box's own folders (a box for one test, which may bind files below /tmp).
+  std::int64_t room_bytes = 0;
   std::vector<std::string> command;
 };
 
@@ -72,13 +82,20 @@ struct KeeperReport {
   std::int64_t peak_resident_kib = 0;  // of the largest single process
   AnswerState answer = AnswerState::kNone;
   bool output_full = false;  // the box's file system was full, or a file reached the limit
-  /// Why the box cannot serve another test (a leftover that would not go); empty when it can.
+  /// Why the box cannot serve another test (the test's world could not be made); empty when it
+  /// can.
   std::string box_failure;
 };
 
 std::string ReportText(const KeeperReport& report);
 /// Nothing when the text is not a whole report (the keeper was killed before it wrote one).
 std::optional<KeeperReport> ParseReport(std::string_view text);
+
+/// What the keeper says after each report, once the test's world has ended: `failure` is why the
+/// box cannot serve another test, empty when it can.
+std::string BoxStateText(std::string_view failure);
+/// The failure it tells (empty for a whole box); nothing when the text is not a whole state.
+std::optional<std::string> ParseBoxState(std::string_view text);
 
 /// The keeper's whole life, from its arguments after kKeeperMode, until its orders end; returns
 /// its exit status.

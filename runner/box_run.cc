@@ -37,6 +37,14 @@ constexpr const char* kSilentBox = "its keeper did not say within 10 s that the 
 static_assert(kBoxStartPatience == std::chrono::seconds{10}, "the text names the patience");
 // How long a box's processes may take to die when it ends.
 constexpr std::chrono::milliseconds kBoxEndPatience{5'000};
+// How long a test's world may take to end after its report, its processes killed and its room's
+// files freed by the kernel, off the test's clocks; a box whose test world takes longer is
+// replaced.
+constexpr std::chrono::milliseconds kWorldEndPatience{2'000};
+constexpr const char* kSlowWorldEnd = "its processes and files did not go within 2 s";
+static_assert(kWorldEndPatience == std::chrono::seconds{2}, "the text names the patience");
+// The box's own /box when each test has a room: its folders and two mount points.
+constexpr std::int64_t kBoxOwnPages = 16;
 
 std::string FirstLine(std::string_view text) {
   const std::size_t end = text.find('\n');
@@ -93,6 +101,7 @@ class BoxHandles {
   process::Pipe report;
   process::Pipe errors;
   process::Pipe orders;  // each test's order and input, to the keeper
+  std::string reports;   // read from `report` and not yet taken whole
 };
 
 namespace {
@@ -137,6 +146,51 @@ pid_t ReadKeeperId(int status_handle, Clock::time_point give_up) {
   return pid > 0 ? pid : -1;
 }
 
+// The keeper's next whole text ("...end\n"), read until `give_up`; nothing when the keeper ends or
+// time passes first.
+std::optional<std::string> NextText(BoxHandles& handles, Clock::time_point give_up) {
+  constexpr std::string_view kEnd = "end\n";
+  for (;;) {
+    const std::size_t end = handles.reports.find(kEnd);
+    if (end != std::string::npos) {
+      std::string text = handles.reports.substr(0, end + kEnd.size());
+      handles.reports.erase(0, end + kEnd.size());
+      return text;
+    }
+    const std::string more = process::ReadAvailable(handles.report.read);
+    if (!more.empty()) {
+      handles.reports += more;
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    // A signal to the runner (a request to yield) may end the wait early: it is taken again.
+    const std::array<int, 1> report = {handles.report.read};
+    if (process::WaitForReadable(report, left).empty()) continue;
+    // Readable and nothing to read: the keeper has gone.
+    const std::string last = process::ReadAvailable(handles.report.read);
+    if (last.empty()) return std::nullopt;
+    handles.reports += last;
+  }
+}
+
+// The test's world, the keeper's one child, once the keeper has made it after its order; -1 when
+// it does not come within kWorldPatience (the box failed, or no keeper is known).
+pid_t AwaitWorld(pid_t keeper) {
+  constexpr std::chrono::milliseconds kWorldPatience{100};
+  // It comes within a fraction of a millisecond as a rule: looked for without pause at first.
+  constexpr std::chrono::milliseconds kEagerLooks{2};
+  if (keeper <= 0) return -1;
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    const std::vector<pid_t> children = process::ChildrenOf(keeper);
+    if (!children.empty()) return children.front();
+    const Clock::duration waited = Clock::now() - start;
+    if (waited >= kWorldPatience) return -1;
+    if (waited >= kEagerLooks) process::WaitForReadable({}, std::chrono::milliseconds{1});
+  }
+}
+
 std::int64_t PageRounded(std::int64_t bytes) {
   const std::int64_t page = process::PageBytes();
   return (bytes + page - 1) / page * page;
@@ -165,22 +219,30 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
   layout.program_handle = materials.program_handle;
   layout.keeper_handle = materials.keeper_handle;
   layout.keeper_path = materials.keeper_path;
-  layout.filter_handle = materials.filter_handle;
   layout.status_handle = handles.status.write;
   layout.binds = request.binds;
-  layout.file_system_bytes = FileSystemBytes(largest_input_bytes, request.limits.output_bytes);
+  layout.room_per_test = request.room_per_test;
+  layout.file_system_bytes = request.room_per_test
+                                 ? kBoxOwnPages * process::PageBytes()
+                                 : FileSystemBytes(largest_input_bytes, request.limits.output_bytes);
   layout.top_directories = materials.top_directories;
   layout.inner_command = inner_command;
   process::StartRequest start;
   start.command = BoxCommand(layout);
   start.error = handles.errors.write;
+  // bubblewrap holds a reader of its own status too: a runner that is gone must not end it by
+  // a broken pipe while it makes the box, before it has let the box's first process go on.
   start.kept_handles = {materials.program_handle, materials.keeper_handle, materials.filter_handle,
-                        handles.status.write,     handles.report.write,    handles.orders.read,
-                        handles.answer,           handles.program_group};
+                        handles.status.read,      handles.status.write,    handles.report.write,
+                        handles.orders.read,      handles.answer,          handles.program_group};
   // bubblewrap and everything of the box join the keeper's leaf before any namespace is made.
   start.group_handle = handles.keeper_group;
   std::erase(start.kept_handles, -1);
-  start.dies_with_parent = true;
+  // Not ended with the runner, nor with a signal to the runner's process group: bubblewrap killed
+  // while it makes the box would leave the box's first process waiting for it for ever. The
+  // keeper ends the box as soon as the runner is gone (its orders hang up, its report finds no
+  // reader), and bubblewrap ends with the keeper.
+  start.own_group = true;
   if (geteuid() == 0) {
     const auto user = static_cast<uid_t>(kFirstBoxUser + static_cast<unsigned>(request.box_number));
     start.identity = process::Identity{user, user};
@@ -264,6 +326,7 @@ void ConfinedBox::End() {
   if (!bubblewrap_reaped_) EndBubblewrap();
   handles_.reset();
   tests_served_ = 0;
+  world_ending_ = false;
 }
 
 // bubblewrap is the runner's child and not yet reaped, so its pid is still its own: it may be
@@ -310,10 +373,14 @@ bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   orders.input_name = request_.input_name;
   orders.answer_name = request_.answer_name;
   orders.written_bytes = WrittenBytes(request_.limits);
-  // The keeper runs as the program's user, in the same user namespace: its one process is
-  // added, so that the program itself has exactly its number of tasks.
-  orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 1);
+  // The keeper and the test's init run as the program's user, in the same user namespace: their
+  // two processes are added, so that the program itself has exactly its number of tasks.
+  orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 2);
   orders.group_handle = handles.program_group;
+  orders.filter_handle = request_.materials->filter_handle;
+  if (request_.room_per_test) {
+    orders.room_bytes = FileSystemBytes(largest_input_bytes_, request_.limits.output_bytes);
+  }
   orders.command = InnerProgramCommand(request_.command);
   const process::Started started = process::Start(
       BoxStart(request_, largest_input_bytes_, handles, KeeperCommand(kBoxKeeper, orders)));
@@ -350,6 +417,7 @@ bool ConfinedBox::AwaitReady(Clock::time_point give_up, ProgramRun& run, std::st
 }
 
 ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
+  Settle();
   ProgramRun run;
   // A box that served a test counts the next from zero in the same group, where the kernel can.
   if (handles_ && tests_served_ > 0 && request_.group != nullptr &&
@@ -373,10 +441,12 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   // The keeper itself ends what the test left; the box goes on for the next test.
   watched_processes.kill_leftovers = false;
   watched_processes.over_handle = handles.report.read;
-  if (keeper_ > 0) {
-    // Names in the box's file system hold memory as they are made: the runner watches them
-    // through the keeper's view of the box, against what the keeper checks when the test ends.
-    watched_processes.file_system = process::PathSeenBy(keeper_, kBoxRoot);
+  // Names in the box's file system hold memory as they are made: the runner watches them
+  // through the view of the test's world (its init is the keeper's one child), against what the
+  // test's init checks when the test ends.
+  if (const pid_t world = AwaitWorld(keeper_); world > 0) {
+    watched_processes.file_system = process::PathSeenBy(
+        world, request_.room_per_test ? kBoxWorkDirectory : kBoxRoot);
     watched_processes.file_system_bytes = PageRounded(input_bytes) + WrittenBytes(request_.limits);
   }
   const Watched watched = WatchRun(watched_processes, request_.limits);
@@ -396,23 +466,40 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
     KeepTail(run.error_tail, more, request_.error_tail_bytes);
   }
   // A keeper that ends the box after its report may be seen ending first.
+  const std::optional<std::string> report_text = NextText(handles, Clock::now());
   const std::optional<KeeperReport> report =
-      ParseReport(process::ReadAvailable(handles.report.read));
+      report_text ? ParseReport(*report_text) : std::nullopt;
   Judge(watched, report, run);
   ++tests_served_;
-  if (!KeepsServing(watched, report)) End();
+  if (KeepsServing(watched, report)) {
+    world_ending_ = true;
+  } else {
+    End();
+  }
   return run;
 }
 
-// A box that the test left whole serves again; one that broke is told of.
+void ConfinedBox::Settle() {
+  if (!std::exchange(world_ending_, false) || !handles_) return;
+  // The test's world ends after its report, off its clocks: then the keeper says how it went.
+  const std::optional<std::string> state_text =
+      NextText(*handles_, Clock::now() + kWorldEndPatience);
+  const std::optional<std::string> failure =
+      state_text ? ParseBoxState(*state_text) : std::nullopt;
+  if (!failure || !failure->empty()) {
+    breakage_ = failure ? *failure : kSlowWorldEnd;
+  } else if (!request_.group->ProgramProcesses().empty()) {
+    breakage_ = "a process of the program outlived its test";
+  }
+  if (!breakage_.empty()) End();
+}
+
+// A box that the test left whole may serve again once its world has ended; one that broke is told
+// of.
 bool ConfinedBox::KeepsServing(const Watched& watched, const std::optional<KeeperReport>& report) {
   if (!report || watched.limit != LimitPassed::kNone || request_.group == nullptr) return false;
   if (!report->box_failure.empty()) {
     breakage_ = report->box_failure;
-    return false;
-  }
-  if (!request_.group->ProgramProcesses().empty()) {
-    breakage_ = "a process of the program outlived its test";
     return false;
   }
   return true;

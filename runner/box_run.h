@@ -59,17 +59,22 @@ struct BoxRequest {
   /// The box's control group, or none: then the program runs in its leaf, made afresh, under
   /// the limits its controllers take, and the box's own processes in the other.
   cgroup::BoxGroup* group = nullptr;
+  /// Each test gets a room of its own for its working directory and /tmp, sized for the largest
+  /// input and the output limit, made fresh by the keeper; without, the box's own folders hold
+  /// them (a box for one test, whose binds may lie below /tmp).
+  bool room_per_test = false;
 };
 
 struct KeeperReport;
 class BoxHandles;
 
 /// One box for the tests of a run, opened before the first test and used again for the next while
-/// the test before left it whole: the program's control group empty, the box emptied by its
-/// keeper, no limit passed. Between two tests every process of the program ends, the working
-/// directory and /tmp are made afresh, and the next test's counts start at zero in the same
-/// control group. Any other box ends, and the next test gets a fresh one; so does every test of
-/// a run without a control group, whose counts only a fresh keeper starts at zero.
+/// the test before left it whole: the program's control group empty, the test's world ended
+/// within its patience, no limit passed. Every test runs in a world of its own that ends with it
+/// (its processes, its room for the working directory and /tmp), and the next test's counts start
+/// at zero in the same control group. Any other box ends, and the next test gets a fresh one; so
+/// does every test of a run without a control group, whose counts only a fresh keeper starts at
+/// zero.
 class ConfinedBox {
  public:
   /// `request` without its input: what every test shares. The box's file system holds
@@ -86,8 +91,13 @@ class ConfinedBox {
   bool Open(std::string& why);
   /// Runs the program on one input, a handle at its start holding `input_bytes` bytes.
   ProgramRun Run(int input_handle, std::int64_t input_bytes);
-  /// Why the last test left its box unusable though it ended by itself (a leftover that would
-  /// not go, a box that could not be emptied); empty when it did not. Taking it clears it.
+  /// Waits, within its patience, until the last test's world has ended, and ends a box that the
+  /// test left unusable. Off every test's clocks; call it once the test's files are written, so
+  /// that the world ends meanwhile (Run calls it too).
+  void Settle();
+  /// Why the last test left its box unusable though it ended by itself (a world that could not
+  /// be made or did not end in time, a leftover that would not go); empty when it did not.
+  /// Taking it clears it.
   std::string TakeBreakage();
 
  private:
@@ -105,6 +115,7 @@ class ConfinedBox {
   bool bubblewrap_reaped_ = true;
   pid_t keeper_ = -1;
   int tests_served_ = 0;
+  bool world_ending_ = false;  // the last test's world may still be ending
   std::string breakage_;
 };
 

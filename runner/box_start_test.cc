@@ -78,25 +78,41 @@ class BoxStart : public ::testing::Test {
             kit_testing::ReadBytes("errors.out")};
   }
 
+  // Logs every start of a box, then hands over to the real bubblewrap; empty when a run with a
+  // control group cannot be made here, with `why`.
+  std::string LogBoxStarts(std::string& why) {
+    const std::string bubblewrap = RealBubblewrap();
+    if (bubblewrap.empty()) {
+      why = "no bwrap here";
+      return "";
+    }
+    // Every start is logged by the box's user, who must be able to write the log.
+    kit_testing::WriteBytes("starts.log", "");
+    fs::permissions("starts.log", fs::perms::all);
+    StandIn("echo started >>" + Absolute("starts.log") + "\nexec " + bubblewrap + " \"$@\"\n");
+    const RunnerRun alone =
+        Run({OwnBox(), "KELPA", "tests", "1", "10", RUNNER_TEST_PROGRAM, "exit", "0"});
+    if (alone.status == kNoBox) {
+      why = "no box can be made on this machine";
+      return "";
+    }
+    if (kit_testing::ReadBytes("KELPA1.RUN").find("accounting: control-group") ==
+        std::string::npos) {
+      why = "the runner gets no control group here: " + alone.errors;
+      return "";
+    }
+    kit_testing::WriteBytes("starts.log", "");
+    return Absolute("starts.log");
+  }
+
   std::string Absolute(const std::string& name) { return directory_.path() + "/" + name; }
 
   const kit_testing::ScratchDirectory directory_;
 };
 
 TEST_F(BoxStart, ARunWithAControlGroupMakesItsBoxOnceForAllItsTests) {
-  const std::string bubblewrap = RealBubblewrap();
-  if (bubblewrap.empty()) GTEST_SKIP() << "no bwrap here";
-  // Every start is logged by the box's user, who must be able to write the log.
-  kit_testing::WriteBytes("starts.log", "");
-  fs::permissions("starts.log", fs::perms::all);
-  StandIn("echo started >>" + Absolute("starts.log") + "\nexec " + bubblewrap + " \"$@\"\n");
-  const RunnerRun alone =
-      Run({OwnBox(), "KELPA", "tests", "1", "10", RUNNER_TEST_PROGRAM, "exit", "0"});
-  if (alone.status == kNoBox) GTEST_SKIP() << "no box can be made on this machine";
-  if (kit_testing::ReadBytes("KELPA1.RUN").find("accounting: control-group") == std::string::npos) {
-    GTEST_SKIP() << "the runner gets no control group here: " << alone.errors;
-  }
-  kit_testing::WriteBytes("starts.log", "");
+  std::string why;
+  if (LogBoxStarts(why).empty()) GTEST_SKIP() << why;
 
   const RunnerRun run = Run({OwnBox(), "KELPA", "tests", "4", "10", RUNNER_TEST_PROGRAM, "answer",
                              "kelpa.ki", "4\r\n1 2 3 4 5\r\n"});
@@ -109,6 +125,35 @@ TEST_F(BoxStart, ARunWithAControlGroupMakesItsBoxOnceForAllItsTests) {
     EXPECT_EQ(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".KI"), "4\r\n1 2 3 4 5\r\n")
         << test;
   }
+  EXPECT_EQ(kit_testing::ReadBytes("starts.log"), "started\n");
+}
+
+// A box serves its next test as a fresh box would, and it is the same box: each test's CPU time
+// counts from zero (tests that each use CPU under the limit each earn their own "ok"), and a test
+// that leaves a process and files behind leaves nothing for the next, without a word.
+TEST_F(BoxStart, AReusedBoxServesEachTestAsAFreshBoxWould) {
+  std::string why;
+  if (LogBoxStarts(why).empty()) GTEST_SKIP() << why;
+  const RunnerRun cpu =
+      Run({OwnBox(), "KELPA", "tests", "4", "5", RUNNER_TEST_PROGRAM, "burn", "300"});
+  EXPECT_EQ(cpu.status, 0) << cpu.errors;
+  EXPECT_EQ(cpu.errors, "");
+  for (int test = 1; test <= 4; ++test) {
+    EXPECT_NE(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".RUN").find("status: ok\n"),
+              std::string::npos)
+        << "test " << test << ": " << cpu.progress;
+  }
+  EXPECT_EQ(kit_testing::ReadBytes("starts.log"), "started\n");
+
+  kit_testing::WriteBytes("starts.log", "");
+  kit_testing::WriteBytes("tests/KELPA1.BE", "mess\n");
+  kit_testing::WriteBytes("tests/KELPA2.BE", "inspect kelpa.ki\n");
+  const RunnerRun left = Run(
+      {OwnBox(), "--processes=2", "KELPA", "tests", "2", "10", RUNNER_TEST_PROGRAM, "by-input"});
+  EXPECT_EQ(left.status, 0) << left.errors;
+  EXPECT_EQ(left.errors, "");
+  EXPECT_EQ(left.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
   EXPECT_EQ(kit_testing::ReadBytes("starts.log"), "started\n");
 }
 

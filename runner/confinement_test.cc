@@ -9,13 +9,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "box_number/box_claim.h"
+#include "cgroup/hierarchy.h"
+#include "process/control_files.h"
 #include "process/process.h"
+#include "process/this_process.h"
 #include "testing/child_run.h"
 #include "testing/scratch_directory.h"
 
@@ -158,6 +164,39 @@ TEST_F(Confined, TheNextTestFindsAnEmptyWorkingDirectoryAndNoProcess) {
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
 }
 
+// A test changes everything of its world that it can reach: the limits, priority, scheduling and
+// CPUs of the box's first process, of its parent and of every process of its user, signals to
+// all, files wherever it may write, a process left behind. The test after it sees exactly what
+// the test before it saw.
+TEST_F(Confined, WhatATestChangesReachesNoLaterTest) {
+  WriteInput(1, "world kelpa.ki");
+  WriteInput(2, "change-world");
+  WriteInput(3, "world kelpa.ki");
+  const RunnerRun run = Run({"--processes=2"}, {"by-input"}, 3);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(Status(1), "ok") << Details(1);
+  EXPECT_EQ(Status(3), "ok") << Details(3);
+  const std::string before = kit_testing::ReadBytes("KELPA1.KI");
+  EXPECT_NE(before, "");
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA3.KI"), before);
+}
+
+// Nothing but a test's input and limits tells it from another: the same ids (the program is
+// always the second process of a namespace of its own), the same inode numbers in its folders,
+// the same process table.
+TEST_F(Confined, NoIdTellsTwoTestsApart) {
+  for (int test = 1; test <= 3; ++test) WriteInput(test, "world kelpa.ki");
+  const RunnerRun run = Run({}, {"by-input"}, 3);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string first = kit_testing::ReadBytes("KELPA1.KI");
+  EXPECT_TRUE(first.starts_with("pid 2 parent 1 group 1 session 1\n")) << first;
+  EXPECT_NE(first.find("/proc: . .. 1 2 acpi"), std::string::npos) << first;
+  for (int test = 2; test <= 3; ++test) {
+    EXPECT_EQ(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".KI"), first) << test;
+  }
+}
+
 // One IPC namespace spans the tests of a box: safe only because no test can make an object in
 // it that the next could find. Each way is tried by the first test and looked for by the second.
 TEST_F(Confined, NoIpcObjectOfATestReachesTheNext) {
@@ -183,7 +222,7 @@ TEST_F(Confined, ABoxThatCannotBeEmptiedIsReplacedAndSaidSo) {
   std::string said;
   for (const char* test : {"1", "2"}) {
     said += std::string("timing_runner: test ") + test +
-            " left its box unusable (cannot empty /box: Device or resource busy); the tests "
+            " left its box unusable (cannot empty /box/work: Device or resource busy); the tests "
             "after it run in a fresh box\n";
   }
   EXPECT_EQ(run.errors, said);
@@ -477,6 +516,119 @@ TEST_F(Confined, TheBoxDiesWithTheRunner) {
   process::WaitToEnd(runner.pid);
   for (int look = 0; look < 200 && TestProgramRunsIn("sleep"); ++look) usleep(10'000);
   EXPECT_FALSE(TestProgramRunsIn("sleep")) << "the box outlived its runner";
+}
+
+// The processes whose command line holds `mark`: a runner, its bubblewrap, its keeper, a test's
+// init and the program all carry the program's arguments.
+std::vector<pid_t> ProcessesMarked(const std::string& mark) {
+  std::vector<pid_t> marked;
+  for (const process::ProcessSample& sample : process::ProcessTable(1, true).Members()) {
+    if (process::CommandLine(sample.pid).find(mark) != std::string::npos) {
+      marked.push_back(sample.pid);
+    }
+  }
+  return marked;
+}
+
+// True once the box's program runs in `mode` (its command in the box starts so) for `mark`.
+bool ProgramRuns(const std::string& mode, const std::string& mark) {
+  for (const pid_t pid : ProcessesMarked(mark)) {
+    if (process::CommandLine(pid).starts_with("/box/program " + mode)) return true;
+  }
+  return false;
+}
+
+// Waits up to `patience` until `done` holds; whether it does.
+bool Within(std::chrono::milliseconds patience, const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    usleep(5'000);
+  }
+  return true;
+}
+
+// A runner killed at any moment takes its whole box with it within a second: while it makes the
+// box (bubblewrap setting itself up, the keeper starting), while a test runs, and while a test's
+// world ends after its report.
+TEST_F(Confined, NothingOfABoxLivesASecondAfterItsRunnerIsKilled) {
+  using std::chrono::milliseconds;
+  int tries = 0;
+  const auto start = [&](const std::vector<std::string>& mode, std::string& mark) {
+    mark = RunMark() + "-try-" + std::to_string(++tries);
+    process::StartRequest request;
+    request.command = {TIMING_RUNNER, "KELPA", "tests", "2", "100", RUNNER_TEST_PROGRAM};
+    request.command.insert(request.command.end(), mode.begin(), mode.end());
+    request.command.push_back(mark);
+    return process::Start(request).pid;
+  };
+  const auto killed_leaves_nothing = [](pid_t runner, const std::string& mark) {
+    process::Kill(runner);
+    process::WaitToEnd(runner);
+    return Within(milliseconds{1000}, [&] { return ProcessesMarked(mark).empty(); });
+  };
+  std::string mark;
+  // Bubblewrap starts about a millisecond after the runner, and sets itself up for a few more.
+  std::vector<int> delays_us;
+  for (int delay_us = 0; delay_us <= 3000; delay_us += 200) delays_us.push_back(delay_us);
+  for (int delay_us = 4000; delay_us <= 10'000; delay_us += 2000) delays_us.push_back(delay_us);
+  for (const int delay_us : delays_us) {
+    const pid_t runner = start({"sleep"}, mark);
+    ASSERT_GT(runner, 0);
+    usleep(static_cast<useconds_t>(delay_us));
+    EXPECT_TRUE(killed_leaves_nothing(runner, mark)) << "killed " << delay_us << " us after start";
+  }
+  for (int delay_ms = 0; delay_ms < 4; ++delay_ms) {
+    const pid_t runner = start({"sleep"}, mark);
+    ASSERT_TRUE(Within(milliseconds{10'000}, [&] { return ProgramRuns("sleep", mark); }));
+    usleep(static_cast<useconds_t>(delay_ms) * 2000);
+    EXPECT_TRUE(killed_leaves_nothing(runner, mark)) << "killed during a test";
+  }
+  // The room of a test that made many names takes the kernel a while to free once it ended.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const pid_t runner = start({"names", "30000"}, mark);
+    ASSERT_TRUE(Within(milliseconds{10'000}, [&] { return ProgramRuns("names", mark); }));
+    Within(milliseconds{10'000}, [&] { return !ProgramRuns("names", mark); });
+    EXPECT_TRUE(killed_leaves_nothing(runner, mark)) << "killed while a test's world ended";
+  }
+}
+
+// A runner killed where nothing could end its box at once left a process of its box's user in
+// the box's group (where there is one): the next runner on any box ends it, when no runner holds
+// that box.
+TEST_F(Confined, TheNextRunnerOnAnyBoxEndsWhatAKilledRunnerLeftInABoxNobodyHolds) {
+  if (!process::RunsAsRoot()) GTEST_SKIP() << "only root runs boxes as users of their own";
+  const int left_box = 900 + static_cast<int>(getpid() % 90);
+  if (box_number::BoxIsHeld(left_box)) GTEST_SKIP() << "box " << left_box << " is in use";
+  const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
+  const std::string group =
+      place.parent.empty() ? "" : place.parent + "/grading-kit/box-" + std::to_string(left_box);
+  process::StartRequest left;
+  left.command = {"/bin/sleep", "60"};
+  left.identity = process::Identity{60000u + static_cast<unsigned>(left_box),
+                                    60000u + static_cast<unsigned>(left_box)};
+  if (!group.empty()) {
+    process::MakeFolder(place.parent + "/grading-kit");
+    ASSERT_EQ(process::MakeFolder(group), 0);
+    ASSERT_EQ(process::MakeFolder(group + "/keeper"), 0);
+    left.group_handle = process::OpenControlFile(group + "/keeper/cgroup.procs");
+  }
+  const process::Started leftover = process::Start(left);
+  process::CloseHandle(left.group_handle);
+  ASSERT_GT(leftover.pid, 0);
+
+  const RunnerRun run = Run({}, {"exit", "0"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const bool ended = Within(std::chrono::milliseconds{1000},
+                            [&] { return process::ReapIfEnded(leftover.pid).has_value(); });
+  EXPECT_TRUE(ended) << "the leftover still runs";
+  if (!ended) {
+    process::Kill(leftover.pid);
+    process::WaitToEnd(leftover.pid);
+  }
+  if (!group.empty()) {
+    EXPECT_FALSE(fs::exists(group)) << "its group is still there";
+  }
 }
 
 TEST_F(Confined, TheProgramsStandardErrorIsKeptAndEndsInItsTail) {

@@ -28,6 +28,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -595,6 +596,137 @@ int InspectIpc(const char* answer) {
   return WriteText(answer, found.empty() ? "none\n" : found.c_str());
 }
 
+// The lines of /proc/self/status that tell this process's capabilities and signal dispositions.
+std::string StatusLines() {
+  std::ifstream status("/proc/self/status");
+  std::string kept;
+  for (std::string line; std::getline(status, line);) {
+    for (const char* key : {"Cap", "SigBlk", "SigIgn", "NoNewPrivs", "Seccomp:"}) {
+      if (line.rfind(key, 0) == 0) kept += line + "\n";
+    }
+  }
+  return kept;
+}
+
+// The entries of a folder, sorted, with their inode numbers where `numbered`: what a program
+// could tell two tests apart by.
+std::string Entries(const char* folder, bool numbered) {
+  std::vector<std::string> entries;
+  DIR* listing = opendir(folder);
+  if (listing == nullptr) return std::string("cannot list ") + folder + "\n";
+  while (const dirent* entry = readdir(listing)) {
+    std::string text = entry->d_name;
+    if (numbered) {
+      text += ' ';
+      text += std::to_string(entry->d_ino);
+    }
+    entries.push_back(text);
+  }
+  closedir(listing);
+  std::sort(entries.begin(), entries.end());
+  std::string text = std::string(folder) + ":";
+  for (const std::string& entry : entries) text += " " + entry;
+  return text + "\n";
+}
+
+// The limits, priority, scheduling and CPUs of a process (0: this one).
+std::string Settings(pid_t pid) {
+  std::string text = "process " + std::to_string(pid) + ":";
+  for (int resource = 0; resource < RLIM_NLIMITS; ++resource) {
+    rlimit limit{};
+    if (prlimit(pid, static_cast<__rlimit_resource>(resource), nullptr, &limit) != 0) {
+      text += " limit-unknown";
+      continue;
+    }
+    // Appended one piece at a time: GCC's -Wrestrict misreads a chain of + here at -O3.
+    text += ' ';
+    text += std::to_string(limit.rlim_cur);
+    text += '/';
+    text += std::to_string(limit.rlim_max);
+  }
+  errno = 0;
+  text += " nice " + std::to_string(getpriority(PRIO_PROCESS, static_cast<id_t>(pid)));
+  text += " policy " + std::to_string(sched_getscheduler(pid));
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  text += " cpus " + std::to_string(sched_getaffinity(pid, sizeof cpus, &cpus) == 0
+                                        ? CPU_COUNT(&cpus)
+                                        : -1);
+  text += " io " + std::to_string(syscall(SYS_ioprio_get, 1 /* IOPRIO_WHO_PROCESS */, pid));
+  return text + "\n";
+}
+
+// Writes to `answer` everything that this process can see of itself and its world and that no
+// input or limit decides: ids, limits, priority, scheduling, CPUs, capabilities, signals, the
+// files of the box's folders (with their inode numbers) and the process table (whose inode
+// numbers the kernel hands out machine-wide, as it does the namespaces' and devices' numbers).
+int DescribeWorld(const char* answer) {
+  std::string text = "pid " + std::to_string(getpid()) + " parent " +
+                     std::to_string(getppid()) + " group " + std::to_string(getpgrp()) +
+                     " session " + std::to_string(getsid(0)) + "\n";
+  text += "user " + std::to_string(getuid()) + " " + std::to_string(geteuid()) + " group " +
+          std::to_string(getgid()) + " " + std::to_string(getegid()) + "\n";
+  const mode_t mask = umask(0);
+  umask(mask);
+  text += "umask " + std::to_string(mask) + "\n";
+  text += Settings(0) + Settings(1);
+  text += StatusLines();
+  for (const char* folder : {".", "/tmp", "/box"}) text += Entries(folder, true);
+  text += Entries("/proc", false);
+  return WriteText(answer, text.c_str());
+}
+
+// Changes everything of its world that a program may reach, for the tests after it: the limits,
+// priority, scheduling and CPUs of the box's first process and of every process of its user, the
+// signals of others, files everywhere it may write, and a process left behind; then it ends.
+int ChangeTheWorld() {
+  if (fork() == 0) {
+    setsid();
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_IGN);
+    SleepForEver();
+  }
+  const rlimit tiny_file{4096, 4096};
+  const rlimit no_process{0, 0};
+  const rlimit tiny_stack{8192, 8192};
+  const rlimit few_files{4, 4};
+  for (const pid_t pid : {1, getppid()}) {
+    prlimit(pid, RLIMIT_FSIZE, &tiny_file, nullptr);
+    prlimit(pid, RLIMIT_NPROC, &no_process, nullptr);
+    prlimit(pid, RLIMIT_STACK, &tiny_stack, nullptr);
+    prlimit(pid, RLIMIT_NOFILE, &few_files, nullptr);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
+    const sched_param idle{0};
+    sched_setscheduler(pid, SCHED_IDLE, &idle);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(pid, sizeof one, &one);
+    syscall(SYS_ioprio_set, 1 /* IOPRIO_WHO_PROCESS */, pid, 3 << 13 /* idle class */);
+    kill(pid, SIGSTOP);
+  }
+  setpriority(PRIO_USER, getuid(), 19);
+  setpriority(PRIO_PGRP, 0, 19);
+  syscall(SYS_ioprio_set, 3 /* IOPRIO_WHO_USER */, getuid(), 3 << 13);
+  kill(-1, SIGSTOP);
+  for (const char* name : {"left", "/tmp/left", "/box/left", "/left", "/proc/left"}) {
+    WriteText(name, "left\n");
+  }
+  mkdir("/tmp/folder", 0700);
+  umask(0777);
+  return 0;
+}
+
+// Makes `count` empty files in /tmp and ends: a room whose end takes the kernel a while.
+int MakeNames(long count) {
+  for (long i = 0; i < count; ++i) {
+    const std::string name = "/tmp/" + std::to_string(i);
+    const int file = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (file < 0) return kRefused;
+    close(file);
+  }
+  return 0;
+}
+
 int Attack(std::string_view mode, int argc, char** argv);
 
 // The mode and its arguments from the first line of kelpa.be.
@@ -658,6 +790,9 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "mess") return LeaveMess();
   if (mode == "inspect") return InspectBox(arg);
   if (mode == "inspect-ipc") return InspectIpc(arg);
+  if (mode == "world") return DescribeWorld(arg);
+  if (mode == "names") return MakeNames(std::atol(arg));
+  if (mode == "change-world") return ChangeTheWorld();
   return 2;
 }
 

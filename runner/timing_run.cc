@@ -112,6 +112,7 @@ BoxRequest SharedBoxRequest(const TimingRun& run) {
   request.answer_name = run.stem + ".ki";
   request.limits = run.limits;
   request.group = run.group.get();
+  request.room_per_test = true;
   return request;
 }
 
@@ -122,6 +123,13 @@ ProgramRun RunInBox(TimingRun& run, int test) {
       test_files::TestFileName(run.test_prefix, run.options.task, test, ".BE"), input_bytes));
   ProgramRun result = run.box_of_tests->Run(input.get(), input_bytes);
   if (result.answer) WriteFileFrom("the answer", TestFile(run, test, ".KI"), result.answer.get());
+  return result;
+}
+
+// Once a test's files are written its world has ended, or ends now; a box it left unusable is
+// told of.
+void SettleBox(TimingRun& run, int test) {
+  run.box_of_tests->Settle();
   const std::string broken = run.box_of_tests->TakeBreakage();
   if (!broken.empty() && test < LastTest(run.options)) {
     std::fprintf(stderr,
@@ -129,7 +137,6 @@ ProgramRun RunInBox(TimingRun& run, int test) {
                  "fresh box\n",
                  test, broken.c_str());
   }
-  return result;
 }
 
 // Without a box the program works in the current directory, as the graders' files do.
@@ -169,6 +176,7 @@ bool RunTest(TimingRun& run, int test) {
   WriteWholeFile("the standard error's tail", TestFile(run, test, ".ERR"), result.error_tail);
   TellCannotStart(run, result);
   PrintProgress(test, result.details);
+  if (!run.options.unconfined) SettleBox(run, test);
   return true;
 }
 
@@ -180,11 +188,38 @@ void TakeTestInputs(TimingRun& run) {
 
 // The box's control group, where one can be had, with `why` none can be; false only when the
 // jury named a folder that cannot hold it: the run then never falls back to counting less.
+// Ends what runners killed on other boxes left where no runner holds those boxes now: processes
+// in their groups under `parent` (empty: no group here) and, as root without a group, processes
+// of their users. Only a box with a process in it is claimed (a runner holds its box's claim
+// before anything of it runs, and until all of it has ended), so that a runner asking for a free
+// box by its number never finds it held by a runner that cleans up; a box whose runner lives is
+// never touched.
+void EndDeadRunnersBoxes(const std::string& parent, int own_box) {
+  std::vector<int> numbers;
+  if (!parent.empty()) {
+    numbers = cgroup::PopulatedBoxNumbers(parent);
+  } else if (process::RunsAsRoot()) {
+    for (const uid_t user : process::UsersWithProcesses(
+             kFirstBoxUser, kFirstBoxUser + static_cast<unsigned>(run_record::kMaxBoxNumber))) {
+      numbers.push_back(static_cast<int>(user - kFirstBoxUser));
+    }
+  }
+  for (const int number : numbers) {
+    if (number == own_box || number > run_record::kMaxBoxNumber) continue;
+    const box_number::ClaimAttempt attempt = box_number::ClaimBox(number);
+    if (!attempt.claim) continue;
+    std::string unused;
+    if (!parent.empty()) cgroup::ClearLeftBox(parent, number, unused);
+    if (parent.empty()) process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(number));
+  }
+}
+
 bool MakeGroup(TimingRun& run, std::string& why) {
   const bool named = !run.options.cgroup_folder.empty();
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(
       cgroup::FindHierarchy(),
       named ? std::optional<std::string>(run.options.cgroup_folder) : std::nullopt);
+  EndDeadRunnersBoxes(place.parent, *run.options.box);
   if (place.parent.empty()) {
     why = place.why;
     if (!named && process::RunsAsRoot()) {
