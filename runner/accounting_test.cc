@@ -427,17 +427,13 @@ bool SomethingOfTheRunsLeft() {
 }
 
 // A runner on this test run's box whose program sleeps, marked as this test run's.
-process::Started StartSleepingRun(int box = OwnBox()) {
+// A runner whose program sleeps, on the test's own box number, or on the lowest free one.
+process::Started StartSleepingRun(bool own_box = true) {
   process::StartRequest request;
-  request.command = {TIMING_RUNNER,
-                     "--box=" + std::to_string(box),
-                     "KELPA",
-                     "tests",
-                     "1",
-                     "50",
-                     RUNNER_TEST_PROGRAM,
-                     "sleep",
-                     RunMark()};
+  request.command = {TIMING_RUNNER};
+  if (own_box) request.command.push_back("--box=" + std::to_string(OwnBox()));
+  request.command.insert(request.command.end(),
+                         {"KELPA", "tests", "1", "50", RUNNER_TEST_PROGRAM, "sleep", RunMark()});
   return process::Start(request);
 }
 
@@ -468,7 +464,7 @@ TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOn
 // It dies at once though another runner's box shares the kit's folder, which then stays.
 TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
   RequireGroup();
-  const process::Started neighbour = StartSleepingRun(OwnBox() + 1);
+  const process::Started neighbour = StartSleepingRun(false);
   ASSERT_GT(neighbour.pid, 0);
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
   const std::string box =
