@@ -92,17 +92,24 @@ class Pool {
   // Tests that ranges yielded take the idle slots one test each, the oldest job's first: of
   // tests whose durations nobody knows, one apiece keeps the slots evenly busy to the end.
   void StartPending() {
+    std::vector<std::pair<std::size_t, std::size_t>> failed;  // job, the slot its start missed
     for (auto& [job, running] : running_) {
       while (!running.pending.empty() && !running.range_failure) {
         const std::vector<std::size_t> free = FreeSlots();
-        if (free.empty()) return;
+        if (free.empty()) break;
         const int test = running.pending.front();
         running.pending.erase(running.pending.begin());
         StartRange(running, test, test, free.front());
+        if (running.range_failure) failed.emplace_back(job, free.front());
       }
     }
+    // A range that could not start failed its job's first step: the job ends once its other
+    // ranges have (which may end it here and now).
+    for (const auto& [job, slot] : failed) {
+      const auto running = running_.find(job);
+      if (running != running_.end()) EndIfRangesOver(running->second, slot);
+    }
   }
-
   void StartJob(std::size_t slot) {
     const std::size_t job = next_job_++;
     RunningJob& running = running_[job];
@@ -268,9 +275,12 @@ class Pool {
     }
     // The job whose last range this was goes on in the slot the range left, before any other
     // job's waiting test takes it.
+    const std::size_t job = running.job;
     const bool own_tests_wait = !running.pending.empty();
     if (own_tests_wait) StartPending();
-    EndIfRangesOver(running, ended.slot);
+    // A test that could not start may have ended the job already.
+    const auto still = running_.find(job);
+    if (still != running_.end()) EndIfRangesOver(still->second, ended.slot);
     if (!own_tests_wait) StartPending();
   }
 

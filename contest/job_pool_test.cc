@@ -163,7 +163,8 @@ class SharedTests : public ::testing::Test {
       int ms = start_ms_;
       for (int test = first; test <= last; ++test) ms += TestMs(job, test);
       const int status = job == failing_job_ && first <= 2 && 2 <= last ? 1 : 0;
-      return StepCommand{{"run", std::to_string(ms), std::to_string(status), std::to_string(first),
+      const std::string name = job == unstartable_job_ && first == last ? "missing" : "run";
+      return StepCommand{{name, std::to_string(ms), std::to_string(status), std::to_string(first),
                           std::to_string(last), std::to_string(job)},
                          ".",
                          "log",
@@ -209,6 +210,7 @@ class SharedTests : public ::testing::Test {
   std::map<std::size_t, int> test_ms_;
   std::map<std::size_t, std::vector<int>> durations_;
   std::size_t failing_job_ = 99;
+  std::size_t unstartable_job_ = 99;  // its ranges of one test cannot start
   std::map<std::size_t, std::vector<RangeRun>> ranges_;
   std::map<std::size_t, std::vector<StepEnd>> finished_;
 };
@@ -266,6 +268,21 @@ TEST_F(SharedTests, ARangeThatFailsFailsTheStepAndTheOthersAreAskedToEnd) {
   int asked = 0;
   for (const auto& [id, step] : host_.steps) asked += step.asked ? 1 : 0;
   EXPECT_EQ(asked, 3);
+}
+
+TEST_F(SharedTests, ATestHandedOnThatCannotStartFailsItsJobWhichEnds) {
+  // Job 0's range yields to the slot job 1 leaves; its tests, one apiece, cannot start.
+  test_ms_[0] = 100;
+  test_ms_[1] = 10;
+  tests_ = 6;
+  unstartable_job_ = 0;
+  ASSERT_EQ(
+      RunJobs(host_, 2, PoolOptions{.slots = 2, .tick_interval = milliseconds(20)}, callbacks_),
+      PoolEnd::kAllFinished);
+  ASSERT_EQ(finished_[0].size(), 1u) << "no grader after a runner that could not start";
+  EXPECT_FALSE(finished_[0][0].started);
+  EXPECT_EQ(finished_[0][0].failure, "missing: No such file or directory");
+  EXPECT_TRUE(finished_[1][1].Succeeded());
 }
 
 // A contest of 80 pairs of ten tests on 15 slots, one pair in four a program that spins (0.5 s a
