@@ -243,9 +243,9 @@ void CompareRunner(const Options& options, const fs::path& directory, const std:
   }
   const bool before = boxed && !options.runner_before.empty();
   if (before) {
-    bench::Contender other = bench::TimingRunner(options.bin_dir, directory / "before",
-                                                 "timing_runner before, confined", {},
-                                                 bench::kRunnerTests);
+    bench::Contender other =
+        bench::TimingRunner(options.bin_dir, directory / "before", "timing_runner before, confined",
+                            {}, bench::kRunnerTests);
     other.argv[0] = options.runner_before + "/timing_runner";
     contenders.push_back(other);
   }
@@ -290,6 +290,60 @@ void CompareRunner(const Options& options, const fs::path& directory, const std:
                 confined - CostPerTestMs(figures[before ? 2 : 1], plain));
   }
   PrintTarget(target, confined <= kMostRunnerCostMs, outcome);
+}
+
+// What a stopped test takes beyond the moment the runner found its limit passed: its box's end,
+// the reaping of its processes and the making of the next test's box.
+constexpr double kMostStopCostMs = 50;
+constexpr int kStoppedTests = 5;
+
+// Tests that run out of time, sleep or take memory, each stopped at its limit, with the runner
+// built before beside them where one is given.
+void CompareStopped(const Options& options, const fs::path& directory, const std::string& input,
+                    Outcome& outcome) {
+  struct Kind {
+    const char* name;
+    const char* program;
+    std::vector<std::string> options;
+    const char* limit;
+    const char* outcome;
+  };
+  const Kind kinds[] = {
+      {"spins: 0.2 s CPU", "contestant_spin", {}, "2", "time limit"},
+      {"sleeps: 0.3 s wall", "contestant_sleep", {"--wall=3"}, "50", "wall limit"},
+      {"takes memory: 64 MiB", "contestant_memory", {"--memory=64"}, "50", "memory limit"},
+  };
+  std::printf("timing_runner: %d tests stopped at a limit; medians of %d interleaved runs\n",
+              kStoppedTests, options.runner_rounds);
+  const bool before = !options.runner_before.empty();
+  std::vector<bench::Contender> contenders;
+  for (const Kind& kind : kinds) {
+    for (const bool old : {false, true}) {
+      if (old && !before) continue;
+      const std::string name = std::string(kind.program) + (old ? "_before" : "");
+      bench::WriteRunnerTests(directory / name, input, kStoppedTests);
+      bench::Contender contender = bench::StoppedRunner(
+          options.bin_dir, directory / name, std::string(old ? "before: " : "") + kind.name,
+          kind.program, kind.options, kind.limit, kind.outcome, kStoppedTests);
+      if (old) contender.argv[0] = options.runner_before + "/timing_runner";
+      contenders.push_back(contender);
+    }
+  }
+  const std::vector<bench::Figures> figures =
+      bench::RunInterleaved(contenders, options.runner_rounds);
+  for (std::size_t i = 0; i < contenders.size(); ++i) PrintFigures(contenders[i], figures[i]);
+  if (AnyWrong(figures, outcome)) return;
+  double most = 0;
+  for (std::size_t i = 0; i < contenders.size(); ++i) {
+    const double beyond_ms = (figures[i].median_wall_seconds / kStoppedTests -
+                              bench::RecordedWallSeconds(contenders[i].directory, kStoppedTests)) *
+                             1e3;
+    std::printf("  %-30s %9.1f ms a test beyond its stop\n", contenders[i].label.c_str(),
+                beyond_ms);
+    if (contenders[i].label.rfind("before: ", 0) != 0) most = std::max(most, beyond_ms);
+  }
+  PrintTarget("a stopped test ends within 50 ms of the look that found its limit",
+              most <= kMostStopCostMs, outcome);
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -353,6 +407,7 @@ int main(int argc, char** argv) {
   CompareMemory(options, scratch / "kelpa_short", scratch / "kelpa", outcome);
   CompareRux(options, scratch / "rux", scratch / "solver", solver_answer, outcome);
   CompareRunner(options, scratch / "runner", runner_input, outcome);
+  CompareStopped(options, scratch / "stopped", runner_input, outcome);
 
   if (options.keep) {
     std::printf("The tests stay in %s\n", scratch.c_str());

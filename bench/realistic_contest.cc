@@ -32,7 +32,7 @@ struct Task {
   const char* correct;  // the built program that answers every test right
 };
 constexpr Task kTasks[] = {{"KELPA", "route_grader", "kelpa/tests", "kelpa", "kelpa_bfs"},
-                           {"RUX", "cut_grader", "rux/tests", "rux", "cut_solver"}};
+                           {"RUX", "cut_grader", "rux/tests", "rux", "rux_dp"}};
 
 const char* BuiltProgram(Kind kind, int task) {
   switch (kind) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "testing/child_run.h"
@@ -92,6 +94,41 @@ Contender PlainRunner(const std::string& bin_dir, const std::string& directory, 
   AppendProgram(argv, bin_dir);
   return {"baseline: fork, exec, wait", argv, directory, Outputs(count),
           ExpectExactly(directory, "", Answers(count))};
+}
+
+Contender StoppedRunner(const std::string& bin_dir, const std::string& directory,
+                        const std::string& label, const std::string& kind,
+                        const std::vector<std::string>& options, const std::string& limit_tenths,
+                        const std::string& outcome, int count) {
+  std::vector<std::string> argv{bin_dir + "/timing_runner"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(),
+              {kTask, "tests", std::to_string(count), limit_tenths, bin_dir + "/" + kind});
+  Contender contender{label, argv, directory, Outputs(count), {}};
+  contender.verdict = [count, outcome](const kit_testing::ChildRun& run,
+                                       const std::string& console) -> std::string {
+    if (!run.exited || run.status != 0) return "timing_runner did not end with exit status 0";
+    std::istringstream lines(console);
+    int stopped = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(outcome) == std::string::npos) return "a test ended otherwise: " + line;
+      ++stopped;
+    }
+    return stopped == count ? "" : "not every test ran";
+  };
+  return contender;
+}
+
+double RecordedWallSeconds(const std::string& directory, int count) {
+  constexpr std::string_view kKey = "wall-ms: ";
+  double sum = 0;
+  for (int test = 1; test <= count; ++test) {
+    std::ifstream record(std::filesystem::path(directory) / TestName(test, ".RUN"));
+    for (std::string line; std::getline(record, line);) {
+      if (line.starts_with(kKey)) sum += std::stod(line.substr(kKey.size())) / 1000;
+    }
+  }
+  return count > 0 ? sum / count : 0;
 }
 
 bool RunnerCanMakeBox(const std::string& bin_dir, const std::string& directory) {

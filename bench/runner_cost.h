@@ -31,6 +31,18 @@ Contender TimingRunnerWithoutGroup(const std::string& bin_dir, const std::string
 /// `bench_plain_runner` from `bin_dir` on the first `count` tests.
 Contender PlainRunner(const std::string& bin_dir, const std::string& directory, int count);
 
+/// A program that every test stops at a limit, run by `timing_runner` from `bin_dir` on the
+/// first `count` tests: `kind` names the realistic contest's program (contestant_spin, ...),
+/// `options` and `limit_tenths` the limits, `outcome` the progress line's words for every test.
+Contender StoppedRunner(const std::string& bin_dir, const std::string& directory,
+                        const std::string& label, const std::string& kind,
+                        const std::vector<std::string>& options, const std::string& limit_tenths,
+                        const std::string& outcome, int count);
+
+/// The mean of the wall-clock times that the run records of the first `count` tests in
+/// `directory` hold: when the runner found each run over, or a limit passed.
+double RecordedWallSeconds(const std::string& directory, int count);
+
 /// False when `timing_runner` says that this machine cannot make a box (exit status 69).
 bool RunnerCanMakeBox(const std::string& bin_dir, const std::string& directory);
 

@@ -181,7 +181,6 @@ std::unique_ptr<BoxGroup> BoxGroup::Make(const std::string& parent, int box_numb
 }
 
 BoxGroup::~BoxGroup() {
-  process::CloseHandle(peak_handle_);
   EndAll(kLeftoverPatience);
   RemoveBox(box_);
   // Other runners may still have boxes in the kit's folder; then it stays.
@@ -190,10 +189,6 @@ BoxGroup::~BoxGroup() {
 }
 
 bool BoxGroup::RenewProgram(std::string& why) {
-  process::CloseHandle(peak_handle_);
-  peak_handle_ = -1;
-  cpu_base_microseconds_ = 0;
-  out_of_memory_base_ = 0;
   for (const auto step : {&process::RemoveFolder, &process::MakeFolder}) {
     const int error = step(program_);
     if (error != 0 && error != ENOENT) {
@@ -227,39 +222,23 @@ bool BoxGroup::Limit(std::int64_t memory_bytes, std::int64_t tasks, std::string&
   return true;
 }
 
-bool BoxGroup::RestartProgramCounts() {
-  cpu_base_microseconds_ = 0;
-  out_of_memory_base_ = 0;
-  const std::optional<std::int64_t> cpu = ProgramCpuMicroseconds();
-  const std::int64_t kills = ProgramOutOfMemoryKills();
-  if (!cpu) return false;
-  cpu_base_microseconds_ = *cpu;
-  out_of_memory_base_ = kills;
-  if (!controllers_.memory) return true;
-  if (peak_handle_ < 0) peak_handle_ = process::OpenControlFileBothWays(program_ + "/memory.peak");
-  return peak_handle_ >= 0 && process::WriteControlHandle(peak_handle_, "reset\n") == 0;
-}
-
 bool BoxGroup::EndProgram(milliseconds patience) { return EndAndEmpty(program_, patience); }
 
 std::optional<std::int64_t> BoxGroup::ProgramCpuMicroseconds() const {
   const std::optional<std::string> stat = process::ReadControlFile(program_ + "/cpu.stat");
   if (!stat) return std::nullopt;
-  const std::optional<std::int64_t> usage = KeyedValue(*stat, "usage_usec");
-  if (!usage) return std::nullopt;
-  return *usage - cpu_base_microseconds_;
+  return KeyedValue(*stat, "usage_usec");
 }
 
 std::int64_t BoxGroup::ProgramPeakBytes() const {
   if (!controllers_.memory) return 0;
-  if (peak_handle_ >= 0) return Number(process::ReadControlHandle(peak_handle_));
   return Number(process::ReadControlFile(program_ + "/memory.peak"));
 }
 
 std::int64_t BoxGroup::ProgramOutOfMemoryKills() const {
   if (!controllers_.memory) return 0;
   const std::optional<std::string> events = process::ReadControlFile(program_ + "/memory.events");
-  return (events ? KeyedValue(*events, "oom_kill").value_or(0) : 0) - out_of_memory_base_;
+  return events ? KeyedValue(*events, "oom_kill").value_or(0) : 0;
 }
 
 std::vector<pid_t> BoxGroup::ProgramProcesses() const {

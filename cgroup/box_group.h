@@ -60,14 +60,11 @@ class BoxGroup {
   int OpenProgramEntry() const;
   int OpenKeeperEntry() const;
 
-  /// Makes the program's leaf again, empty, so that the next program's counts start at zero.
-  /// Call only while the leaf is empty (after EndAll).
+  /// Makes the program's leaf again, empty, so that the next program's counts (its CPU time,
+  /// its out-of-memory kills, its memory peak) start at zero on every kernel: before Linux 6.12
+  /// nothing starts a group's memory peak again but a new group. Call only while the leaf is
+  /// empty (after EndAll, or once the program's processes have ended).
   bool RenewProgram(std::string& why);
-  /// Starts the program leaf's counts again at zero while the leaf stays, for the next program
-  /// of the same box: its CPU time, its out-of-memory kills and its memory peak. Call only while
-  /// the leaf is empty. False when the kernel cannot start the peak again (before Linux 6.12):
-  /// then only a renewed leaf counts from zero.
-  bool RestartProgramCounts();
   /// Kills every process in the program's leaf and waits until it is empty; false when it is not
   /// empty after `patience`.
   bool EndProgram(std::chrono::milliseconds patience);
@@ -77,9 +74,10 @@ class BoxGroup {
 
   /// CPU time of every process that was in the program's leaf, waited for or not.
   std::optional<std::int64_t> ProgramCpuMicroseconds() const;
-  /// The most memory the program's leaf held; 0 without the memory controller.
+  /// The most memory the program's leaf held, as the kernel counted it (memory.peak); 0 without
+  /// the memory controller. The kernel may let it pass memory.max a little (see Limit).
   std::int64_t ProgramPeakBytes() const;
-  /// How often the kernel ended a process of the program at its memory limit.
+  /// How often the kernel ended a process of the program at its memory limit (memory.events).
   std::int64_t ProgramOutOfMemoryKills() const;
   /// The processes in the program's leaf now.
   std::vector<pid_t> ProgramProcesses() const;
@@ -97,11 +95,6 @@ class BoxGroup {
   std::string program_;
   std::string keeper_;
   Controllers controllers_;
-  // What the leaf had counted when its counts were last started again.
-  std::int64_t cpu_base_microseconds_ = 0;
-  std::int64_t out_of_memory_base_ = 0;
-  // A handle on memory.peak whose own peak was reset; -1 while the leaf's whole peak counts.
-  int peak_handle_ = -1;
   // What a stop signal ends and removes; -1 when nothing is held for it.
   int stop_hold_ = -1;
 };

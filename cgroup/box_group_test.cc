@@ -110,6 +110,17 @@ class RealGroup : public ::testing::Test {
       parent_.clear();
       GTEST_SKIP() << "no control group can be made here: " << std::strerror(error);
     }
+    // The test's folder hands on what it is offered, as a delegated folder would: the kit's
+    // folder below it then has the controllers.
+    for (const char* controller : {"memory", "pids"}) {
+      const std::string offered =
+          process::ReadControlFile(parent_ + "/cgroup.controllers").value_or("");
+      if (offered.find(controller) == std::string::npos) continue;
+      ASSERT_EQ(process::WriteControlFile(parent_ + "/cgroup.subtree_control",
+                                          std::string("+") + controller),
+                0)
+          << controller;
+    }
   }
   void TearDown() override {
     if (!parent_.empty()) process::RemoveFolder(parent_);

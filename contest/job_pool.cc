@@ -8,6 +8,7 @@ namespace contest {
 namespace {
 
 constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+constexpr std::chrono::milliseconds kShareLookInterval{50};
 
 // A range of a shared first step that is running.
 struct RunningRange {
@@ -24,6 +25,7 @@ struct RunningJob {
   long step_id = 0;  // the running step that is no range
   int shared_tests = 0;
   std::vector<RunningRange> ranges;  // running
+  std::vector<int> pending;          // tests that a yield handed back, waiting for a slot each
   std::vector<RangeRun> ranges_done;
   std::optional<StepEnd> range_failure;  // of the first range that did not succeed
 };
@@ -41,7 +43,7 @@ class Pool {
   PoolEnd Run() {
     FillSlots();
     while (!running_.empty()) {
-      const WaitEvent event = host_.Wait(options_.tick_interval);
+      const WaitEvent event = host_.Wait(NextLook());
       if (event.result == WaitResult::kStopAsked) return Stop();
       if (event.result == WaitResult::kStepEnded) StepEnded(event.id, event.end);
       if (callbacks_.tick) callbacks_.tick();
@@ -56,6 +58,20 @@ class Pool {
 
   bool JobsWait() const { return next_job_ < job_count_ && !refused_; }
 
+  // While slots are idle and a range may yet yield to them, its progress is looked at often: a
+  // range's finished test wakes nobody.
+  std::chrono::milliseconds NextLook() const {
+    if (JobsWait() || FreeSlots().empty() || !callbacks_.tests_done) return options_.tick_interval;
+    for (const auto& [job, running] : running_) {
+      for (const RunningRange& range : running.ranges) {
+        if (!range.yield_asked && range.run.last > range.run.first) {
+          return std::min(options_.tick_interval, kShareLookInterval);
+        }
+      }
+    }
+    return options_.tick_interval;
+  }
+
   std::vector<std::size_t> FreeSlots() const {
     std::vector<std::size_t> free;
     for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
@@ -69,9 +85,31 @@ class Pool {
       // A job that ends at once (no steps, or a step that cannot start) frees its slot again.
       while (slots_[slot] == kNoJob && JobsWait()) StartJob(slot);
     }
+    StartPending();
     if (!JobsWait()) ShareOut();
   }
 
+  // Tests that ranges yielded take the idle slots one test each, the oldest job's first: of
+  // tests whose durations nobody knows, one apiece keeps the slots evenly busy to the end.
+  void StartPending() {
+    std::vector<std::pair<std::size_t, std::size_t>> failed;  // job, the slot its start missed
+    for (auto& [job, running] : running_) {
+      while (!running.pending.empty() && !running.range_failure) {
+        const std::vector<std::size_t> free = FreeSlots();
+        if (free.empty()) break;
+        const int test = running.pending.front();
+        running.pending.erase(running.pending.begin());
+        StartRange(running, test, test, free.front());
+        if (running.range_failure) failed.emplace_back(job, free.front());
+      }
+    }
+    // A range that could not start failed its job's first step: the job ends once its other
+    // ranges have (which may end it here and now).
+    for (const auto& [job, slot] : failed) {
+      const auto running = running_.find(job);
+      if (running != running_.end()) EndIfRangesOver(running->second, slot);
+    }
+  }
   void StartJob(std::size_t slot) {
     const std::size_t job = next_job_++;
     RunningJob& running = running_[job];
@@ -141,15 +179,15 @@ class Pool {
     };
     std::vector<Candidate> candidates;
     for (auto& [job, running] : running_) {
+      coming += running.pending.size();
       for (RunningRange& range : running.ranges) {
         const int done = callbacks_.tests_done(job, range.run);
         const int left = range.run.last - done;
         if (range.yield_asked) {
           coming += static_cast<std::size_t>(left - 1);
-        } else if (done >= range.run.first && left >= 2) {
-          // Only a range that has finished a test yields: no range then starts again from the
-          // first test of the one that yielded, and each pair's first test is run by one runner
-          // (its logs are that range's own).
+        } else if ((done >= range.run.first || range.run.first > 1) && left >= 2) {
+          // The range of a pair's first test yields only once it has finished one: no other
+          // range then starts at that test, and its one runner's logs stay its own.
           candidates.push_back({&range, left});
         }
       }
@@ -224,32 +262,41 @@ class Pool {
         done.last = std::clamp(callbacks_.tests_done(running.job, ended.run), ended.run.first - 1,
                                ended.run.last);
       }
-      running.ranges_done.push_back(done);
-      if (done.last < ended.run.last && !running.range_failure) {
-        // The rest of a range that yielded, shared out among the slots now idle.
-        const int pieces = static_cast<int>(FreeSlots().size());
-        StartRanges(running, done.last + 1, ended.run.last, pieces, ended.slot);
+      // A range that yielded before it finished a test ran none: the range that takes its tests
+      // starts where it did, and has its logs.
+      if (done.last >= done.first) running.ranges_done.push_back(done);
+      // The rest of a range that yielded waits for slots.
+      if (!running.range_failure) {
+        for (int test = done.last + 1; test <= ended.run.last; ++test) {
+          running.pending.push_back(test);
+        }
+        std::sort(running.pending.begin(), running.pending.end());
       }
     }
-    EndIfRangesOver(running, ended.slot);
+    // The job whose last range this was goes on in the slot the range left, before any other
+    // job's waiting test takes it.
+    const std::size_t job = running.job;
+    const bool own_tests_wait = !running.pending.empty();
+    if (own_tests_wait) StartPending();
+    // A test that could not start may have ended the job already.
+    const auto still = running_.find(job);
+    if (still != running_.end()) EndIfRangesOver(still->second, ended.slot);
+    if (!own_tests_wait) StartPending();
   }
 
   // The first range that fails fails the first step: the others are asked to end.
   void NoteRangeFailure(RunningJob& running, const StepEnd& end) {
     if (running.range_failure) return;
     running.range_failure = end;
+    running.pending.clear();
     for (const RunningRange& range : running.ranges) host_.AskToEnd(range.step_id);
   }
 
-  // Once no range of the job runs, the ranges stand for its first step, and the job goes on in
-  // `slot`.
+  // Once no range of the job runs or waits, the ranges stand for its first step, and the job goes
+  // on in `slot`, which the last of them left free.
   void EndIfRangesOver(RunningJob& running, std::size_t slot) {
-    if (!running.ranges.empty() || !running.ends.empty()) return;
+    if (!running.ranges.empty() || !running.pending.empty() || !running.ends.empty()) return;
     const std::size_t job = running.job;
-    if (slots_[slot] != kNoJob) {
-      const std::vector<std::size_t> free = FreeSlots();
-      slot = free.empty() ? kNoSlot : free.front();
-    }
     std::sort(running.ranges_done.begin(), running.ranges_done.end(),
               [](const RangeRun& a, const RangeRun& b) { return a.first < b.first; });
     const StepEnd joined =
@@ -258,7 +305,7 @@ class Pool {
             : StepEnd{.started = true, .exit_status = 0, .signal = 0, .failure = {}};
     const StepEnd whole = running.range_failure ? *running.range_failure : joined;
     running.ends.push_back(whole);
-    if (!whole.Succeeded() || slot == kNoSlot) {
+    if (!whole.Succeeded()) {
       Finish(job, slot);
       return;
     }

@@ -1,12 +1,13 @@
 // Runs jobs, each a short sequence of steps, with at most `slots` steps at once, each step in a
 // slot of its own: no two steps running at once share one. A step that does not succeed ends its
-// job. A job whose first step runs tests may have them shared out: its tests run in ranges, each
-// range a step in a slot of its own, when slots would otherwise stay idle (fewer jobs wait than
-// slots are free, or none waits and a range still has tests ahead of it, which is then asked to
-// yield at once, giving up its test at hand, and its rest shared out); the ranges together stand
-// for the first step. A job whose steps all succeeded has its end told after its slot took the next
-// job, so that the work of its end does not hold the next one back. A stop request ends the running
-// steps (asked first, then killed) and starts nothing more.
+// job. A job whose first step runs tests may have them shared out, its tests run in ranges, each
+// range a step in a slot of its own, when slots would otherwise stay idle: a job that starts with
+// more slots free than jobs waiting takes its share of them at once, and once no job waits, a
+// range with tests ahead of it is asked to yield (at once, giving up its test at hand), its
+// tests then taking idle slots one apiece. The ranges together stand for the first step. A job
+// whose steps all succeeded has its end told after its slot took the next job, so that the work
+// of its end does not hold the next one back. A stop request ends the running steps (asked first,
+// then killed) and starts nothing more.
 #pragma once
 
 #include <chrono>

@@ -147,9 +147,12 @@ class SharedTests : public ::testing::Test {
     host_.tests = [this](const StepCommand& step) {
       std::vector<milliseconds> ends;
       if (step.argv[0] != "run") return ends;
-      const int tests = std::stoi(step.argv[4]) - std::stoi(step.argv[3]) + 1;
-      const int test_ms = test_ms_[std::stoul(step.argv[5])];
-      for (int test = 1; test <= tests; ++test) ends.push_back(milliseconds(test * test_ms));
+      const std::size_t job = std::stoul(step.argv[5]);
+      int at = start_ms_;
+      for (int test = std::stoi(step.argv[3]); test <= std::stoi(step.argv[4]); ++test) {
+        at += TestMs(job, test);
+        ends.push_back(milliseconds(at));
+      }
       return ends;
     };
     callbacks_.steps = [](std::size_t, int) {
@@ -157,9 +160,11 @@ class SharedTests : public ::testing::Test {
     };
     callbacks_.shared_tests = [this](std::size_t) { return tests_; };
     callbacks_.range_step = [this](std::size_t job, int first, int last) {
-      const int ms = (last - first + 1) * test_ms_[job];
+      int ms = start_ms_;
+      for (int test = first; test <= last; ++test) ms += TestMs(job, test);
       const int status = job == failing_job_ && first <= 2 && 2 <= last ? 1 : 0;
-      return StepCommand{{"run", std::to_string(ms), std::to_string(status), std::to_string(first),
+      const std::string name = job == unstartable_job_ && first == last ? "missing" : "run";
+      return StepCommand{{name, std::to_string(ms), std::to_string(status), std::to_string(first),
                           std::to_string(last), std::to_string(job)},
                          ".",
                          "log",
@@ -191,11 +196,21 @@ class SharedTests : public ::testing::Test {
     return shown;
   }
 
+  // A test's duration: its own where the test gives one, else its job's.
+  int TestMs(std::size_t job, int test) {
+    const auto own = durations_.find(job);
+    if (own != durations_.end()) return own->second[static_cast<std::size_t>(test - 1)];
+    return test_ms_[job];
+  }
+
   FakeHost host_;
   PoolCallbacks callbacks_;
   int tests_ = 8;
+  int start_ms_ = 0;  // what a runner takes before its first test
   std::map<std::size_t, int> test_ms_;
+  std::map<std::size_t, std::vector<int>> durations_;
   std::size_t failing_job_ = 99;
+  std::size_t unstartable_job_ = 99;  // its ranges of one test cannot start
   std::map<std::size_t, std::vector<RangeRun>> ranges_;
   std::map<std::size_t, std::vector<StepEnd>> finished_;
 };
@@ -253,6 +268,59 @@ TEST_F(SharedTests, ARangeThatFailsFailsTheStepAndTheOthersAreAskedToEnd) {
   int asked = 0;
   for (const auto& [id, step] : host_.steps) asked += step.asked ? 1 : 0;
   EXPECT_EQ(asked, 3);
+}
+
+TEST_F(SharedTests, ATestHandedOnThatCannotStartFailsItsJobWhichEnds) {
+  // Job 0's range yields to the slot job 1 leaves; its tests, one apiece, cannot start.
+  test_ms_[0] = 100;
+  test_ms_[1] = 10;
+  tests_ = 6;
+  unstartable_job_ = 0;
+  ASSERT_EQ(
+      RunJobs(host_, 2, PoolOptions{.slots = 2, .tick_interval = milliseconds(20)}, callbacks_),
+      PoolEnd::kAllFinished);
+  ASSERT_EQ(finished_[0].size(), 1u) << "no grader after a runner that could not start";
+  EXPECT_FALSE(finished_[0][0].started);
+  EXPECT_EQ(finished_[0][0].failure, "missing: No such file or directory");
+  EXPECT_TRUE(finished_[1][1].Succeeded());
+}
+
+// A contest of 80 pairs of ten tests on 15 slots, one pair in four a program that spins (0.5 s a
+// test), sleeps (2.5 s), takes memory, crashes, or spins on every other test, is judged within
+// 1.25 times the floor that its tests' durations set: their sum over the slots, or the longest
+// test. A pair that sleeps, one slot's work, is 25 s.
+TEST_F(SharedTests, AContestOfSlowPairsIsJudgedNearTheFloorOfItsTests) {
+  tests_ = 10;
+  start_ms_ = 20;
+  const std::vector<std::vector<int>> hostile = {std::vector<int>(10, 500),
+                                                 std::vector<int>(10, 2500),
+                                                 std::vector<int>(10, 60),
+                                                 std::vector<int>(10, 5),
+                                                 {500, 5, 500, 5, 500, 5, 500, 5, 500, 5}};
+  constexpr std::size_t kPairs = 80;
+  constexpr int kSlots = 15;
+  double sum_ms = 0;
+  int longest_ms = 0;
+  for (std::size_t job = 0; job < kPairs; ++job) {
+    durations_[job] = job % 4 == 3 ? hostile[(job / 4) % hostile.size()] : std::vector<int>(10, 5);
+    for (const int ms : durations_[job]) {
+      sum_ms += ms;
+      longest_ms = std::max(longest_ms, ms);
+    }
+  }
+  const double floor_ms = std::max(sum_ms / kSlots, static_cast<double>(longest_ms));
+  ASSERT_EQ(RunJobs(host_, kPairs, PoolOptions{.slots = kSlots}, callbacks_),
+            PoolEnd::kAllFinished);
+  EXPECT_EQ(host_.MostAtOnce(), kSlots);
+  EXPECT_LE(static_cast<double>(host_.now.count()), 1.25 * floor_ms)
+      << "judged in " << host_.now.count() << " ms; the floor is " << floor_ms << " ms";
+  for (std::size_t job = 0; job < kPairs; ++job) {
+    int covered = 0;
+    for (const RangeRun& range : ranges_[job]) covered += range.last - range.first + 1;
+    EXPECT_EQ(covered, 10) << "job " << job << " ran each test once";
+    ASSERT_EQ(finished_[job].size(), 2u) << "job " << job << " was graded";
+    EXPECT_TRUE(finished_[job][1].Succeeded()) << "job " << job;
+  }
 }
 
 }  // namespace

@@ -17,13 +17,6 @@ std::optional<std::string> ReadControlFile(const std::string& path);
 int WriteControlFile(const std::string& path, std::string_view text);
 /// Opens the file for writing, its handle closing on execution; -1 when it cannot be opened.
 int OpenControlFile(const std::string& path);
-/// Opens the file for reading and writing, its handle closing on execution; -1 when it cannot.
-/// Some files answer each handle on its own (a peak reset through one handle shows only there).
-int OpenControlFileBothWays(const std::string& path);
-/// The whole text of the file behind the handle, from its start; nothing when it cannot be read.
-std::optional<std::string> ReadControlHandle(int handle);
-/// Writes `text` in one write through the handle: 0, or the errno of the failure.
-int WriteControlHandle(int handle, std::string_view text);
 /// 0, or the errno of the failure (EEXIST when it is already there).
 int MakeFolder(const std::string& path);
 /// Removes an empty folder: 0, or the errno of the failure.

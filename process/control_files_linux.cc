@@ -44,31 +44,6 @@ int WriteControlFile(const std::string& path, std::string_view text) {
 
 int OpenControlFile(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CLOEXEC); }
 
-int OpenControlFileBothWays(const std::string& path) {
-  return open(path.c_str(), O_RDWR | O_CLOEXEC);
-}
-
-std::optional<std::string> ReadControlHandle(int handle) {
-  std::string text;
-  std::array<char, 4096> block{};
-  for (off_t at = 0;;) {
-    const ssize_t got = pread(handle, block.data(), block.size(), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(block.data(), static_cast<std::size_t>(got));
-    at += got;
-  }
-}
-
-int WriteControlHandle(int handle, std::string_view text) {
-  ssize_t put = 0;
-  do {
-    put = write(handle, text.data(), text.size());
-  } while (put < 0 && errno == EINTR);
-  return put < 0 ? errno : put == static_cast<ssize_t>(text.size()) ? 0 : EIO;
-}
-
 int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 ? 0 : errno; }
 
 int RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0 ? 0 : errno; }

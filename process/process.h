@@ -211,6 +211,15 @@ Pipe MakePipe();
 void MakeBlocking(int handle);
 /// Lets the pipe hold `bytes` (the host may allow less); false when it cannot grow.
 bool EnlargePipe(int handle, std::size_t bytes);
+/// A channel that carries handles from one process to another: `write` sends, `read` receives
+/// (a pair of connected local sockets, since only a socket carries a handle); both ends close on
+/// execution unless kept. Both -1 when none can be made.
+Pipe MakeHandleChannel();
+/// Sends a copy of `handle` through the channel's sending end; false when the other side is gone.
+bool SendHandle(int channel, int handle);
+/// Waits for the next handle sent through the channel's receiving end and returns it (closing
+/// on execution); -1 when the sender is gone or what came was no handle.
+int ReceiveHandle(int channel);
 /// Reads what is there without waiting; empty at the end or when nothing is waiting.
 /// At most `at_most` bytes, so that a writer that keeps up cannot keep the reader reading.
 std::string ReadAvailable(int handle, std::size_t at_most = SIZE_MAX);

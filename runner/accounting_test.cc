@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -244,16 +245,44 @@ class Delegation {
   }
   ~Delegation() {
     process::CloseHandle(entry_);
+    process::CloseHandle(leaf_entry_);
+    if (!leaf_.empty()) process::RemoveFolder(leaf_);
     process::RemoveFolder(folder_);
   }
   bool made() const { return made_ && entry_ >= 0; }
   int entry() const { return entry_; }
   const std::string& folder() const { return folder_; }
 
+  // What the user does to hand on the controllers that the folder is offered, as the kernel's
+  // rules of delegation want: its own processes into a leaf of the folder (a folder with
+  // processes of its own enables no controller below it), then the controllers enabled in the
+  // folder. Returns the leaf's cgroup.procs; -1 when it cannot be made.
+  int HandOnControllers() {
+    leaf_ = folder_ + "/jury";
+    if (process::MakeFolder(leaf_) != 0) return -1;
+    for (const char* name : {"", "/cgroup.procs"}) {
+      if (chown((leaf_ + name).c_str(), kUnprivileged, kUnprivileged) != 0) return -1;
+    }
+    std::string enable;
+    const std::string offered =
+        process::ReadControlFile(folder_ + "/cgroup.controllers").value_or("");
+    for (const char* controller : {"memory", "pids"}) {
+      if (offered.find(controller) != std::string::npos) enable += std::string(" +") + controller;
+    }
+    if (!enable.empty() &&
+        process::WriteControlFile(folder_ + "/cgroup.subtree_control", enable.substr(1)) != 0) {
+      return -1;
+    }
+    leaf_entry_ = process::OpenControlFile(leaf_ + "/cgroup.procs");
+    return leaf_entry_;
+  }
+
  private:
   std::string folder_;
   bool made_ = false;
   int entry_ = -1;
+  std::string leaf_;
+  int leaf_entry_ = -1;
 };
 
 TEST_F(Accounting, AUserInADelegatedFolderGetsAGroupAndNamesItWithCgroup) {
@@ -275,6 +304,33 @@ TEST_F(Accounting, AUserInADelegatedFolderGetsAGroupAndNamesItWithCgroup) {
     // The runner removed its groups: the delegated folder is empty again.
     EXPECT_FALSE(fs::exists(delegation.folder() + "/grading-kit")) << name;
   }
+}
+
+// A user runs the runner in a leaf of its delegated folder and names the folder: the kernel's
+// memory controller, where the hierarchy offers it, counts and limits the box's memory.
+TEST_F(Accounting, AUserWhoseDelegatedFolderHandsOnTheMemoryControllerHasTheKernelCountIt) {
+  RequireRootAndBoxes();
+  const cgroup::Hierarchy hierarchy = cgroup::FindHierarchy();
+  if (hierarchy.mount.empty()) GTEST_SKIP() << "no cgroup v2 hierarchy here";
+  Delegation delegation(hierarchy.mount);
+  ASSERT_TRUE(delegation.made()) << delegation.folder();
+  const int leaf = delegation.HandOnControllers();
+  ASSERT_GE(leaf, 0) << delegation.folder();
+  const bool offered = process::ReadControlFile(delegation.folder() + "/cgroup.controllers")
+                           .value_or("")
+                           .find("memory") != std::string::npos;
+  const RunnerRun run = Run({"--memory=64", "--cgroup=" + delegation.folder()},
+                            {"touch-and-hold", "120"}, "50", kUnprivileged, leaf);
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(Detail("status"), "memory-limit") << Details();
+  EXPECT_EQ(Detail("accounting"), "control-group") << Details();
+  EXPECT_EQ(Detail("memory-accounting"), offered ? "memory-controller" : "estimate") << Details();
+  if (offered) {
+    EXPECT_EQ(Detail("message"),
+              "the box's memory, counted by the kernel, passed the limit of 64 MiB");
+    EXPECT_LE(NumberOf(Detail("memory-kib")), 64 * 1024) << Details();
+  }
+  EXPECT_FALSE(fs::exists(delegation.folder() + "/grading-kit"));
 }
 
 TEST_F(Accounting, AFolderThatCannotHoldTheBoxesStopsTheRun) {
@@ -300,6 +356,24 @@ TEST_F(Accounting, AFolderThatCannotHoldTheBoxesStopsTheRun) {
                 hierarchy.mount + "\n");
 }
 
+// A regular file of at least `bytes` among the system's libraries, which every box sees, with
+// its first `bytes` read (so that they are in memory, charged where this test runs).
+std::optional<std::string> ReadLargeSystemFile(std::uintmax_t bytes) {
+  for (const char* folder :
+       {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib"}) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      if (!entry.is_regular_file(error) || entry.file_size(error) < bytes) continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::vector<char> block(bytes);
+      if (file.read(block.data(), static_cast<std::streamsize>(bytes))) {
+        return entry.path().string();
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 TEST_F(Accounting, WithTheMemoryControllerEveryKindOfMemoryCounts) {
   RequireGroup();
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
@@ -320,8 +394,24 @@ TEST_F(Accounting, WithTheMemoryControllerEveryKindOfMemoryCounts) {
   for (const Case& c : cases) {
     Run({"--memory=64", "--output=256", "--processes=6"}, c.mode);
     EXPECT_EQ(Detail("status"), "memory-limit") << c.what << "\n" << Details();
-    EXPECT_LE(NumberOf(Detail("memory-kib")), 64 * 1024) << c.what;
+    EXPECT_EQ(Detail("memory-accounting"), "memory-controller") << c.what;
+    EXPECT_EQ(Detail("message"),
+              "the box's memory, counted by the kernel, passed the limit of 64 MiB")
+        << c.what;
+    // The kernel's own peak of the program's group: it reached the limit, and a charge past it
+    // fails. A process's own peak would pass it, since it also counts pages of the system's
+    // libraries that the kernel charges to nobody in the box.
+    const long kib = NumberOf(Detail("memory-kib"));
+    EXPECT_GE(kib, 60 * 1024) << c.what;
+    EXPECT_LE(kib, 64 * 1024) << c.what;
   }
+  // And only what the box made counts: 32 MiB of a system file read before, mapped and read by
+  // the program, are in its resident size but charged to no group of the box.
+  const std::optional<std::string> file = ReadLargeSystemFile(32 << 20);
+  if (!file) GTEST_SKIP() << "no system file of 32 MiB to map here";
+  Run({"--memory=64"}, {"map-file", *file, "32"});
+  EXPECT_EQ(Detail("status"), "ok") << Details();
+  EXPECT_LT(NumberOf(Detail("memory-kib")), 16 * 1024) << Details();
 }
 
 // A last argument, ignored by the test program, that tells this test run's processes apart.
@@ -337,17 +427,13 @@ bool SomethingOfTheRunsLeft() {
 }
 
 // A runner on this test run's box whose program sleeps, marked as this test run's.
-process::Started StartSleepingRun(int box = OwnBox()) {
+// A runner whose program sleeps, on the test's own box number, or on the lowest free one.
+process::Started StartSleepingRun(bool own_box = true) {
   process::StartRequest request;
-  request.command = {TIMING_RUNNER,
-                     "--box=" + std::to_string(box),
-                     "KELPA",
-                     "tests",
-                     "1",
-                     "50",
-                     RUNNER_TEST_PROGRAM,
-                     "sleep",
-                     RunMark()};
+  request.command = {TIMING_RUNNER};
+  if (own_box) request.command.push_back("--box=" + std::to_string(OwnBox()));
+  request.command.insert(request.command.end(),
+                         {"KELPA", "tests", "1", "50", RUNNER_TEST_PROGRAM, "sleep", RunMark()});
   return process::Start(request);
 }
 
@@ -378,7 +464,7 @@ TEST_F(Accounting, RunnersKilledInTheirFirstMillisecondsLeaveNothingForTheNextOn
 // It dies at once though another runner's box shares the kit's folder, which then stays.
 TEST_F(Accounting, ARunnerStoppedBySigintOrSigtermRemovesItsGroup) {
   RequireGroup();
-  const process::Started neighbour = StartSleepingRun(OwnBox() + 1);
+  const process::Started neighbour = StartSleepingRun(false);
   ASSERT_GT(neighbour.pid, 0);
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
   const std::string box =

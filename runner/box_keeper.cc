@@ -15,9 +15,9 @@ namespace runner {
 namespace {
 
 constexpr std::string_view kOrderKeys[] = {
-    "report",     "orders", "answer-handle", "input-name", "answer-name", "written-bytes",
-    "address-space", "file-size", "processes", "open-files", "stack", "group", "filter",
-    "room-bytes"};
+    "report",        "orders",        "answer-handle", "input-name", "answer-name",
+    "written-bytes", "address-space", "file-size",     "processes",  "open-files",
+    "stack",         "group-channel", "filter",        "room-bytes"};
 constexpr std::string_view kReportKeys[] = {"exec-error",  "signalled",  "code",
                                             "cpu-us",      "peak-kib",   "answer",
                                             "output-full", "box-failure"};
@@ -103,11 +103,10 @@ std::string OneLine(std::string text) {
 bool MakeWorld(const KeeperOrders& orders, const TestOrder& test, KeeperReport& report) {
   process::LeadNewSession();
   std::string why;
-  const bool made =
-      (orders.room_bytes == 0 ||
-       process::MakeRoom(std::string(kBoxWorkDirectory), std::string(kBoxTemporaryFolder),
-                         orders.room_bytes, why)) &&
-      process::MountOwnProcessTable(why);
+  const bool made = (orders.room_bytes == 0 ||
+                     process::MakeRoom(std::string(kBoxWorkDirectory),
+                                       std::string(kBoxTemporaryFolder), orders.room_bytes, why)) &&
+                    process::MountOwnProcessTable(why);
   const int error = made ? 0 : errno;
   if (!process::PlaceFile(orders.orders_handle, test.input_bytes, orders.input_name) && made) {
     why = "cannot place the test input: " + std::string(std::strerror(errno));
@@ -162,19 +161,29 @@ int ServeTest(const KeeperOrders& orders, const std::string& filter, const TestO
   return process::WriteAll(orders.report_handle, ReportText(report)) ? 0 : 1;
 }
 
+// The test's own group, in place of the one before it; false when none came.
+bool TakeTestGroup(KeeperOrders& orders) {
+  process::CloseHandle(orders.group_handle);
+  orders.group_handle = process::ReceiveHandle(orders.group_channel);
+  return orders.group_handle >= 0;
+}
+
 enum class Served { kWhole, kBroken, kRunnerGone };
 
 // One test in a world of its own. The test's init reports to the runner itself; the keeper waits
 // for the world's end, which the kernel makes (its processes killed, its room's files freed),
 // and then says whether the box is whole for the next test. A runner that is gone ends it all.
-Served ServeInWorld(const KeeperOrders& orders, const std::string& filter,
-                    const TestOrder& test) {
-  const pid_t world = process::StartInNewWorld([&] { return ServeTest(orders, filter, test); });
+Served ServeInWorld(KeeperOrders& orders, const std::string& filter, const TestOrder& test) {
+  // The program is never started outside its own group, where nothing would count it.
+  const bool grouped = orders.group_channel < 0 || TakeTestGroup(orders);
+  const pid_t world =
+      grouped ? process::StartInNewWorld([&] { return ServeTest(orders, filter, test); }) : -1;
   std::string failure;
   if (world < 0) {
     KeeperReport report;
-    report.exec_error = errno;
-    failure = "cannot make the test's world: " + std::string(std::strerror(errno));
+    report.exec_error = grouped ? errno : EPERM;
+    failure = grouped ? "cannot make the test's world: " + std::string(std::strerror(errno))
+                      : "no control group came for the test";
     report.box_failure = failure;
     process::PlaceFile(orders.orders_handle, test.input_bytes, "");
     process::WriteAll(orders.report_handle, ReportText(report));
@@ -225,7 +234,7 @@ std::vector<std::string> KeeperCommand(std::string_view keeper, const KeeperOrde
   fields.Add("processes", orders.limits.processes);
   fields.Add("open-files", orders.limits.open_files);
   fields.Add("stack", orders.limits.stack_bytes);
-  fields.Add("group", orders.group_handle);
+  fields.Add("group-channel", orders.group_channel);
   fields.Add("filter", orders.filter_handle);
   fields.Add("room-bytes", orders.room_bytes);
   std::vector<std::string> words = {std::string(keeper), std::string(kKeeperMode), fields.Text()};
@@ -245,7 +254,7 @@ std::optional<KeeperOrders> ParseKeeperOrders(const std::vector<std::string>& wo
       !TakeHandle(*fields, "orders", orders.orders_handle) ||
       !Take(*fields, "written-bytes", orders.written_bytes) ||
       !TakeHandle(*fields, "answer-handle", orders.answer_handle) ||
-      !TakeHandle(*fields, "group", orders.group_handle) ||
+      !TakeHandle(*fields, "group-channel", orders.group_channel) ||
       !TakeHandle(*fields, "filter", orders.filter_handle) ||
       !Take(*fields, "room-bytes", orders.room_bytes) || orders.room_bytes < 0 ||
       !Take(*fields, "address-space", limits.address_space_bytes) ||
@@ -328,7 +337,7 @@ std::optional<KeeperReport> ParseReport(std::string_view text) {
 }
 
 int KeepBox(const std::vector<std::string>& words) {
-  const std::optional<KeeperOrders> orders = ParseKeeperOrders(words);
+  std::optional<KeeperOrders> orders = ParseKeeperOrders(words);
   if (!orders) return process::kCannotStart;
   // Nothing in the box may read the keeper's handles: they lead out of the box.
   process::ForbidInspection();

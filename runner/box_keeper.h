@@ -1,7 +1,8 @@
 // The keeper: the first process of every box, a copy of the runner started with kKeeperMode,
 // holding the right to make namespaces and mounts inside the box (and nothing outside it). It
-// serves one test after another, each ordered through a pipe made outside the box, and gives each
-// test a world of its own: a process namespace and a mount namespace made for the test, whose
+// serves one test after another, each ordered through a pipe made outside the box (with the
+// test's own control group, where there is one, sent beside the order), and gives each test a
+// world of its own: a process namespace and a mount namespace made for the test, whose
 // first process (the keeper's copy, the test's init) mounts a fresh room for the working
 // directory and /tmp and a process table of that namespace, places the input, starts the program
 // as the namespace's second process without any capability and under its limits and system-call
@@ -41,8 +42,12 @@ struct KeeperOrders {
   /// For the program; file_size_bytes also bounds the answer. Core files and message queues
   /// are always off.
   process::Limits limits;
-  /// The cgroup.procs of the program's own control group, which the program joins before it
-  /// starts; -1 without a group.
+  /// Where each test's control group comes from, as a handle on its cgroup.procs, before the
+  /// test's order: the runner makes the program's group anew for every test, so that its counts
+  /// start at zero. -1 without a group.
+  int group_channel = -1;
+  /// The current test's group, which the program joins before it starts; -1 without a group.
+  /// Taken from group_channel, never from the command line.
   int group_handle = -1;
   /// The compiled system-call filter that the program runs under, a memory file at its start.
   int filter_handle = -1;

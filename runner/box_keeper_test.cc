@@ -23,7 +23,7 @@ KeeperOrders SomeOrders() {
   orders.limits.processes = 30;
   orders.limits.open_files = 64;
   orders.limits.stack_bytes = 5000;
-  orders.group_handle = 11;
+  orders.group_channel = 11;
   orders.command = {"/box/program", "--an-option", ""};
   return orders;
 }
@@ -48,7 +48,8 @@ TEST(KeeperOrders, RoundTripThroughTheCommandLine) {
   EXPECT_EQ(back->limits.stack_bytes, 5000);
   EXPECT_TRUE(back->limits.no_core_files);
   EXPECT_TRUE(back->limits.no_message_queues);
-  EXPECT_EQ(back->group_handle, 11);
+  EXPECT_EQ(back->group_channel, 11);
+  EXPECT_EQ(back->group_handle, -1);
   EXPECT_EQ(back->command, SomeOrders().command);
 }
 

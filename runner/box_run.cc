@@ -77,7 +77,7 @@ class BoxHandles {
   ~BoxHandles() {
     for (const int handle :
          {answer, status.read, status.write, report.read, report.write, errors.read, errors.write,
-          orders.read, orders.write, keeper_group, program_group}) {
+          orders.read, orders.write, keeper_group, groups.read, groups.write}) {
       process::CloseHandle(handle);
     }
   }
@@ -86,17 +86,18 @@ class BoxHandles {
 
   // The ends that only the box uses.
   void CloseWritingEnds() {
-    for (int* handle : {&status.write, &report.write, &errors.write, &orders.read}) {
+    for (int* handle : {&status.write, &report.write, &errors.write, &orders.read, &groups.read}) {
       process::CloseHandle(*handle);
       *handle = -1;
     }
   }
 
   int answer = -1;
-  // The cgroup.procs of the box's two leaves, opened by the runner: a process that writes to
-  // them joins with the runner's right to move it, even from inside the box.
+  // The cgroup.procs of the keeper's leaf, opened by the runner: a process that writes to it
+  // joins with the runner's right to move it, even from inside the box. The program's leaf is
+  // made anew for each test, and its handle sent to the keeper through `groups`.
   int keeper_group = -1;
-  int program_group = -1;
+  process::Pipe groups;
   process::Pipe status;
   process::Pipe report;
   process::Pipe errors;
@@ -234,7 +235,7 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
   // a broken pipe while it makes the box, before it has let the box's first process go on.
   start.kept_handles = {materials.program_handle, materials.keeper_handle, materials.filter_handle,
                         handles.status.read,      handles.status.write,    handles.report.write,
-                        handles.orders.read,      handles.answer,          handles.program_group};
+                        handles.orders.read,      handles.answer,          handles.groups.read};
   // bubblewrap and everything of the box join the keeper's leaf before any namespace is made.
   start.group_handle = handles.keeper_group;
   std::erase(start.kept_handles, -1);
@@ -250,30 +251,40 @@ process::StartRequest BoxStart(const BoxRequest& request, std::int64_t largest_i
   return start;
 }
 
-bool OpenBoxHandles(BoxHandles& handles, std::string& why) {
+bool OpenBoxHandles(BoxHandles& handles, bool with_group, std::string& why) {
   handles.answer = process::MakeMemoryFile("answer");
   handles.status = process::MakePipe();
   handles.report = process::MakePipe();
   handles.errors = MakeErrorPipe();
   handles.orders = process::MakePipe();
+  if (with_group) handles.groups = process::MakeHandleChannel();
   if (handles.answer < 0 || handles.status.read < 0 || handles.report.read < 0 ||
-      handles.errors.read < 0 || handles.orders.read < 0) {
+      handles.errors.read < 0 || handles.orders.read < 0 ||
+      (with_group && handles.groups.read < 0)) {
     why = "cannot prepare a box: " + std::string(std::strerror(errno));
     return false;
   }
   return true;
 }
 
-// Makes the program's leaf afresh under the run's limits and opens the way into both leaves.
-bool EnterGroup(cgroup::BoxGroup& group, const RunLimits& limits, BoxHandles& handles,
-                std::string& why) {
+// Opens the way into the keeper's leaf.
+bool EnterGroup(const cgroup::BoxGroup& group, BoxHandles& handles, std::string& why) {
+  handles.keeper_group = group.OpenKeeperEntry();
+  if (handles.keeper_group >= 0) return true;
+  why = "cannot enter the control group " + group.keeper() + ": " + std::strerror(errno);
+  return false;
+}
+
+// Makes the program's leaf afresh under the run's limits, so that the test's counts start at
+// zero whatever the kernel, and sends the way into it to the keeper.
+bool SendTestGroup(cgroup::BoxGroup& group, const RunLimits& limits, int channel,
+                   std::string& why) {
   if (!group.RenewProgram(why) || !group.Limit(limits.memory_bytes, limits.processes, why)) {
     return false;
   }
-  handles.keeper_group = group.OpenKeeperEntry();
-  handles.program_group = group.OpenProgramEntry();
-  if (handles.keeper_group >= 0 && handles.program_group >= 0) return true;
-  why = "cannot enter the control group " + group.keeper() + ": " + std::strerror(errno);
+  const process::OwnedHandle entry(group.OpenProgramEntry());
+  if (entry && process::SendHandle(channel, entry.get())) return true;
+  why = "cannot hand the box the control group " + group.program() + ": " + std::strerror(errno);
   return false;
 }
 
@@ -358,9 +369,8 @@ bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   BoxHandles& handles = *handles_;
   bubblewrap_reaped_ = true;
   const std::string program = request_.command.empty() ? "" : request_.command[0];
-  if (!OpenBoxHandles(handles, run.box_failure) ||
-      (request_.group != nullptr &&
-       !EnterGroup(*request_.group, request_.limits, handles, run.box_failure))) {
+  if (!OpenBoxHandles(handles, request_.group != nullptr, run.box_failure) ||
+      (request_.group != nullptr && !EnterGroup(*request_.group, handles, run.box_failure))) {
     run.details = CannotStart(program, errno);
     why = run.box_failure;
     handles_.reset();
@@ -376,7 +386,7 @@ bool ConfinedBox::MakeBox(ProgramRun& run, std::string& why) {
   // The keeper and the test's init run as the program's user, in the same user namespace: their
   // two processes are added, so that the program itself has exactly its number of tasks.
   orders.limits = ProcessLimits(request_.limits, request_.limits.processes + 2);
-  orders.group_handle = handles.program_group;
+  orders.group_channel = handles.groups.read;
   orders.filter_handle = request_.materials->filter_handle;
   if (request_.room_per_test) {
     orders.room_bytes = FileSystemBytes(largest_input_bytes_, request_.limits.output_bytes);
@@ -419,14 +429,18 @@ bool ConfinedBox::AwaitReady(Clock::time_point give_up, ProgramRun& run, std::st
 ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   Settle();
   ProgramRun run;
-  // A box that served a test counts the next from zero in the same group, where the kernel can.
-  if (handles_ && tests_served_ > 0 && request_.group != nullptr &&
-      !request_.group->RestartProgramCounts()) {
-    End();
-  }
   std::string unused;
   if (!handles_ && !MakeBox(run, unused)) return run;
   BoxHandles& handles = *handles_;
+  // Each test counts from zero in a group of its own: the box stays, the program's leaf is new.
+  if (request_.group != nullptr &&
+      !SendTestGroup(*request_.group, request_.limits, handles.groups.write, run.box_failure)) {
+    const std::string program = request_.command.empty() ? "" : request_.command[0];
+    run.details = CannotStart(program, errno);
+    run.details.message = run.box_failure;
+    End();
+    return run;
+  }
   // The keeper reads the order, then exactly the input's bytes; a keeper that is gone leaves the
   // report missing, and the box failed.
   if (process::WriteAll(handles.orders.write, TestOrderText({input_bytes}))) {
@@ -527,9 +541,13 @@ void ConfinedBox::Judge(const Watched& watched, const std::optional<KeeperReport
   // The group's count is exact; the keeper's misses what ran in children nobody waited for.
   const std::int64_t cpu_microseconds =
       request_.group != nullptr ? watched.cpu_microseconds : report->cpu_microseconds;
-  run.details =
-      Classify(watched, {report->signalled, report->code, report->output_full}, cpu_microseconds,
-               std::max(report->peak_resident_kib, watched.peak_resident_kib), request_.limits);
+  // The kernel's figure where its memory controller counts: a process's own peak also holds
+  // pages charged to nobody in the box (the system's libraries, read before).
+  const std::int64_t peak_kib =
+      watched.memory_by_kernel ? watched.peak_resident_kib
+                               : std::max(report->peak_resident_kib, watched.peak_resident_kib);
+  run.details = Classify(watched, {report->signalled, report->code, report->output_full},
+                         cpu_microseconds, peak_kib, request_.limits);
   if (AnswerCounts(run.details) && report->answer == AnswerState::kTaken) {
     // The box keeps its own handle on the answer's file, emptied before the next test.
     process::Rewind(handles.answer);

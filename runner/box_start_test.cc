@@ -1,9 +1,9 @@
 // The making of a run's box, end to end with the real timing_runner, which finds bubblewrap
 // through a PATH entry of the test's own: a script there stands in for it or logs each start and
 // hands over to the real one. A run with a control group makes its box once, before the first
-// test, however many tests pass through it; a box that ends before it is ready, or a bubblewrap
-// that cannot make one, stops the run with 69 before any test, for no test at all too, and stops
-// the compile mode the same way.
+// test, however many tests pass through it, and each test's counts start from zero in it; a box
+// that ends before it is ready, or a bubblewrap that cannot make one, stops the run with 69 before
+// any test, for no test at all too, and stops the compile mode the same way.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -38,6 +39,13 @@ std::string RealBubblewrap() {
     if (!entry.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
+}
+
+// The memory-kib of a run's details; -1 without one.
+long MemoryKibOf(const std::string& details) {
+  const std::string key = "memory-kib: ";
+  const std::size_t at = details.find(key);
+  return at == std::string::npos ? -1 : std::atol(details.c_str() + at + key.size());
 }
 
 struct RunnerRun {
@@ -117,15 +125,35 @@ TEST_F(BoxStart, ARunWithAControlGroupMakesItsBoxOnceForAllItsTests) {
   const RunnerRun run = Run({OwnBox(), "KELPA", "tests", "4", "10", RUNNER_TEST_PROGRAM, "answer",
                              "kelpa.ki", "4\r\n1 2 3 4 5\r\n"});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.progress,
-            "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n"
-            "test  4:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress),
+            "test  1: ok\r\ntest  2: ok\r\ntest  3: ok\r\ntest  4: ok\r\n");
   EXPECT_EQ(run.errors, "");
   for (int test = 1; test <= 4; ++test) {
     EXPECT_EQ(kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".KI"), "4\r\n1 2 3 4 5\r\n")
         << test;
   }
   EXPECT_EQ(kit_testing::ReadBytes("starts.log"), "started\n");
+
+  // In the one box each test counts from zero: the first test's 40 MiB are none of the next's.
+  kit_testing::WriteBytes("starts.log", "");
+  kit_testing::WriteBytes("tests/KELPA1.BE", "touch-memory 40\n");
+  for (int test = 2; test <= 4; ++test) {
+    kit_testing::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", "exit 0\n");
+  }
+  const RunnerRun counted =
+      Run({OwnBox(), "KELPA", "tests", "4", "10", RUNNER_TEST_PROGRAM, "by-input"});
+  EXPECT_EQ(counted.status, 0) << counted.errors;
+  EXPECT_EQ(counted.errors, "");
+  EXPECT_EQ(kit_testing::ReadBytes("starts.log"), "started\n");
+  for (int test = 1; test <= 4; ++test) {
+    const std::string details = kit_testing::ReadBytes("KELPA" + std::to_string(test) + ".RUN");
+    const long kib = MemoryKibOf(details);
+    if (test == 1) {
+      EXPECT_GE(kib, 40 * 1024) << details;
+    } else {
+      EXPECT_LT(kib, 20 * 1024) << "test " << test << "\n" << details;
+    }
+  }
 }
 
 // A box serves its next test as a fresh box would, and it is the same box: each test's CPU time

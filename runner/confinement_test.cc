@@ -23,6 +23,7 @@
 #include "process/process.h"
 #include "process/this_process.h"
 #include "testing/child_run.h"
+#include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -75,6 +76,14 @@ class Confined : public ::testing::Test {
     ASSERT_EQ(probe.status, 0);
   }
 
+  // The message of test 1's run stopped at the memory limit: it says what counted the memory.
+  std::string MemoryMessage(int limit_mib) {
+    const bool by_kernel = DetailOf(Details(), "memory-accounting") == "memory-controller";
+    return std::string(by_kernel ? "the box's memory, counted by the kernel, passed the limit of "
+                                 : "resident memory passed the limit of ") +
+           std::to_string(limit_mib) + " MiB";
+  }
+
   // Runs timing_runner with `options` on `count` KELPA tests, the program in `mode`.
   RunnerRun Run(std::vector<std::string> options, const std::vector<std::string>& mode,
                 int count = 1, const std::string& limit = "10") {
@@ -112,7 +121,7 @@ class Confined : public ::testing::Test {
 TEST_F(Confined, APlainProgramEarnsItsAnswerAndDetails) {
   const RunnerRun run = Run({}, {"answer", "kelpa.ki", "4\r\n1 2 3 4 5\r\n"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA1.KI"), kJuryAnswer);
   EXPECT_EQ(Marker(), 0);
   EXPECT_EQ(Status(), "ok");
@@ -147,7 +156,10 @@ TEST_F(Confined, ALaterTestCannotRewriteAnEarlierTestsFiles) {
   const RunnerRun run = Run({}, {"write-file", Absolute("KELPA1.KI")}, 2);
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(HasAnswer(1));
-  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP"), kit_testing::ReadBytes("KELPA2.STP"));
+  // Test 1's record is still its own: a whole record whose marker is its exit status (the two
+  // runs' CPU times may differ by a tenth on a slow machine).
+  EXPECT_EQ(kit_testing::ReadBytes("KELPA1.STP").size(), 8u);
+  EXPECT_EQ(Marker(1), Marker(2));
   EXPECT_EQ(DetailOf(Details(2), "exit-code"), "3");
 }
 
@@ -158,7 +170,7 @@ TEST_F(Confined, TheNextTestFindsAnEmptyWorkingDirectoryAndNoProcess) {
   WriteInput(2, "inspect kelpa.ki");
   const RunnerRun run = Run({}, {"by-input"}, 2);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\ntest  2: ok\r\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(Status(1), "ok");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
@@ -217,8 +229,7 @@ TEST_F(Confined, ABoxThatCannotBeEmptiedIsReplacedAndSaidSo) {
   for (int test = 1; test <= 3; ++test) WriteInput(test, "answer kelpa.ki " + std::to_string(test));
   const RunnerRun run = Run({}, {"by-input"}, 3);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress,
-            "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\ntest  2: ok\r\ntest  3: ok\r\n");
   std::string said;
   for (const char* test : {"1", "2"}) {
     said += std::string("timing_runner: test ") + test +
@@ -288,9 +299,7 @@ TEST_F(Confined, EachWayPastTheMemoryLimitIsRecordedAndCostsTheAnswer) {
         continue;
       }
       EXPECT_FALSE(HasAnswer()) << label;
-      EXPECT_EQ(DetailOf(Details(), "message"),
-                "resident memory passed the limit of " + std::to_string(c.limit_mib) + " MiB")
-          << label;
+      EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(c.limit_mib)) << label;
       EXPECT_TRUE(run.progress.ends_with("  memory limit\r\n")) << label << ": " << run.progress;
     }
   }
@@ -357,7 +366,7 @@ TEST_F(Confined, OutputBeyondTheLimitLeavesNoAnswer) {
 TEST_F(Confined, TheProgramCannotSignalTheRunner) {
   const RunnerRun run = Run({}, {"kill-others", "kelpa.ki"}, 2);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(run.progress), "test  1: ok\r\ntest  2: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "still here\n");
 }
 
@@ -403,7 +412,7 @@ TEST_F(Confined, MemoryIsJudgedByWhatTheProgramHolds) {
   // Asked for and touched: the memory limit, not a refused request that looks like a crash.
   Run({"--memory=128"}, {"touch-memory", "600"}, 1, "50");
   EXPECT_EQ(Status(), "memory-limit") << Details();
-  EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 128 MiB");
+  EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(128));
   EXPECT_FALSE(HasAnswer());
 }
 
@@ -428,7 +437,7 @@ TEST_F(Confined, TheWatchStopsAProgramThatHoldsMoreThanItsLimit) {
   Run({"--memory=32", "--wall=100"}, {"touch-and-hold", "64"}, 1, "50");
   EXPECT_EQ(Status(), "memory-limit") << Details();
   EXPECT_EQ(DetailOf(Details(), "signal"), "9");
-  EXPECT_EQ(DetailOf(Details(), "message"), "resident memory passed the limit of 32 MiB");
+  EXPECT_EQ(DetailOf(Details(), "message"), MemoryMessage(32));
   EXPECT_LT(DetailNumberOf(Details(), "wall-ms"), 10'000) << Details();
 }
 

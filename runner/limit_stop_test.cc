@@ -30,9 +30,6 @@ constexpr int kTests = 4;
 // a process already reaped costs seconds per test.
 constexpr double kRunMarginSeconds = 2.5;
 
-// A box number of this test run's own, so that runs of the tests side by side do not meet.
-std::string OwnBox() { return "--box=" + std::to_string(300 + getpid() % 400); }
-
 struct LimitCase {
   const char* name;
   std::vector<std::string> words;  // options, then the five arguments and the program's own
@@ -44,16 +41,15 @@ std::vector<LimitCase> Cases() {
   const std::string tests = std::to_string(kTests);
   return {
       {"a program that spins, stopped at 0.2 s of CPU",
-       {OwnBox(), "KELPA", "tests", tests, "2", RUNNER_TEST_PROGRAM, "burn", "-1"},
+       {"KELPA", "tests", tests, "2", RUNNER_TEST_PROGRAM, "burn", "-1"},
        0.2,
        "time limit"},
       {"a program that sleeps, stopped at 0.3 s of wall clock",
-       {OwnBox(), "--wall=3", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM, "sleep"},
+       {"--wall=3", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM, "sleep"},
        0.3,
        "wall limit"},
       {"a program that takes 64 MiB under a limit of 16",
-       {OwnBox(), "--memory=16", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM,
-        "touch-and-hold", "64"},
+       {"--memory=16", "KELPA", "tests", tests, "50", RUNNER_TEST_PROGRAM, "touch-and-hold", "64"},
        0.0,
        "memory limit"},
   };
@@ -124,10 +120,16 @@ std::vector<std::string> SignalsToReapedPids(const std::string& trace) {
 TEST_F(LimitStop, NoReapedPidIsSignalledOrWaitedFor) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   for (const LimitCase& c : Cases()) {
-    // The runner alone is traced: what its box's processes do is theirs.
-    std::vector<std::string> argv = {
-        "/usr/bin/strace", "-o", Absolute("runner.trace"), "-e", "trace=kill,wait4,pidfd_open",
-        TIMING_RUNNER};
+    // The runner alone is traced: what its box's processes do is theirs. A sanitizer's leak
+    // check cannot run under a tracer, and would end a sanitized runner with its own failure.
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "ASAN_OPTIONS=detect_leaks=0",
+                                     "/usr/bin/strace",
+                                     "-o",
+                                     Absolute("runner.trace"),
+                                     "-e",
+                                     "trace=kill,wait4,pidfd_open",
+                                     TIMING_RUNNER};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     const kit_testing::ChildRun run = Run(argv);
     if (run.exited && run.status == kNoBox) GTEST_SKIP() << "no box can be made on this machine";

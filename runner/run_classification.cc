@@ -16,8 +16,12 @@ std::string Seconds(std::int64_t milliseconds) {
 
 std::string Mib(std::int64_t bytes) { return std::to_string(bytes / kBytesPerMib) + " MiB"; }
 
-std::string MemoryMessage(const RunLimits& limits) {
-  return "resident memory passed the limit of " + Mib(limits.memory_bytes);
+// What was measured: the kernel counts every page of the box's program leaf (its files in the
+// box too); the runner's estimate counts what the processes hold.
+std::string MemoryMessage(const Watched& watched, const RunLimits& limits) {
+  return (watched.memory_by_kernel ? "the box's memory, counted by the kernel, passed the limit of "
+                                   : "resident memory passed the limit of ") +
+         Mib(limits.memory_bytes);
 }
 
 std::string OutputMessage(const RunLimits& limits) {
@@ -52,7 +56,7 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
     case LimitPassed::kMemory:
       details.status = RunStatus::kMemoryLimit;
       details.signal = SIGKILL;
-      details.message = MemoryMessage(limits);
+      details.message = MemoryMessage(watched, limits);
       return details;
     case LimitPassed::kOutput:
       details.status = RunStatus::kOutputLimit;
@@ -64,10 +68,13 @@ RunDetails Classify(const Watched& watched, const Ending& ending, std::int64_t c
   }
   SetEnding(details, ending);
   // A process that reached the memory limit and then died at the address-space backstop (or
-  // ended by itself) used more than it may, whatever it ended with.
-  if (limits.memory_bytes > 0 && peak_resident_kib * kBytesPerKib > limits.memory_bytes) {
+  // ended by itself) used more than it may, whatever it ended with. The kernel's controller
+  // ends a program at its limit itself, and may let a charge through past it (see Limit in
+  // cgroup/box_group.h): there the verdict is the kernel's.
+  if (!watched.memory_by_kernel && limits.memory_bytes > 0 &&
+      peak_resident_kib * kBytesPerKib > limits.memory_bytes) {
     details.status = RunStatus::kMemoryLimit;
-    details.message = MemoryMessage(limits);
+    details.message = MemoryMessage(watched, limits);
     return details;
   }
   if (ending.output_full) {

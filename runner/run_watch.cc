@@ -79,6 +79,7 @@ class Watch {
     // each process counts once, reaped or living.
     if (result_.limit == LimitPassed::kNone) Look();
     const cgroup::BoxGroup* group = processes_.group;
+    result_.memory_by_kernel = group != nullptr && group->controllers().memory;
     if (result_.limit == LimitPassed::kNone && group != nullptr &&
         group->ProgramOutOfMemoryKills() > 0) {
       result_.limit = LimitPassed::kMemory;

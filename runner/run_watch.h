@@ -69,6 +69,9 @@ struct Watched {
   bool abandoned = false;
   std::int64_t cpu_microseconds = 0;  // at the last look, with what the runner reaped
   std::int64_t peak_resident_kib = 0;
+  /// The kernel's memory controller counted the memory and held the program to its limit: the
+  /// peak is the group's, and only the kernel's own end of the program is the memory limit.
+  bool memory_by_kernel = false;
   std::int64_t wall_milliseconds = 0;
   std::string error_tail;
   std::string error_head;        // the first error_head_bytes of it

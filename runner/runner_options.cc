@@ -1,6 +1,9 @@
 #include "runner/runner_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "cli/command_line.h"
 #include "runner/runner_help.h"
@@ -94,6 +97,21 @@ bool IsOwnOption(const CLI::App& app, const std::string& word) {
   return name == "--help" || app.get_option_no_throw(name) != nullptr;
 }
 
+// A limit written in seconds ("1.5"), told in the tenths it means (": 15 for 1.5 s").
+std::string InTenths(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  constexpr double kMostSeconds = 1e8;
+  constexpr std::size_t kLongest = 16;
+  if (text.empty() || text.size() > kLongest || *end != '\0' ||
+      !(seconds > 0 && seconds < kMostSeconds)) {
+    return "";
+  }
+  char hint[64];
+  std::snprintf(hint, sizeof hint, ": %.0f for %s s", seconds * 10, text.c_str());
+  return hint;
+}
+
 constexpr const char* kPositionNames[] = {"TASK", "TESTDIR", "COUNT", "LIMIT", "PROGRAM"};
 static_assert(std::size(kPositionNames) == kFirstProgramArgument, "a name for every position");
 
@@ -128,7 +146,8 @@ bool TakePositionals(const CLI::App& app, const std::vector<std::string>& rest,
     return false;
   }
   if (!limit) {
-    text = "LIMIT '" + rest[kTimeLimit] + "' is not a whole number of tenths of a second";
+    text = "LIMIT '" + rest[kTimeLimit] + "' is not a whole number of tenths of a second" +
+           InTenths(rest[kTimeLimit]);
     return false;
   }
   if (rest[kProgram].empty()) {

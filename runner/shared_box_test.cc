@@ -16,6 +16,7 @@
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
 #include "testing/held_boxes.h"
+#include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -79,9 +80,13 @@ TEST(SharedBox, TheSecondRunnerOnABoxStopsAtOnceAndTheFirstFinishesAsIfAlone) {
   ASSERT_TRUE(first_end);
   EXPECT_FALSE(first_end->signalled);
   EXPECT_EQ(first_end->code, 0) << kit_testing::ReadBytes("first/errors.out");
-  EXPECT_EQ(kit_testing::ReadBytes("first/progress.out"), "test  1:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(kit_testing::ReadBytes("first/progress.out")),
+            "test  1: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("first/errors.out"), "");
-  EXPECT_EQ(kit_testing::ReadBytes("first/KELPA1.STP"), std::string(8, '\0'));
+  // Its record's marker: exit status 0 (its CPU time is sleep's own, at most a tenth or so).
+  const std::string record = kit_testing::ReadBytes("first/KELPA1.STP");
+  EXPECT_EQ(record.size(), 8u);
+  EXPECT_EQ(record.substr(4), std::string(4, '\0'));
 }
 
 }  // namespace

@@ -148,6 +148,20 @@ int AnswerAndPeak(const char* name, const char* text, long mebibytes) {
   return 0;
 }
 
+// Maps the first `mebibytes` of the file at `path` and reads every page of them: a file of the
+// system already read before is in the process's resident size, charged to no group of the box.
+int MapFile(const char* path, long mebibytes) {
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return kRefused;
+  const std::size_t bytes = static_cast<std::size_t>(mebibytes) * kMebibyte;
+  const auto* mapping =
+      static_cast<const volatile char*>(mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, file, 0));
+  if (mapping == MAP_FAILED) return kRefused;
+  long sum = 0;
+  for (std::size_t at = 0; at < bytes; at += 4096) sum += mapping[at];
+  return sum == -1 ? 1 : 0;
+}
+
 // Forks `count` children that sleep; the exit status is how many forks worked.
 int ForkMany(int count) {
   int made = 0;
@@ -753,6 +767,7 @@ int Attack(std::string_view mode, int argc, char** argv) {
   if (mode == "touch-memory") return TouchMemory(std::atol(arg));
   if (mode == "answer-and-peak")
     return AnswerAndPeak(arg, second, argc > 4 ? std::atol(argv[4]) : 0);
+  if (mode == "map-file") return MapFile(arg, std::atol(second));
   if (mode == "fork-many") return ForkMany(std::atoi(arg));
   if (mode == "thread-many") return ThreadMany(std::atoi(arg));
   if (mode == "share-after-fork") return ShareAfterFork(std::atol(arg), std::atoi(second));
