@@ -24,6 +24,8 @@ KeeperOrders SomeOrders() {
   orders.limits.open_files = 64;
   orders.limits.stack_bytes = 5000;
   orders.group_channel = 11;
+  orders.filter_handle = 12;
+  orders.room_bytes = 70'000'000;
   orders.command = {"/box/program", "--an-option", ""};
   return orders;
 }
@@ -50,6 +52,8 @@ TEST(KeeperOrders, RoundTripThroughTheCommandLine) {
   EXPECT_TRUE(back->limits.no_message_queues);
   EXPECT_EQ(back->group_channel, 11);
   EXPECT_EQ(back->group_handle, -1);
+  EXPECT_EQ(back->filter_handle, 12);
+  EXPECT_EQ(back->room_bytes, 70'000'000);
   EXPECT_EQ(back->command, SomeOrders().command);
 }
 
@@ -66,6 +70,8 @@ TEST(KeeperOrders, OrdersThatAreNotWholeAreRefused) {
       {"no end", good.substr(0, good.size() - 4)},
       {"a number that is none", "report four\n" + good.substr(good.find('\n') + 1)},
       {"a handle out of range", "report 99999999999\n" + good.substr(good.find('\n') + 1)},
+      {"a room of a negative size",
+       good.substr(0, good.find("room-bytes")) + "room-bytes -1\nend\n"},
   };
   for (const Case& c : cases) {
     words[2] = c.orders;
@@ -109,6 +115,20 @@ TEST(KeeperReport, RoundTripsAndAReportThatIsNotWholeIsNone) {
       {"more after the end", text + "code 0\n"},
   };
   for (const auto& c : cases) EXPECT_FALSE(ParseReport(c.text)) << c.name;
+}
+
+// After each report the keeper says whether the box is whole again: a failure survives the trip,
+// and a report, the ready word or a text cut short is no such word.
+TEST(BoxState, RoundTripsAndOnlyAWholeStateCounts) {
+  EXPECT_EQ(ParseBoxState(BoxStateText("")), "");
+  const std::string failure = "its processes and files did not go";
+  EXPECT_EQ(ParseBoxState(BoxStateText(failure)), failure);
+  const std::string whole = BoxStateText("");
+  for (const std::string& other :
+       {std::string(), whole.substr(0, whole.size() - 4), ReadyText(), ReportText({}),
+        whole + whole}) {
+    EXPECT_FALSE(ParseBoxState(other)) << other;
+  }
 }
 
 TEST(KeeperReady, TheWordCountsOnlyWholeAndAlone) {
