@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -69,6 +71,31 @@ TEST(EndAllChildren, KillsEachRunningChildWithItsGroupAndReapsThemAll) {
   EXPECT_FALSE(EndAllChildren()) << "nothing was left running";
   EXPECT_FALSE(Exists(running.pid, true)) << "the group's other sleeper ended too";
   EXPECT_FALSE(WaitToEnd()) << "no child is left";
+}
+
+// What another process's children and the users of running processes are, as the runner asks of
+// a box's keeper and of what killed runners left: a child is found by its parent's id, a process
+// of a user by that user's id (root started it as that user), and neither once it has ended.
+TEST(OtherProcesses, ChildrenAndUsersOfRunningProcessesAreFound) {
+  StartRequest request;
+  request.command = {"/bin/sleep", "60"};
+  constexpr uid_t kUser = 59990;  // no box's user, which a runner might end
+  const bool as_user = getuid() == 0;
+  if (as_user) request.identity = Identity{kUser, kUser};
+  const Started sleeper = Start(request);
+  ASSERT_GT(sleeper.pid, 0);
+  const std::vector<pid_t> children = ChildrenOf(getpid());
+  EXPECT_NE(std::find(children.begin(), children.end(), sleeper.pid), children.end());
+  const uid_t user = as_user ? kUser : getuid();
+  EXPECT_EQ(UsersWithProcesses(user, user), std::vector<uid_t>{user});
+  Kill(sleeper.pid);
+  WaitToEnd(sleeper.pid);
+  const std::vector<pid_t> after = ChildrenOf(getpid());
+  EXPECT_EQ(std::find(after.begin(), after.end(), sleeper.pid), after.end());
+  if (as_user) {
+    EXPECT_TRUE(UsersWithProcesses(kUser, kUser).empty());
+  }
+  EXPECT_TRUE(ChildrenOf(sleeper.pid).empty()) << "an ended process has no children";
 }
 
 TEST(HeldStopSignals, HoldARequestToEndUntilTheWait) {

@@ -120,6 +120,22 @@ bool MakeWorld(const KeeperOrders& orders, const TestOrder& test, KeeperReport& 
   return false;
 }
 
+// Whether the program wrote more than it may, then the answer when it counts: nothing of the test
+// runs any more.
+void TakeOutput(const KeeperOrders& orders, std::int64_t used_before, KeeperReport& report) {
+  const std::int64_t used_after = process::FileSystemUsedBytes(".");
+  report.output_full = (report.signalled && report.code == SIGXFSZ) ||
+                       process::FileSystemFull(".") ||
+                       (used_before >= 0 && used_after - used_before > orders.written_bytes);
+  // A file as large as the limit may have been cut there.
+  report.output_full =
+      report.output_full || process::FileAtLeast(orders.answer_name, orders.limits.file_size_bytes);
+  if (report.exec_error == 0 && !report.output_full) {
+    report.answer = process::TakeAnswer(orders.answer_name, orders.limits.file_size_bytes,
+                                        orders.answer_handle);
+  }
+}
+
 // The life of a test's init, the first process of the test's world: it starts the program as the
 // second, reaps everything until the program ends, kills the rest, takes the answer out and
 // reports. Its world, room and processes, ends when it does.
@@ -147,17 +163,7 @@ int ServeTest(const KeeperOrders& orders, const std::string& filter, const TestO
   report.code = program.code;
   report.cpu_microseconds = usage.cpu_microseconds;
   report.peak_resident_kib = usage.peak_resident_kib;
-  const std::int64_t used_after = process::FileSystemUsedBytes(".");
-  report.output_full = (program.signalled && program.code == SIGXFSZ) ||
-                       process::FileSystemFull(".") ||
-                       (used_before >= 0 && used_after - used_before > orders.written_bytes);
-  // A file as large as the limit may have been cut there.
-  report.output_full =
-      report.output_full || process::FileAtLeast(orders.answer_name, orders.limits.file_size_bytes);
-  if (report.exec_error == 0 && !report.output_full) {
-    report.answer = process::TakeAnswer(orders.answer_name, orders.limits.file_size_bytes,
-                                        orders.answer_handle);
-  }
+  TakeOutput(orders, used_before, report);
   return process::WriteAll(orders.report_handle, ReportText(report)) ? 0 : 1;
 }
 
