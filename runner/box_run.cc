@@ -175,23 +175,6 @@ std::optional<std::string> NextText(BoxHandles& handles, Clock::time_point give_
   }
 }
 
-// The test's world, the keeper's one child, once the keeper has made it after its order; -1 when
-// it does not come within kWorldPatience (the box failed, or no keeper is known).
-pid_t AwaitWorld(pid_t keeper) {
-  constexpr std::chrono::milliseconds kWorldPatience{100};
-  // It comes within a fraction of a millisecond as a rule: looked for without pause at first.
-  constexpr std::chrono::milliseconds kEagerLooks{2};
-  if (keeper <= 0) return -1;
-  const Clock::time_point start = Clock::now();
-  for (;;) {
-    const std::vector<pid_t> children = process::ChildrenOf(keeper);
-    if (!children.empty()) return children.front();
-    const Clock::duration waited = Clock::now() - start;
-    if (waited >= kWorldPatience) return -1;
-    if (waited >= kEagerLooks) process::WaitForReadable({}, std::chrono::milliseconds{1});
-  }
-}
-
 std::int64_t PageRounded(std::int64_t bytes) {
   const std::int64_t page = process::PageBytes();
   return (bytes + page - 1) / page * page;
@@ -456,11 +439,14 @@ ProgramRun ConfinedBox::Run(int input_handle, std::int64_t input_bytes) {
   watched_processes.kill_leftovers = false;
   watched_processes.over_handle = handles.report.read;
   // Names in the box's file system hold memory as they are made: the runner watches them
-  // through the view of the test's world (its init is the keeper's one child), against what the
-  // test's init checks when the test ends.
-  if (const pid_t world = AwaitWorld(keeper_); world > 0) {
-    watched_processes.file_system = process::PathSeenBy(
-        world, request_.room_per_test ? kBoxWorkDirectory : kBoxRoot);
+  // through the view of the test's world once the keeper has made it (its init is the keeper's
+  // one child), against what the test's init checks when the test ends.
+  if (keeper_ > 0) {
+    watched_processes.file_system = [keeper = keeper_, rooms = request_.room_per_test] {
+      const std::vector<pid_t> world = process::ChildrenOf(keeper);
+      return world.empty() ? std::string()
+                           : process::PathSeenBy(world.front(), rooms ? kBoxWorkDirectory : kBoxRoot);
+    };
     watched_processes.file_system_bytes = PageRounded(input_bytes) + WrittenBytes(request_.limits);
   }
   const Watched watched = WatchRun(watched_processes, request_.limits);

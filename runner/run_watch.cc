@@ -117,9 +117,8 @@ class Watch {
   }
 
   void Look() {
-    if (!processes_.file_system.empty()) {
-      file_system_used_ = process::FileSystemUsedBytes(processes_.file_system);
-    }
+    if (file_system_.empty() && processes_.file_system) file_system_ = processes_.file_system();
+    if (!file_system_.empty()) file_system_used_ = process::FileSystemUsedBytes(file_system_);
     if (processes_.group != nullptr) {
       LookAtGroup(*processes_.group);
       return;
@@ -292,6 +291,7 @@ class Watch {
   std::int64_t reaped_microseconds_ = 0;
   std::int64_t live_microseconds_ = 0;
   std::int64_t resident_bytes_ = 0;
+  std::string file_system_;            // where the box's file system is reached, once found
   std::int64_t file_system_used_ = 0;  // at the last look, -1 when it could not be seen
   std::int64_t previous_shared_ = 0;   // the shared memory beyond resident of the look before
   std::int64_t previous_total_ = 0;    // the memory total of the look before

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,10 +50,11 @@ struct WatchedProcesses {
   /// The box's control group, or none: then its program leaf's accounts are the run's, and
   /// ending the run is ending everything in the group.
   cgroup::BoxGroup* group = nullptr;
-  /// A folder of the box's memory file system as the runner reaches it, or empty; with it, the
-  /// most the file system may hold in use (its blocks, and a kibibyte for each name it holds)
-  /// before the run is stopped at the output limit.
-  std::string file_system{};
+  /// Finds a folder of the box's memory file system as the runner reaches it, asked at each look
+  /// until it answers (empty while the file system cannot be reached yet: a test's room comes
+  /// with the test), or none; with it, the most the file system may hold in use (its blocks, and
+  /// a kibibyte for each name it holds) before the run is stopped at the output limit.
+  std::function<std::string()> file_system{};
   std::int64_t file_system_bytes = 0;
 };
 
