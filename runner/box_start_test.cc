@@ -180,7 +180,7 @@ TEST_F(BoxStart, AReusedBoxServesEachTestAsAFreshBoxWould) {
       {OwnBox(), "--processes=2", "KELPA", "tests", "2", "10", RUNNER_TEST_PROGRAM, "by-input"});
   EXPECT_EQ(left.status, 0) << left.errors;
   EXPECT_EQ(left.errors, "");
-  EXPECT_EQ(left.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(left.progress), "test  1: ok\r\ntest  2: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
   EXPECT_EQ(kit_testing::ReadBytes("starts.log"), "started\n");
 }
