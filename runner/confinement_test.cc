@@ -579,7 +579,7 @@ TEST_F(Confined, NothingOfABoxLivesASecondAfterItsRunnerIsKilled) {
   std::string mark;
   // Bubblewrap starts about a millisecond after the runner, and sets itself up for a few more.
   std::vector<int> delays_us;
-  for (int delay_us = 0; delay_us <= 3000; delay_us += 200) delays_us.push_back(delay_us);
+  for (int delay_us = 0; delay_us <= 3000; delay_us += 100) delays_us.push_back(delay_us);
   for (int delay_us = 4000; delay_us <= 10'000; delay_us += 2000) delays_us.push_back(delay_us);
   for (const int delay_us : delays_us) {
     const pid_t runner = start({"sleep"}, mark);
