@@ -81,7 +81,8 @@ fs::path MakeRealisticContest(const fs::path& bin, const fs::path& examples, con
     fs::copy(examples / task.tests, folder / task.tests, fs::copy_options::recursive);
     file << "[[task]]\nname = \"" << task.name << "\"\ngrader = \"" << task.grader
          << "\"\ntests = \"" << task.tests << "\"\ncount = " << shape.tests
-         << "\nlimit = " << shape.limit << "\nprogram = \"" << task.program << "\"\n";
+         << "\nlimit = " << shape.limit << "\nmemory = " << shape.memory << "\nprogram = \""
+         << task.program << "\"\n";
   }
   kit_testing::WriteBytes(folder / "contest.toml", file.str());
   for (int n = 0; n < shape.contestants; ++n) {

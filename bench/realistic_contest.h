@@ -15,8 +15,9 @@ enum class Kind { kCorrect, kSpin, kSleep, kMemory, kCrash, kPartial };
 
 struct RealisticShape {
   int contestants = 40;
-  int tests = 10;  // of the example contest's ten
-  int limit = 5;   // tenths of a second
+  int tests = 10;    // of the example contest's ten
+  int limit = 5;     // tenths of a second
+  int memory = 256;  // MiB: the memory taker takes 512
 };
 
 /// The kind of contestant `n`'s program for task `task` (0 KELPA, 1 RUX): every fourth pair is

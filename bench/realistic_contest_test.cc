@@ -32,6 +32,8 @@ TEST(RealisticContest, EachKindEarnsWhatItDeservesAndEndsAsItShould) {
   shape.contestants = 10;
   shape.tests = 2;
   shape.limit = 3;
+  // A memory taker reaches a small limit soon, well within its wall-clock limit on a busy machine.
+  shape.memory = 64;
   const fs::path bin = KIT_BIN_DIR;
   const fs::path contest = MakeRealisticContest(bin, fs::canonical(bin / ".." / "example_contest"),
                                                 fs::current_path() / "realistic", shape);

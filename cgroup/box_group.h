@@ -75,7 +75,8 @@ class BoxGroup {
   /// CPU time of every process that was in the program's leaf, waited for or not.
   std::optional<std::int64_t> ProgramCpuMicroseconds() const;
   /// The most memory the program's leaf held, as the kernel counted it (memory.peak); 0 without
-  /// the memory controller. The kernel may let it pass memory.max a little (see Limit).
+  /// the memory controller. It stays within memory.max, but for the rare charge the kernel may
+  /// not refuse (an allocation that must not fail).
   std::int64_t ProgramPeakBytes() const;
   /// How often the kernel ended a process of the program at its memory limit (memory.events).
   std::int64_t ProgramOutOfMemoryKills() const;

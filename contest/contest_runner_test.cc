@@ -443,10 +443,9 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
   EXPECT_NE(fresh.find("Written " + stamp[1].str() + "; the run goes on"), std::string::npos)
       << fresh;
   EXPECT_EQ(old.find("the run goes on"), std::string::npos) << old;
-  EXPECT_NE(
-      old.find(">Written 2026-01-01T00:00:00Z by a run that would have written it again by "
-               "2026-01-01T00:"),
-      std::string::npos)
+  EXPECT_NE(old.find(">Written 2026-01-01T00:00:00Z by a run that would have written it again by "
+                     "2026-01-01T00:"),
+            std::string::npos)
       << old;
   EXPECT_NE(old.find("that run ended without finishing, and this page no longer reloads."),
             std::string::npos)
@@ -464,8 +463,14 @@ TEST_F(ContestRunnerTest, GoesOnAfterBeingKilledWithoutRunningAFinishedPairAgain
       EXPECT_NE(fs::path(runs[n]), fs::canonical(pair)) << "ran again: " << pair;
     }
   }
-  // Every pair but the one without a program ran once, and the one killed halfway once more.
-  EXPECT_LE(runs.size(), static_cast<std::size_t>(kPairsRun) + 1);
+  // The second run ran only the pairs the first left without a result on the disk: the one
+  // killed halfway, and any whose result was still on its way to the disk.
+  std::size_t finished_runs = 0;
+  for (const fs::path& pair : finished) {
+    finished_runs += std::count(runs.begin(), runs.begin() + static_cast<long>(first_runs),
+                                fs::canonical(pair).string());
+  }
+  EXPECT_LE(runs.size() - first_runs, static_cast<std::size_t>(kPairsRun) - finished_runs);
 
   // A third run finds everything finished and runs nothing.
   ASSERT_EQ(Run({}), 0);

@@ -29,6 +29,7 @@
 #include "process/this_process.h"
 #include "runner/box_run.h"
 #include "testing/file_bytes.h"
+#include "testing/own_box.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -67,7 +68,7 @@ long BurntOf(const std::string& error_tail) {
 }
 
 // A box number of this test run's own, so that runs of the tests side by side do not meet.
-int OwnBox() { return 100 + static_cast<int>(getpid() % 800); }
+int OwnBox() { return kit_testing::OwnBoxNumber(); }
 
 struct RunnerRun {
   int status = -1;

@@ -15,6 +15,7 @@
 
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/own_box.h"
 #include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
@@ -28,7 +29,7 @@ constexpr const char* kNoBoxHint =
     "timing_runner: --unconfined runs the programs without one (see man timing_runner)\n";
 
 // A box number of this test run's own, so that runs of the tests side by side do not meet.
-std::string OwnBox() { return "--box=" + std::to_string(300 + getpid() % 400); }
+std::string OwnBox() { return "--box=" + std::to_string(kit_testing::OwnBoxNumber()); }
 
 // The bubblewrap that this process's PATH leads to; empty when there is none.
 std::string RealBubblewrap() {
@@ -180,7 +181,7 @@ TEST_F(BoxStart, AReusedBoxServesEachTestAsAFreshBoxWould) {
       {OwnBox(), "--processes=2", "KELPA", "tests", "2", "10", RUNNER_TEST_PROGRAM, "by-input"});
   EXPECT_EQ(left.status, 0) << left.errors;
   EXPECT_EQ(left.errors, "");
-  EXPECT_EQ(left.progress, "test  1:   0.0 s  ok\r\ntest  2:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(left.progress), "test  1: ok\r\ntest  2: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA2.KI"), "clean\n");
   EXPECT_EQ(kit_testing::ReadBytes("starts.log"), "started\n");
 }

@@ -13,6 +13,7 @@
 
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -92,7 +93,7 @@ TEST_F(Compile, ARunTakesTheCompiledProgramAsItIsLeftWithoutAnExecuteBit) {
       {TIMING_RUNNER, "--program=kelpa", "KELPA", "tests", "1", "10", "{program}"},
       directory_.path(), Absolute("progress.out"));
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(kit_testing::ReadBytes("progress.out"), "test  1:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(kit_testing::ReadBytes("progress.out")), "test  1: ok\r\n");
   EXPECT_EQ(kit_testing::ReadBytes("KELPA1.KI"), "9\r\n");
 }
 

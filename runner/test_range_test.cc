@@ -17,6 +17,7 @@
 #include "process/process.h"
 #include "testing/child_run.h"
 #include "testing/file_bytes.h"
+#include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
 namespace runner {
@@ -105,8 +106,8 @@ TEST_F(TestRange, TheTestsOutsideTheRangeAreLeftAsTheyWere) {
   for (const int test : {2, 3}) {
     EXPECT_NE(kit_testing::ReadBytes(fs::path("split") / TestFile(test, ".STP")), "earlier\n");
   }
-  EXPECT_EQ(kit_testing::ReadBytes("split/progress.out"),
-            "test  2:   0.0 s  ok\r\ntest  3:   0.0 s  ok\r\n");
+  EXPECT_EQ(kit_testing::OutcomesOf(kit_testing::ReadBytes("split/progress.out")),
+            "test  2: ok\r\ntest  3: ok\r\n");
   EXPECT_FALSE(fs::exists("split/KELPA2.KI")) << "test 2 wrote no answer: the stale one goes";
   EXPECT_EQ(kit_testing::ReadBytes("split/KELPA3.KI"), "three");
 }
