@@ -45,6 +45,8 @@ struct Options {
   int path_rounds = 15;
   int rux_rounds = 201;
   int runner_rounds = 21;
+  // A run of stopped tests takes their limits (and 25 s for a runner that waits 5 s a stop).
+  int stopped_rounds = 3;
   std::int64_t path_vertices = 25'000'000;
   bool keep = false;
   /// The folder of another build's timing_runner, timed confined beside this one's: a change's
@@ -314,7 +316,7 @@ void CompareStopped(const Options& options, const fs::path& directory, const std
       {"takes memory: 64 MiB", "contestant_memory", {"--memory=64"}, "50", "memory limit"},
   };
   std::printf("timing_runner: %d tests stopped at a limit; medians of %d interleaved runs\n",
-              kStoppedTests, options.runner_rounds);
+              kStoppedTests, options.stopped_rounds);
   const bool before = !options.runner_before.empty();
   std::vector<bench::Contender> contenders;
   for (const Kind& kind : kinds) {
@@ -330,7 +332,7 @@ void CompareStopped(const Options& options, const fs::path& directory, const std
     }
   }
   const std::vector<bench::Figures> figures =
-      bench::RunInterleaved(contenders, options.runner_rounds);
+      bench::RunInterleaved(contenders, options.stopped_rounds);
   for (std::size_t i = 0; i < contenders.size(); ++i) PrintFigures(contenders[i], figures[i]);
   if (AnyWrong(figures, outcome)) return;
   double most = 0;
@@ -358,6 +360,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.path_rounds = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--runner-rounds") == 0 && has_value) {
       options.runner_rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--stopped-rounds") == 0 && has_value) {
+      options.stopped_rounds = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--runner-before") == 0 && has_value) {
       options.runner_before = fs::absolute(argv[++i]).string();
     } else if (std::strcmp(argv[i], "--path-vertices") == 0 && has_value) {
@@ -366,7 +370,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       return false;
     }
   }
-  return options.path_rounds > 0 && options.runner_rounds > 0 &&
+  return options.path_rounds > 0 && options.runner_rounds > 0 && options.stopped_rounds > 0 &&
          options.path_vertices / 10 >= bench::kShortestKelpaPath;
 }
 
@@ -385,8 +389,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(
         stderr,
-        "usage: bench_compare BIN_DIR [--rounds N] [--runner-rounds N] [--path-vertices N] "
-        "[--runner-before DIR] [--keep]\n");
+        "usage: bench_compare BIN_DIR [--rounds N] [--runner-rounds N] [--stopped-rounds N] "
+        "[--path-vertices N] [--runner-before DIR] [--keep]\n");
     return 64;
   }
   const fs::path scratch = MakeScratch();
