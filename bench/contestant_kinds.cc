@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -30,10 +31,14 @@ namespace {
 [[noreturn]] void TakeMemory() {
   constexpr std::size_t kMebibyte = std::size_t{1} << 20;
   constexpr std::size_t kMost = 512;
+  // Each block is kept where the compiler must assume it is read: clang drops a block that is
+  // filled and never used, and the program would take nothing.
+  static std::vector<char*> kept;
   for (std::size_t taken = 0; taken < kMost; ++taken) {
     auto* block = static_cast<char*>(std::malloc(kMebibyte));
     if (block == nullptr) break;
     std::memset(block, 1, kMebibyte);
+    kept.push_back(block);
   }
   Sleep();
 }

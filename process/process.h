@@ -241,6 +241,8 @@ bool CopyToEnd(int from, int to);
 int DuplicateHandle(int handle);
 /// A write to a pipe whose reader is gone fails rather than ending this process.
 void IgnoreBrokenPipes();
+/// A write past this process's file-size limit fails rather than ending this process.
+void IgnoreFileSizeSignal();
 
 /// A handle for writing a program's output to the file, created or emptied (permission bits 0644
 /// less the umask); it closes on execution unless kept. -1 with errno set when it cannot be opened.

@@ -141,6 +141,9 @@ void TakeOutput(const KeeperOrders& orders, std::int64_t used_before, KeeperRepo
 // reports. Its world, room and processes, ends when it does.
 int ServeTest(const KeeperOrders& orders, const std::string& filter, const TestOrder& test) {
   KeeperReport report;
+  // The program may lower the limits of the process it sees as 1: an answer copied out past its
+  // file-size limit is then refused, not the end of the test's init.
+  process::IgnoreFileSizeSignal();
   process::EmptyFile(orders.answer_handle);
   if (!MakeWorld(orders, test, report)) {
     return process::WriteAll(orders.report_handle, ReportText(report)) ? 0 : 1;
