@@ -1,9 +1,9 @@
 // Runs in a box: the runner starts bubblewrap as the box's user, hands it the program, itself as
 // the keeper and the system-call filter, waits for the keeper's word that the box is whole (so
 // that no test's clocks count its making), then for each test sends the keeper its order and its
-// input through one pipe, watches the box from outside, and reads the keeper's report and the
+// input through one pipe, watches the box from outside, and reads the test's report and the
 // answer when the test is over. A box serves the next test only when the test ended by itself,
-// the keeper emptied the box and the program's control group is empty; any other box ends.
+// its world ended in time and the program's control group is empty; any other box ends.
 #include "runner/box_run.h"
 
 #include <unistd.h>

@@ -163,8 +163,8 @@ TEST_F(Confined, ALaterTestCannotRewriteAnEarlierTestsFiles) {
   EXPECT_EQ(DetailOf(Details(2), "exit-code"), "3");
 }
 
-// The tests of a run share one box: what a test leaves behind, however hard to remove, is gone
-// before the next one starts, and the box is not made again for it.
+// The tests of a run share one box: what a test leaves behind, however hard to remove, goes with
+// its world before the next one starts, and the box is not made again for it.
 TEST_F(Confined, TheNextTestFindsAnEmptyWorkingDirectoryAndNoProcess) {
   WriteInput(1, "mess");
   WriteInput(2, "inspect kelpa.ki");
@@ -222,8 +222,8 @@ TEST_F(Confined, NoIpcObjectOfATestReachesTheNext) {
   }
 }
 
-// A box that cannot be emptied after a test serves no other: each later test gets a fresh box,
-// said on standard error, and the answers are the same as from boxes that could be emptied.
+// A box found not empty after a test serves no other: each later test gets a fresh box, said on
+// standard error, and the answers are the same as from boxes that stayed whole.
 TEST_F(Confined, ABoxThatCannotBeEmptiedIsReplacedAndSaidSo) {
   runner_ = TIMING_RUNNER_UNEMPTIABLE;
   for (int test = 1; test <= 3; ++test) WriteInput(test, "answer kelpa.ki " + std::to_string(test));

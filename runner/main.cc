@@ -52,8 +52,8 @@ int Compile(const std::vector<std::string>& words) {
 
 int main(int argc, char** argv) {
 #ifdef KIT_UNEMPTIABLE_BOXES
-  // A build for the tests only: every box fails to be emptied after its test, as if something
-  // the program left could not be removed.
+  // A build for the tests only: every box is found not empty after its test's world ended, as
+  // if something the program left could not be removed.
   process::FailEmptyingBoxes(EBUSY);
 #endif
   std::vector<std::string> words(argv + 1, argv + argc);
