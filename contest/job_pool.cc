@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 constexpr std::chrono::milliseconds kShareLookInterval{50};
+// A range whose tests ahead of it would take less than this, at the pace of its tests so far,
+// runs them itself: each test handed on costs a runner and a box of its own, some milliseconds.
+constexpr std::chrono::milliseconds kWorthHandingOn{100};
 
 // A range of a shared first step that is running.
 struct RunningRange {
@@ -16,6 +19,7 @@ struct RunningRange {
   long step_id = 0;
   std::size_t slot = kNoSlot;
   bool yield_asked = false;
+  std::chrono::steady_clock::time_point started;
 };
 
 struct RunningJob {
@@ -161,6 +165,7 @@ class Pool {
       return;
     }
     slots_[slot] = running.job;
+    range.started = host_.Now();
     running.ranges.push_back(std::move(range));
   }
 
@@ -185,7 +190,8 @@ class Pool {
         const int left = range.run.last - done;
         if (range.yield_asked) {
           coming += static_cast<std::size_t>(left - 1);
-        } else if ((done >= range.run.first || range.run.first > 1) && left >= 2) {
+        } else if ((done >= range.run.first || range.run.first > 1) && left >= 2 &&
+                   WorthHandingOn(range, done, left)) {
           // The range of a pair's first test yields only once it has finished one: no other
           // range then starts at that test, and its one runner's logs stay its own.
           candidates.push_back({&range, left});
@@ -200,6 +206,14 @@ class Pool {
       host_.AskToYield(candidate.range->step_id);
       coming += static_cast<std::size_t>(candidate.left - 1);
     }
+  }
+
+  // Whether the tests a range has ahead of it, at the pace of its tests so far (or of the one at
+  // hand, while none is finished), would take long enough to be worth handing on.
+  bool WorthHandingOn(const RunningRange& range, int done, int left) {
+    const auto ran = host_.Now() - range.started;
+    const int finished = std::max(1, done - range.run.first + 1);
+    return ran * left / finished >= kWorthHandingOn;
   }
 
   // Starts the job's next step in `slot`, or ends the job when every step has run or the next

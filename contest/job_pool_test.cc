@@ -257,6 +257,17 @@ TEST_F(SharedTests, ASlowRangeYieldsToIdleSlotsOnceNoJobWaits) {
   EXPECT_TRUE(finished_[0][1].Succeeded());
 }
 
+TEST_F(SharedTests, ARangeWhoseTestsAheadAreQuickRunsThemItself) {
+  // Job 0's tests take 5 ms each: handing them on would cost more than it gives.
+  test_ms_[0] = 5;
+  test_ms_[1] = 1;
+  tests_ = 8;
+  ASSERT_EQ(
+      RunJobs(host_, 2, PoolOptions{.slots = 2, .tick_interval = milliseconds(1)}, callbacks_),
+      PoolEnd::kAllFinished);
+  EXPECT_EQ(RangesOf(0), (std::vector<std::string>{"1-8"}));
+}
+
 TEST_F(SharedTests, ARangeThatFailsFailsTheStepAndTheOthersAreAskedToEnd) {
   test_ms_[0] = 100;
   failing_job_ = 0;

@@ -55,6 +55,11 @@ int TestsDone(const RangeRun& range) {
 }
 
 StepEnd JoinRangeLogs(const std::vector<RangeRun>& ranges, const StepCommand& whole) {
+  // One runner over every test wrote the logs themselves: nothing to join.
+  if (ranges.size() == 1 && ranges[0].command.output == whole.output &&
+      ranges[0].command.error == whole.error) {
+    return StepEnd{true, 0, 0, ""};
+  }
   std::string output;
   std::string error;
   std::set<std::string> said;
