@@ -59,8 +59,7 @@ class BoxStart : public ::testing::Test {
  protected:
   void SetUp() override {
     // The box's user runs the stand-in: every folder on its way must be searchable.
-    fs::permissions(".", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                             fs::perms::group_read | fs::perms::others_read);
+    kit_testing::OpenToEveryone(".");
     fs::create_directories("bin");
     fs::create_directories("tests");
     for (int test = 1; test <= 4; ++test) {

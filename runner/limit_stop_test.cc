@@ -59,8 +59,7 @@ class LimitStop : public ::testing::Test {
  protected:
   void SetUp() override {
     // The box's user reads the tests through every folder on its way.
-    fs::permissions(".", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                             fs::perms::group_read | fs::perms::others_read);
+    kit_testing::OpenToEveryone(".");
     fs::create_directories("tests");
     for (int test = 1; test <= kTests; ++test) {
       kit_testing::WriteBytes("tests/KELPA" + std::to_string(test) + ".BE", "5 2\r\n");

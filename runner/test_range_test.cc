@@ -40,8 +40,7 @@ std::string Outcome(const fs::path& record) {
 class TestRange : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::permissions(".", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                             fs::perms::group_read | fs::perms::others_read);
+    kit_testing::OpenToEveryone(".");
     fs::create_directories("tests");
     // Each test's input decides what the program does: answers, or writes no answer.
     const char* inputs[kTests] = {"answer kelpa.ki one", "answer other.txt two",

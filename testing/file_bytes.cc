@@ -35,4 +35,10 @@ std::map<std::string, std::string> FolderBytes(const std::filesystem::path& fold
   return files;
 }
 
+void OpenToEveryone(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                              fs::perms::group_read | fs::perms::others_read);
+}
+
 }  // namespace kit_testing

@@ -18,5 +18,7 @@ bool FileExists(const std::filesystem::path& name);
 /// Every regular file below `folder` (links not followed), by its path relative to `folder`,
 /// with its bytes: two snapshots compare equal when nothing there was written or removed.
 std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder);
+/// Lets every user read and search `folder`, as a box's user must on its way to the tests.
+void OpenToEveryone(const std::filesystem::path& folder);
 
 }  // namespace kit_testing
