@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "box_number/box_claim.h"
 #include "cgroup/box_group.h"
 #include "cgroup/hierarchy.h"
 #include "process/control_files.h"
@@ -508,6 +509,10 @@ TEST_F(Accounting, AsRootWithoutAGroupTheRunnerEndsEveryProcessOfItsBoxUser) {
       process::FindInSearchPath("unshare", process::EnvironmentValue("PATH").value_or(""));
   if (!unshare) GTEST_SKIP() << "no unshare to hide the cgroup v2 hierarchy from the runner";
   const std::string mount = cgroup::FindHierarchy().mount;
+  // Planted under the box's claim, as a runner's own process is: a runner of another test that
+  // ends what dead runners left in boxes nobody holds leaves it alone.
+  box_number::ClaimAttempt held = box_number::ClaimBox(OwnBox());
+  ASSERT_TRUE(held.claim) << "box " << OwnBox() << " is held by pid " << held.holder;
   process::StartRequest plant;
   const uid_t box_user = kFirstBoxUser + static_cast<uid_t>(OwnBox());
   plant.command = {RUNNER_TEST_PROGRAM, "sleep", RunMark()};
@@ -516,6 +521,8 @@ TEST_F(Accounting, AsRootWithoutAGroupTheRunnerEndsEveryProcessOfItsBoxUser) {
   ASSERT_GT(planted.pid, 0);
   std::this_thread::sleep_for(20ms);
   ASSERT_FALSE(process::ReapIfEnded(planted.pid)) << "the planted process must live on its own";
+  // Let go, as a killed runner's claim goes: its process is a leftover now.
+  held.claim.reset();
 
   process::StartRequest request;
   // The runner sees no hierarchy: unmounted in a mount namespace that only it uses.
