@@ -63,11 +63,14 @@ void Burn(long milliseconds) {
   for (;;) pause();
 }
 
+// Written whole under another name, then renamed: a process that waits for the name to appear
+// (WaitForFile) and then ends, taking this one with it, must never leave the name empty.
 void WritePid(const char* name) {
-  FILE* file = std::fopen(name, "w");
+  const std::string whole = std::string(name) + ".new";
+  FILE* file = std::fopen(whole.c_str(), "w");
   if (file == nullptr) std::_Exit(3);
   std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-  std::fclose(file);
+  if (std::fclose(file) != 0 || std::rename(whole.c_str(), name) != 0) std::_Exit(3);
 }
 
 void WaitForFile(const char* name) {
