@@ -12,6 +12,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "bench/run_records.h"
 #include "testing/file_bytes.h"
 
 namespace bench {
@@ -125,17 +126,13 @@ std::string RealisticStandingsCsv(const RealisticShape& shape) {
 
 std::vector<double> TestDurations(const fs::path& results, const RealisticShape& shape) {
   std::vector<double> durations;
-  constexpr std::string_view kKey = "wall-ms: ";
   for (int n = 0; n < shape.contestants; ++n) {
     for (const Task& task : kTasks) {
       for (int test = 1; test <= shape.tests; ++test) {
-        const fs::path record = results / ContestantName(n) / task.name /
-                                (std::string(task.name) + TestDigit(test) + ".RUN");
-        std::istringstream lines(kit_testing::ReadBytes(record));
-        for (std::string line; std::getline(lines, line);) {
-          if (line.starts_with(kKey))
-            durations.push_back(std::stod(line.substr(kKey.size())) / 1000);
-        }
+        const std::optional<run_record::RunRecord> record =
+            ReadRunRecord(results / ContestantName(n) / task.name /
+                          (std::string(task.name) + TestDigit(test) + ".RUN"));
+        if (record) durations.push_back(static_cast<double>(record->wall_milliseconds) / 1000);
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "bench/run_records.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -17,11 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string StatusOf(const fs::path& record) {
-  const std::string text = kit_testing::ReadBytes(record);
-  const std::size_t at = text.find("status: ");
-  if (at == std::string::npos) return "";
-  return text.substr(at + 8, text.find('\n', at) - at - 8);
+std::string StatusOf(const fs::path& path) {
+  const std::optional<run_record::RunRecord> record = ReadRunRecord(path);
+  return record ? std::string(run_record::StatusWord(record->status)) : "";
 }
 
 TEST(RealisticContest, EachKindEarnsWhatItDeservesAndEndsAsItShould) {

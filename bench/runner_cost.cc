@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bench/run_records.h"
 #include "testing/child_run.h"
 
 namespace bench {
@@ -120,13 +121,11 @@ Contender StoppedRunner(const std::string& bin_dir, const std::string& directory
 }
 
 double RecordedWallSeconds(const std::string& directory, int count) {
-  constexpr std::string_view kKey = "wall-ms: ";
   double sum = 0;
   for (int test = 1; test <= count; ++test) {
-    std::ifstream record(std::filesystem::path(directory) / TestName(test, ".RUN"));
-    for (std::string line; std::getline(record, line);) {
-      if (line.starts_with(kKey)) sum += std::stod(line.substr(kKey.size())) / 1000;
-    }
+    const std::optional<run_record::RunRecord> record =
+        ReadRunRecord(std::filesystem::path(directory) / TestName(test, ".RUN"));
+    if (record) sum += static_cast<double>(record->wall_milliseconds) / 1000;
   }
   return count > 0 ? sum / count : 0;
 }

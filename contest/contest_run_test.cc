@@ -107,6 +107,23 @@ class ContestRunTest : public ::testing::Test {
     return {milliseconds(10), 0, ""};
   }
 
+  // A good pair whose compile succeeds at once, leaving the program and no message.
+  static PlayedStep PlayCompilingPair(const StepCommand& step) {
+    if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
+    WriteBytes(step.directory / "kelpa", "");
+    WriteBytes(step.output, "");
+    return PlayedStep{milliseconds(50), 0, ""};
+  }
+
+  // How many compiles the host played.
+  static std::size_t CompilesPlayed(const kit_testing::FakeProcessHost& host) {
+    std::size_t count = 0;
+    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
+      count += step.argv[1] == "--compile" ? 1 : 0;
+    }
+    return count;
+  }
+
   kit_testing::ScratchDirectory scratch_;
   std::string saved_path_;
   CapturedStream out_;
@@ -448,19 +465,8 @@ TEST_F(ContestRunTest, AChangedGraderAloneGradesEveryPairAgainWithoutRunning) {
 // the source again, though nothing else of it changed.
 TEST_F(ContestRunTest, AChangedCompileCommandAloneCompilesAgain) {
   WriteBytes("contestants/dora/kelpa.c", "int main(void) { return 0; }\n");
-  const auto play = [](const StepCommand& step) {
-    if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
-    WriteBytes(step.directory / "kelpa", "");
-    WriteBytes(step.output, "");
-    return PlayedStep{milliseconds(50), 0, ""};
-  };
-  const auto compiles = [](const kit_testing::FakeProcessHost& host) {
-    std::size_t count = 0;
-    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
-      count += step.argv[1] == "--compile" ? 1 : 0;
-    }
-    return count;
-  };
+  const auto play = PlayCompilingPair;
+  const auto compiles = CompilesPlayed;
   const struct {
     const char* what;
     const char* language;  // appended to the contest file
@@ -520,19 +526,8 @@ TEST_F(ContestRunTest, AFailedSyncOrRenameOfTheLastResultFailsItsPair) {
 // the compile's fingerprint and, later, writes the outcome.
 TEST_F(ContestRunTest, ASourceAnotherRunCompilesIsWaitedForAndItsOutcomeTaken) {
   WriteBytes("contestants/dora/kelpa.c", "int main(void) { return 0; }\n");
-  const auto play = [](const StepCommand& step) {
-    if (!IsRunner(step) || step.argv[1] != "--compile") return PlayGoodPair(step);
-    WriteBytes(step.directory / "kelpa", "");
-    WriteBytes(step.output, "");
-    return PlayedStep{milliseconds(50), 0, ""};
-  };
-  const auto compiles = [](const kit_testing::FakeProcessHost& host) {
-    std::size_t count = 0;
-    for (const StepCommand& step : StepsOf(host, "timing_runner")) {
-      count += step.argv[1] == "--compile" ? 1 : 0;
-    }
-    return count;
-  };
+  const auto play = PlayCompilingPair;
+  const auto compiles = CompilesPlayed;
   fs::path folder;  // the compile's, found from a first run
   {
     kit_testing::FakeProcessHost host(play);
