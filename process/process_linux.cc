@@ -194,8 +194,8 @@ Started Start(const StartRequest& request) {
   pthread_sigmask(SIG_SETMASK, &all, &caller_mask);
   const pid_t child = vfork();
   if (child == 0) {
-    BecomeProgram(request, argv.data(), open_handles.data(), open_handles.size(), parent,
-                  report[1], filter_bytes.empty() ? nullptr : &filter);
+    BecomeProgram(request, argv.data(), open_handles.data(), open_handles.size(), parent, report[1],
+                  filter_bytes.empty() ? nullptr : &filter);
   }
   // The child's failed calls left their errno here.
   const int fork_error = child < 0 ? errno : 0;
@@ -242,8 +242,8 @@ std::optional<Ended> WaitToEnd(pid_t pid) {
 pid_t StartInNewWorld(const std::function<int()>& body) {
   // Without a new stack the child goes on from here on a copy of this process's memory, as after
   // fork.
-  const long child = syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWNS | SIGCHLD, nullptr, nullptr,
-                             nullptr, nullptr);
+  const long child =
+      syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWNS | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
   if (child == 0) _exit(body());
   return child < 0 ? -1 : static_cast<pid_t>(child);
 }
@@ -329,41 +329,50 @@ Pipe MakeHandleChannel() {
   return {ends[1], ends[0]};
 }
 
-bool SendHandle(int channel, int handle) {
+namespace {
+
+// A message of one byte with room for one handle beside it, as the handle channel carries them.
+// It points into itself, so it stays where it was made.
+struct HandleMessage {
+  HandleMessage() {
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+  }
+  HandleMessage(const HandleMessage&) = delete;
+  HandleMessage& operator=(const HandleMessage&) = delete;
+
   char byte = 'h';
   iovec data{&byte, 1};
   alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
   msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control.data();
-  message.msg_controllen = control.size();
-  cmsghdr* const header = CMSG_FIRSTHDR(&message);
+};
+
+}  // namespace
+
+bool SendHandle(int channel, int handle) {
+  HandleMessage sent_message;
+  cmsghdr* const header = CMSG_FIRSTHDR(&sent_message.message);
   header->cmsg_level = SOL_SOCKET;
   header->cmsg_type = SCM_RIGHTS;
   header->cmsg_len = CMSG_LEN(sizeof(int));
   std::memcpy(CMSG_DATA(header), &handle, sizeof(int));
   ssize_t sent = 0;
   do {
-    sent = sendmsg(channel, &message, MSG_NOSIGNAL);
+    sent = sendmsg(channel, &sent_message.message, MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
   return sent == 1;
 }
 
 int ReceiveHandle(int channel) {
-  char byte = 0;
-  iovec data{&byte, 1};
-  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control.data();
-  message.msg_controllen = control.size();
+  HandleMessage received;
   ssize_t got = 0;
   do {
-    got = recvmsg(channel, &message, MSG_CMSG_CLOEXEC);
+    got = recvmsg(channel, &received.message, MSG_CMSG_CLOEXEC);
   } while (got < 0 && errno == EINTR);
   if (got != 1) return -1;
+  const msghdr& message = received.message;
   const cmsghdr* const header = CMSG_FIRSTHDR(&message);
   if (header == nullptr || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
       header->cmsg_len != CMSG_LEN(sizeof(int)) || (message.msg_flags & MSG_CTRUNC) != 0) {
