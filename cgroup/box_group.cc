@@ -72,14 +72,28 @@ bool EndAndEmpty(const std::string& folder, milliseconds patience) {
   return true;
 }
 
-// Removes a box's folder with its leaves; a missing one is no failure.
+// The kernel may say a group holds no process a moment before it lets the group go: a removal
+// found busy is tried again for this long.
+constexpr milliseconds kBusyPatience{100};
+
+int RemoveEmptiedFolder(const std::string& folder) {
+  const auto give_up = std::chrono::steady_clock::now() + kBusyPatience;
+  int error = process::RemoveFolder(folder);
+  while (error == EBUSY && std::chrono::steady_clock::now() < give_up) {
+    process::WaitForReadable({}, kEmptyPollInterval);
+    error = process::RemoveFolder(folder);
+  }
+  return error == ENOENT ? 0 : error;
+}
+
+// Removes a box's folder, whose processes have ended, with its leaves; a missing one is no
+// failure.
 int RemoveBox(const std::string& box) {
   for (const char* leaf : {"/program", "/keeper"}) {
-    const int error = process::RemoveFolder(box + leaf);
-    if (error != 0 && error != ENOENT) return error;
+    const int error = RemoveEmptiedFolder(box + leaf);
+    if (error != 0) return error;
   }
-  const int error = process::RemoveFolder(box);
-  return error == ENOENT ? 0 : error;
+  return RemoveEmptiedFolder(box);
 }
 
 std::string BoxFolder(const std::string& parent, int box_number) {
@@ -189,14 +203,11 @@ BoxGroup::~BoxGroup() {
 }
 
 bool BoxGroup::RenewProgram(std::string& why) {
-  for (const auto step : {&process::RemoveFolder, &process::MakeFolder}) {
-    const int error = step(program_);
-    if (error != 0 && error != ENOENT) {
-      why = Failure("cannot make the control group", program_, error);
-      return false;
-    }
-  }
-  return true;
+  int error = RemoveEmptiedFolder(program_);
+  if (error == 0) error = process::MakeFolder(program_);
+  if (error == 0) return true;
+  why = Failure("cannot make the control group", program_, error);
+  return false;
 }
 
 bool BoxGroup::Limit(std::int64_t memory_bytes, std::int64_t tasks, std::string& why) {

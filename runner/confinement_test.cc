@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -617,9 +619,11 @@ TEST_F(Confined, TheNextRunnerOnAnyBoxEndsWhatAKilledRunnerLeftInABoxNobodyHolds
   left.identity = process::Identity{60000u + static_cast<unsigned>(left_box),
                                     60000u + static_cast<unsigned>(left_box)};
   if (!group.empty()) {
-    process::MakeFolder(place.parent + "/grading-kit");
-    ASSERT_EQ(process::MakeFolder(group), 0);
-    ASSERT_EQ(process::MakeFolder(group + "/keeper"), 0);
+    // A folder an earlier try of this test left behind serves as well as a new one.
+    for (const std::string& folder : {place.parent + "/grading-kit", group, group + "/keeper"}) {
+      const int error = process::MakeFolder(folder);
+      ASSERT_TRUE(error == 0 || error == EEXIST) << folder << ": " << std::strerror(error);
+    }
     left.group_handle = process::OpenControlFile(group + "/keeper/cgroup.procs");
   }
   const process::Started leftover = process::Start(left);
@@ -636,7 +640,10 @@ TEST_F(Confined, TheNextRunnerOnAnyBoxEndsWhatAKilledRunnerLeftInABoxNobodyHolds
     process::WaitToEnd(leftover.pid);
   }
   if (!group.empty()) {
-    EXPECT_FALSE(fs::exists(group)) << "its group is still there";
+    // Any runner that starts meanwhile may be the one that ends the leftover; it removes the
+    // group a moment after the leftover died.
+    EXPECT_TRUE(Within(std::chrono::milliseconds{1000}, [&] { return !fs::exists(group); }))
+        << "its group is still there; the runner said: " << run.errors;
   }
 }
 

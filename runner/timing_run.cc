@@ -208,8 +208,10 @@ void EndDeadRunnersBoxes(const std::string& parent, int own_box) {
     if (number == own_box || number > run_record::kMaxBoxNumber) continue;
     const box_number::ClaimAttempt attempt = box_number::ClaimBox(number);
     if (!attempt.claim) continue;
-    std::string unused;
-    if (!parent.empty()) cgroup::ClearLeftBox(parent, number, unused);
+    std::string why;
+    if (!parent.empty() && !cgroup::ClearLeftBox(parent, number, why)) {
+      std::fprintf(stderr, "timing_runner: warning: box %d: %s\n", number, why.c_str());
+    }
     if (parent.empty()) process::KillEveryProcessOf(kFirstBoxUser + static_cast<unsigned>(number));
   }
 }
