@@ -95,6 +95,10 @@ int MakeFilterProgram() {
   scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
   if (filter == nullptr) return -1;
   int program = -1;
+  // A tree of the calls rather than a list: the kernel runs the filter through every call
+  // number when it takes it, at each test's start, and a list is as long as the calls it denies.
+  // A library that cannot build the tree builds the list, which denies the same.
+  seccomp_attr_set(filter, SCMP_FLTATR_CTL_OPTIMIZE, 2);
   if (DenyAll(filter)) {
     program = process::MakeMemoryFile("box-filter");
     if (program >= 0 && seccomp_export_bpf(filter, program) != 0) {
