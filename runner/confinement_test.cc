@@ -25,6 +25,7 @@
 #include "process/process.h"
 #include "process/this_process.h"
 #include "testing/child_run.h"
+#include "testing/own_box.h"
 #include "testing/progress_lines.h"
 #include "testing/scratch_directory.h"
 
@@ -609,7 +610,7 @@ TEST_F(Confined, NothingOfABoxLivesASecondAfterItsRunnerIsKilled) {
 // that box.
 TEST_F(Confined, TheNextRunnerOnAnyBoxEndsWhatAKilledRunnerLeftInABoxNobodyHolds) {
   if (!process::RunsAsRoot()) GTEST_SKIP() << "only root runs boxes as users of their own";
-  const int left_box = 900 + static_cast<int>(getpid() % 90);
+  const int left_box = kit_testing::OwnLeftBoxNumber();
   if (box_number::BoxIsHeld(left_box)) GTEST_SKIP() << "box " << left_box << " is in use";
   const cgroup::KitPlace place = cgroup::ChooseKitPlace(cgroup::FindHierarchy(), std::nullopt);
   const std::string group =
