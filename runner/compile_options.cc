@@ -66,10 +66,10 @@ std::string NameProblem(const std::string& source, const std::string& program) {
   return "";
 }
 
-bool TakePositionals(const std::vector<std::string>& rest, CompileOptions& options,
-                     std::string& text) {
+bool TakePositionals(const CLI::App& app, const std::vector<std::string>& rest,
+                     CompileOptions& options, std::string& text) {
   if (!rest.empty() && rest[kSource].size() > 1 && rest[kSource][0] == '-') {
-    text = "unknown option " + rest[kSource];
+    text = cli::UnknownOptionText(app, rest[kSource]);
     return false;
   }
   if (rest.size() <= kCommand) {
@@ -109,7 +109,7 @@ CommandLine ReadCompileLine(const std::vector<std::string>& words, CompileOption
   if (const CommandLine parsed = cli::ParseWords(app, words, text); parsed != CommandLine::kRun) {
     return parsed;
   }
-  return TakePositionals(app.remaining(), options, text) ? CommandLine::kRun
+  return TakePositionals(app, app.remaining(), options, text) ? CommandLine::kRun
                                                          : CommandLine::kMistaken;
 }
 

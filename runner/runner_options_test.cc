@@ -2,6 +2,8 @@
 // and every mistake told in one line.
 #include "runner/runner_options.h"
 
+#include "runner/compile_options.h"
+
 #include <gtest/gtest.h>
 
 namespace runner {
@@ -151,6 +153,27 @@ TEST(RunnerOptions, HelpAndVersionAreShown) {
   }
   EXPECT_EQ(Read({"--version"}, options, text), CommandLine::kShown);
   EXPECT_EQ(text.rfind("timing_runner ", 0), 0u) << text;
+}
+
+// The compile mode tells a mistake in one line as the run mode does, a mistyped option with the
+// one most likely meant.
+TEST(CompileOptions, MistakesAreToldInOneLine) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* told;
+  };
+  const Case cases[] = {
+      {{"--memry=64", "a.c", "a", "gcc"}, "unknown option --memry: did you mean --memory?"},
+      {{"a.c", "a"}, "missing COMMAND"},
+      {{"a.c", "a.c", "gcc"}, "SOURCE and PROGRAM need names of their own"},
+      {{"--bind=lib", "a.c", "a", "gcc"}, "--bind 'lib' is not an absolute path"},
+  };
+  for (const Case& c : cases) {
+    CompileOptions options;
+    std::string text;
+    EXPECT_EQ(ReadCompileLine(c.words, options, text), CommandLine::kMistaken) << c.told;
+    EXPECT_EQ(text, c.told);
+  }
 }
 
 }  // namespace
