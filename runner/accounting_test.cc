@@ -151,7 +151,8 @@ TEST_F(Accounting, WithAGroupCpuInChildrenNobodyWaitsForIsCountedAndStopped) {
   RequireGroup();
   for (const HiddenCase& c : kHiddenCases) {
     const std::string name = std::string(c.mode) + " " + c.how;
-    EXPECT_EQ(Run({"--processes=5"}, {c.mode, "800", c.how}).status, 0) << name;
+    const RunnerRun run = Run({"--processes=5"}, {c.mode, "800", c.how});
+    EXPECT_EQ(run.status, 0) << name << ": " << run.error;
     EXPECT_EQ(Detail("status"), "ok") << name;
     EXPECT_EQ(Detail("accounting"), "control-group") << name;
     const long burnt = BurntOf(kit_testing::ReadBytes("KELPA1.ERR"));

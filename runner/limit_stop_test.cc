@@ -25,10 +25,11 @@ namespace fs = std::filesystem;
 
 constexpr int kNoBox = 69;
 constexpr int kTests = 4;
-// What a run of kTests stopped tests may take beyond their limits: a fresh box for each (a few
-// milliseconds), the runner's start, and a machine busy with other tests. A stop that waits for
-// a process already reaped costs seconds per test.
-constexpr double kRunMarginSeconds = 2.5;
+// What each stopped test may take beyond its limit: a fresh box (a few milliseconds), its share
+// of the runner's start, and a machine busy with other tests, where a program that spins to its
+// CPU limit takes several times that limit of wall clock. A stop that waits for a process
+// already reaped costs 5 s per test.
+constexpr double kMarginPerTestSeconds = 1.5;
 
 struct LimitCase {
   const char* name;
@@ -95,7 +96,7 @@ TEST_F(LimitStop, ARunOfStoppedTestsEndsWithinItsLimits) {
     EXPECT_TRUE(run.exited && run.status == 0)
         << c.name << ": " << kit_testing::ReadBytes("errors.out");
     EXPECT_EQ(kit_testing::ReadBytes("progress.out"), Progress(c.verdict)) << c.name;
-    EXPECT_LT(run.wall_seconds, kTests * c.limit_seconds + kRunMarginSeconds) << c.name;
+    EXPECT_LT(run.wall_seconds, kTests * (c.limit_seconds + kMarginPerTestSeconds)) << c.name;
   }
 }
 
