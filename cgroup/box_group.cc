@@ -253,17 +253,8 @@ std::int64_t BoxGroup::ProgramOutOfMemoryKills() const {
 }
 
 std::vector<pid_t> BoxGroup::ProgramProcesses() const {
-  std::vector<pid_t> processes;
-  const std::string text = process::ReadControlFile(program_ + "/cgroup.procs").value_or("");
-  const char* at = text.data();
-  const char* const end = text.data() + text.size();
-  while (at < end) {
-    pid_t pid = 0;
-    const auto [stop, error] = std::from_chars(at, end, pid);
-    if (error == std::errc() && pid > 0) processes.push_back(pid);
-    at = stop + 1;
-  }
-  return processes;
+  return process::ParseProcessIds(
+      process::ReadControlFile(program_ + "/cgroup.procs").value_or(""));
 }
 
 int BoxGroup::OpenProgramEntry() const {

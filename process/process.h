@@ -279,6 +279,9 @@ std::optional<std::int64_t> ProportionalSetKib(pid_t pid);
 /// Parses the text of /proc/<pid>/stat; nothing when it is cut short or malformed. The command
 /// name in parentheses may itself hold blanks and parentheses.
 std::optional<ProcessSample> ParseProcessSample(pid_t pid, std::string_view stat_line);
+/// The process ids of a list the kernel writes (a group's cgroup.procs, a task's children):
+/// numbers apart by blanks or line ends; anything else is passed over.
+std::vector<pid_t> ParseProcessIds(std::string_view list);
 
 /// Reads the process table again and again while one run goes on. Processes seen once that
 /// are no members are not read again (the id reused by a new process is noticed), so a look

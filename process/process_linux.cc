@@ -592,22 +592,13 @@ std::vector<pid_t> OwnChildren() {
 }  // namespace
 
 std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
   const std::string path =
       "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
   const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return children;
+  if (handle < 0) return {};
   const std::string text = ReadAll(handle);
   close(handle);
-  const char* at = text.data();
-  const char* const end = text.data() + text.size();
-  while (at < end) {
-    pid_t child = 0;
-    const auto [stop, error] = std::from_chars(at, end, child);
-    if (error == std::errc() && child > 0) children.push_back(child);
-    at = stop + 1;
-  }
-  return children;
+  return ParseProcessIds(text);
 }
 
 std::vector<uid_t> UsersWithProcesses(uid_t first, uid_t last) {

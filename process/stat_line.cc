@@ -1,5 +1,6 @@
-// The parser of the kernel's line for one process (/proc/PID/stat); pure text handling, no
-// system call. The table that reads these lines is in process_linux.cc.
+// The parsers of the kernel's text about processes: the line of one process (/proc/PID/stat)
+// and lists of process ids; pure text handling, no system call. The table that reads these
+// lines is in process_linux.cc.
 #include <charconv>
 
 #include "process/process.h"
@@ -72,6 +73,19 @@ std::optional<ProcessSample> ParseProcessSample(pid_t pid, std::string_view stat
     }
   }
   return sample;
+}
+
+std::vector<pid_t> ParseProcessIds(std::string_view list) {
+  std::vector<pid_t> pids;
+  const char* at = list.data();
+  const char* const end = list.data() + list.size();
+  while (at < end) {
+    pid_t pid = 0;
+    const auto [stop, error] = std::from_chars(at, end, pid);
+    if (error == std::errc() && pid > 0) pids.push_back(pid);
+    at = stop + 1;
+  }
+  return pids;
 }
 
 }  // namespace process

@@ -64,5 +64,12 @@ TEST(ParseProcessSample, RefusesALineCutShortOrMalformed) {
   }
 }
 
+// cgroup.procs ends each id with a line end, a task's children list with a blank.
+TEST(ParseProcessIds, ReadsTheIdsOfBothOfTheKernelsLists) {
+  EXPECT_EQ(ParseProcessIds("12\n345\n"), (std::vector<pid_t>{12, 345}));
+  EXPECT_EQ(ParseProcessIds("7 8 "), (std::vector<pid_t>{7, 8}));
+  EXPECT_EQ(ParseProcessIds(""), std::vector<pid_t>{});
+}
+
 }  // namespace
 }  // namespace process
